@@ -10,12 +10,10 @@
 
 namespace zolvaro {
 
-// Numbers the question tags of `text` in place. Every "QUE" is a question tag,
-// also one inside a longer word. Each step gives the next number to the first
-// "QUE" still left; the loop goes on only while a "QUE" stands behind the
-// search position, which starts behind the first byte and moves 5 bytes behind
-// each tag found, so a text that begins with its only "QUE" stays as it is and
-// an odd last "QUE" is numbered alone. Cannot fail.
+// Numbers the question tags of `text` in place: the k-th pair of "QUE" byte
+// sequences (also those inside a longer capitalised word) becomes two times
+// "QUN" + k; an odd last "QUE" is numbered alone. A text without "QUE" stays
+// as it is. Cannot fail.
 void QUETAGCREATE(std::string& text);
 
 } // namespace zolvaro
