@@ -55,6 +55,11 @@ TestClockStart testClockAtStart(int timeLimitMinutes, int timerSetting) {
     return {threeDigitLabel(timeLimitMinutes), true};
 }
 
+TestClockTick testClockTick(int timeLimitMinutes, int countedMinutes) {
+    return {threeDigitLabel(static_cast<long long>(timeLimitMinutes) - countedMinutes),
+            countedMinutes >= timeLimitMinutes};
+}
+
 std::string timeOfDayText(int hours, int minutes, int seconds) {
     assert(hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0 &&
            seconds < 60);

@@ -29,6 +29,16 @@ struct TestClockStart {
 };
 TestClockStart testClockAtStart(int timeLimitMinutes, int timerSetting);
 
+// What one tick of the test clock shows and decides, once `countedMinutes`
+// (the minutes counted so far in the session, this tick included) is known:
+// the minutes left in three digits, and whether the time is up (the counted
+// minutes have reached the limit), which ends the session.
+struct TestClockTick {
+    std::string label;
+    bool timeIsUp = false;
+};
+TestClockTick testClockTick(int timeLimitMinutes, int countedMinutes);
+
 // A time of day as "hh:mm:ss" on the 24-hour clock.
 std::string timeOfDayText(int hours, int minutes, int seconds);
 

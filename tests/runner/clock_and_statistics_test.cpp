@@ -39,6 +39,22 @@ TEST(ClockLabels, TestClockAtStartFollowsTheLimitAndTheTimerSetting) {
     }
 }
 
+TEST(ClockLabels, TestClockTicksCountDownToTheEndOfTheLimit) {
+    // A limit of one minute: the first tick shows 000 and ends the session.
+    const auto oneMinute = testClockTick(1, 1);
+    EXPECT_EQ(oneMinute.label, "000");
+    EXPECT_TRUE(oneMinute.timeIsUp);
+
+    const auto first = testClockTick(30, 1);
+    EXPECT_EQ(first.label, "029");
+    EXPECT_FALSE(first.timeIsUp);
+    const auto last = testClockTick(30, 29);
+    EXPECT_EQ(last.label, "001");
+    EXPECT_FALSE(last.timeIsUp);
+    EXPECT_TRUE(testClockTick(30, 30).timeIsUp);
+    EXPECT_EQ(testClockTick(1200, 1).label, "119") << "1199 minutes keep their first three";
+}
+
 TEST(TimeOfDay, IsTwoDigitsEachOnTheTwentyFourHourClock) {
     EXPECT_EQ(timeOfDayText(0, 0, 0), "00:00:00");
     EXPECT_EQ(timeOfDayText(9, 5, 7), "09:05:07");
