@@ -76,21 +76,23 @@ TEST(RandomPick, TakesTheEntryOutOfThePool) {
 TEST(QuestionSelection, FollowsTheScriptedPicksStepByStep) {
     // Shuffle of 1..4: r 0 takes 1; r 0.99 takes the 3rd of 2,3,4; r 0.5 takes
     // 1.5 -> the 2nd of 2,3; the last pick takes 2. Order 1, 4, 3, 2.
-    // Drops from a fresh pool 1..4: r 0 drops 1; r 0.5 gives 2 -> the 2nd of
-    // 2,3,4, so 3 is dropped. Left: 4, 2.
-    const std::vector<double> units = {0.0, 0.99, 0.5, 0.0, 0.0, 0.5};
+    // Drops pick question numbers from a fresh pool 1..4, not grid positions:
+    // r 0.99 drops question 4 (the 4th grid row holds question 2), then r 0
+    // drops question 1. Left: 3, 2.
+    const std::vector<double> units = {0.0, 0.99, 0.5, 0.0, 0.99, 0.0};
     ScriptedRandomSource bySource(units);
     const auto selected = selectQuestions(4, 2, shuffledNumberedBySource, bySource);
-    EXPECT_EQ(selected, (std::vector<int>{4, 2}));
+    EXPECT_EQ(selected, (std::vector<int>{3, 2}));
     EXPECT_EQ(bySource.used(), units.size());
-    EXPECT_EQ(gridLabels(selected, shuffledNumberedBySource), (std::vector<std::string>{"4", "2"}));
+    EXPECT_EQ(gridLabels(selected, shuffledNumberedBySource), (std::vector<std::string>{"3", "2"}));
     EXPECT_EQ(gridLabels(selected, shuffledNumberedByPosition),
               (std::vector<std::string>{"1", "2"}));
 
     // In test order only the drops take reals, and the same drops leave the
     // same questions, in ascending order.
-    ScriptedRandomSource inOrder({0.0, 0.5});
-    EXPECT_EQ(selectQuestions(4, 2, testOrder, inOrder), (std::vector<int>{2, 4}));
+    ScriptedRandomSource inOrder({0.99, 0.0});
+    EXPECT_EQ(selectQuestions(4, 2, testOrder, inOrder), (std::vector<int>{2, 3}));
+    EXPECT_EQ(inOrder.used(), 2u);
 }
 
 TEST(QuestionSelection, InTestOrderAsksAllOrAnAscendingChoice) {
