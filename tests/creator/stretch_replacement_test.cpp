@@ -117,5 +117,42 @@ TEST(StretchReplacement, FastWayAgreesOnRepeatedLongerStretches) {
     }
 }
 
+TEST(StretchReplacement, FastWayAgreesOnLongDocumentLikeTexts) {
+    // Pieces of converted documents, with stray and unbalanced delimiters among
+    // them, joined into texts of a few thousand bytes.
+    const std::vector<std::string> pieces = {"[QUE]",
+                                             "[QU<B>E</B>]",
+                                             "[see <B>figure</B> 2]",
+                                             "[TEXT]",
+                                             "[<SPAN>ANSW</SPAN>]",
+                                             "01",
+                                             "<!--[if gte vml 1]><v:shape/><![endif]-->",
+                                             "<!-- note -->",
+                                             "</P>\r\n<P>",
+                                             "text ",
+                                             "[",
+                                             "]",
+                                             "<",
+                                             ">",
+                                             "<!--",
+                                             "-->",
+                                             "-",
+                                             "!"};
+    std::mt19937 random(8);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        for (int piece = 0; piece < 200; ++piece)
+            text += pieces[pick(random)];
+        for (const auto& [delimiters, replacement] :
+             std::vector<std::pair<StretchDelimiters, StretchReplacement>>{
+                 {comment, noReplacement}, {markup, noReplacement}, {bracket, bracketsAsMarkers}}) {
+            ASSERT_EQ(replaceStretches(text, delimiters, replacement),
+                      replaceStretchesLiterally(text, delimiters, replacement))
+                << "text: " << text;
+        }
+    }
+}
+
 } // namespace
 } // namespace zolvaro
