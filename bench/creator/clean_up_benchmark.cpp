@@ -128,5 +128,26 @@ void BM_BracketFragmentsLiterally(benchmark::State& state) {
 }
 BENCHMARK(BM_BracketFragmentsLiterally)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The comments of the Word body, the fast way and the literal way.
+void wordComments(benchmark::State& state, bool literally) {
+    const std::string body = bodyOfWordHtml(wordHtml());
+    for (auto _ : state) {
+        std::string text = literally
+                               ? replaceStretchesLiterally(body, {"<!--", "-->"}, noReplacement)
+                               : replaceStretches(body, {"<!--", "-->"}, noReplacement);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_WordComments(benchmark::State& state) {
+    wordComments(state, false);
+}
+BENCHMARK(BM_WordComments)->Unit(benchmark::kMillisecond);
+
+void BM_WordCommentsLiterally(benchmark::State& state) {
+    wordComments(state, true);
+}
+BENCHMARK(BM_WordCommentsLiterally)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 } // namespace zolvaro
