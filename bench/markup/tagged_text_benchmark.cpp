@@ -72,6 +72,19 @@ const std::string& longPlainPiece() {
     return piece;
 }
 
+// The same length of text in which every tag is preceded by a stray "<":
+// each stretch then holds two "<".
+const std::string& strayOpenerPiece() {
+    static const std::string piece = [] {
+        std::string content;
+        for (int index = 0; content.size() < testSize - 20; ++index)
+            content += "x<" + std::to_string(index % 20000) + "<b>y";
+        content.resize(testSize - 20, ' ');
+        return "RESULT " + content + " RESULT";
+    }();
+    return piece;
+}
+
 void memchrScan(benchmark::State& state) {
     const std::string& text = testAt(false);
     for (auto _ : state)
@@ -118,6 +131,14 @@ void plainModeOfALongPiece(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(plainModeOfALongPiece)->Unit(benchmark::kMillisecond);
+
+void plainModeWithStrayOpeners(benchmark::State& state) {
+    const std::string& text = strayOpenerPiece();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EXTRTAGHTML(scaleTag, text, TagMode::Plain));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(plainModeWithStrayOpeners)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zolvaro

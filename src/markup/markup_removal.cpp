@@ -10,14 +10,19 @@
 // behind it. The first segment is used up by every pass.
 //
 // A segment's content is a chain of ranges of the original text, so joining
-// is a splice and cutting drops bytes from the chain's end. Segments are
-// found by their last piece (from their last "<" to the end), which any
-// stretch they end with must share; a segment's last piece never changes
-// once it holds a "<", because joining only adds bytes in front.
+// is a splice and cutting drops bytes from the chain's end. A live segment is
+// the bytes joined in front of it followed by its own bytes, untouched. The
+// segments ending with t are found two ways:
+//   - t lies within the own bytes: an index of the own bytes' suffixes that
+//     begin with "<", by hash, built once; every live entry found is a match;
+//   - t reaches into the joined bytes: among the joined segments with the
+//     same last piece (from the last "<" to the end) as t. A segment's last
+//     piece never changes once it holds a "<": joining adds bytes in front.
 #include "markup/markup_removal.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -40,11 +45,48 @@ struct Segment {
     int firstRange = none;
     int lastRange = none;
     std::size_t length = 0;
+    std::size_t ownLength = 0;   // bytes of its own, behind the joined ones
     std::size_t openerCount = 0; // "<" bytes in the content
     int previous = none;         // live neighbours in text order
     int next = none;
+    bool joined = false; // bytes of other segments stand in front
     bool listed = false; // entered under its last piece
 };
+
+// Polynomial hash modulo 2^61 - 1 of a byte string, with its length mixed in.
+class SuffixHash {
+public:
+    // Adds a byte in front of the bytes hashed so far.
+    void prepend(char byte) {
+        value_ = add(value_, multiply(static_cast<unsigned char>(byte) + 1u, power_));
+        power_ = multiply(power_, base);
+        ++length_;
+    }
+    std::uint64_t key() const { return value_ ^ (length_ * 0x9E3779B97F4A7C15u); }
+
+private:
+    static constexpr std::uint64_t modulus = (std::uint64_t{1} << 61) - 1;
+    static constexpr std::uint64_t base = 1000003;
+    static std::uint64_t multiply(std::uint64_t a, std::uint64_t b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return add(static_cast<std::uint64_t>(product & modulus),
+                   static_cast<std::uint64_t>(product >> 61));
+    }
+    static std::uint64_t add(std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t sum = a + b;
+        return sum >= modulus ? sum - modulus : sum;
+    }
+    std::uint64_t value_ = 0;
+    std::uint64_t power_ = 1;
+    std::uint64_t length_ = 0;
+};
+
+std::uint64_t keyOf(std::string_view bytes) {
+    SuffixHash hash;
+    for (auto at = bytes.rbegin(); at != bytes.rend(); ++at)
+        hash.prepend(*at);
+    return hash.key();
+}
 
 class MarkupRemover {
 public:
@@ -54,6 +96,8 @@ public:
 private:
     bool removeFirstStretch();
     std::vector<int> segmentsEndingWith(const std::string& stretch);
+    void collectOwnMatches(const std::string& stretch, std::vector<int>& found);
+    void collectJoinedMatches(const std::string& stretch, std::vector<int>& found);
     bool endsWith(const Segment& segment, const std::string& stretch) const;
     void cutEnd(Segment& segment, std::size_t length);
     void joinIntoNext(int index);
@@ -64,7 +108,8 @@ private:
     std::string_view text_;
     std::vector<Range> ranges_;
     std::vector<Segment> segments_; // the last one is the tail
-    std::unordered_map<std::string, std::vector<int>> byLastPiece_;
+    std::unordered_map<std::uint64_t, std::vector<int>> byOwnSuffix_;
+    std::unordered_map<std::string, std::vector<int>> joinedByLastPiece_;
     int first_ = 0;
     std::string kept_; // bytes in front of the segments, final
 };
@@ -76,9 +121,15 @@ MarkupRemover::MarkupRemover(std::string_view text) : text_(text) {
         ranges_.push_back({begin, end, none, none});
         Segment segment;
         segment.firstRange = segment.lastRange = static_cast<int>(ranges_.size()) - 1;
-        segment.length = end - begin;
-        segment.openerCount =
-            static_cast<std::size_t>(std::count(text.begin() + begin, text.begin() + end, '<'));
+        segment.length = segment.ownLength = end - begin;
+        SuffixHash suffix;
+        for (std::size_t at = end; at > begin;) {
+            suffix.prepend(text[--at]);
+            if (text[at] == '<') {
+                ++segment.openerCount;
+                byOwnSuffix_[suffix.key()].push_back(index);
+            }
+        }
         segment.previous = index - 1;
         segment.next = index + 1;
         segments_.push_back(segment);
@@ -88,10 +139,6 @@ MarkupRemover::MarkupRemover(std::string_view text) : text_(text) {
         addSegment(at + 1);
     addSegment(text.size());
     segments_.back().next = none;
-    for (int index = 0; index + 1 < static_cast<int>(segments_.size()); ++index) {
-        if (segments_[index].openerCount > 0)
-            list(index);
-    }
 }
 
 std::string MarkupRemover::result() {
@@ -139,25 +186,49 @@ bool MarkupRemover::removeFirstStretch() {
     return true;
 }
 
-// The live segments that end with `stretch`, in text order. Drops entries of
-// segments that are gone from the list it searches.
+// The live segments that end with `stretch`, in text order.
 std::vector<int> MarkupRemover::segmentsEndingWith(const std::string& stretch) {
     std::vector<int> found;
-    const auto entry = byLastPiece_.find(stretch.substr(stretch.rfind('<')));
-    if (entry == byLastPiece_.end())
-        return found;
+    collectOwnMatches(stretch, found);
+    collectJoinedMatches(stretch, found);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Matches within a segment's own bytes. Drops the entries of segments gone.
+void MarkupRemover::collectOwnMatches(const std::string& stretch, std::vector<int>& found) {
+    const auto entry = byOwnSuffix_.find(keyOf(stretch));
+    if (entry == byOwnSuffix_.end())
+        return;
     std::vector<int>& listed = entry->second;
     std::size_t keep = 0;
     for (const int index : listed) {
-        if (segments_[index].length == 0)
+        const Segment& segment = segments_[index];
+        if (segment.length == 0)
             continue; // used up
         listed[keep++] = index;
-        if (endsWith(segments_[index], stretch))
+        if (segment.ownLength >= stretch.size() && endsWith(segment, stretch))
             found.push_back(index);
     }
     listed.resize(keep);
-    std::sort(found.begin(), found.end());
-    return found;
+}
+
+// Matches that reach into the bytes joined in front of a segment.
+void MarkupRemover::collectJoinedMatches(const std::string& stretch, std::vector<int>& found) {
+    const auto entry = joinedByLastPiece_.find(stretch.substr(stretch.rfind('<')));
+    if (entry == joinedByLastPiece_.end())
+        return;
+    std::vector<int>& listed = entry->second;
+    std::size_t keep = 0;
+    for (const int index : listed) {
+        const Segment& segment = segments_[index];
+        if (segment.length == 0)
+            continue;
+        listed[keep++] = index;
+        if (segment.ownLength < stretch.size() && endsWith(segment, stretch))
+            found.push_back(index);
+    }
+    listed.resize(keep);
 }
 
 bool MarkupRemover::endsWith(const Segment& segment, const std::string& stretch) const {
@@ -206,11 +277,12 @@ void MarkupRemover::joinIntoNext(int index) {
         next.firstRange = left.firstRange;
         next.length += left.length;
         next.openerCount += left.openerCount;
+        next.joined = true;
     }
     left.firstRange = left.lastRange = none;
     left.length = 0;
     left.openerCount = 0;
-    if (!next.listed && next.openerCount > 0 && next.next != none)
+    if (next.joined && !next.listed && next.openerCount > 0 && next.next != none)
         list(left.next);
 }
 
@@ -225,7 +297,7 @@ void MarkupRemover::unlink(int index) {
         segments_[segment.next].previous = segment.previous;
 }
 
-// Enters a segment that holds a "<" under its last piece.
+// Enters a joined segment that holds a "<" under its last piece.
 void MarkupRemover::list(int index) {
     Segment& segment = segments_[index];
     std::string reversedPiece;
@@ -235,8 +307,8 @@ void MarkupRemover::list(int index) {
         while (at > bytes.begin) {
             reversedPiece += text_[--at];
             if (text_[at] == '<') {
-                byLastPiece_[std::string(reversedPiece.rbegin(), reversedPiece.rend())].push_back(
-                    index);
+                joinedByLastPiece_[std::string(reversedPiece.rbegin(), reversedPiece.rend())]
+                    .push_back(index);
                 segment.listed = true;
                 return;
             }

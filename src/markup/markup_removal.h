@@ -24,11 +24,12 @@ namespace zolvaro {
 // and the rest of the text stays as it is. No CR LF handling, no trimming:
 // the tag extraction does those around this call.
 //
-// Running time is linear in the text (plus sorting the stretches found
-// together) for every text in which no "<" is followed by another "<" before
-// the next ">" — every text converted office HTML produces. Stray "<" bytes
-// inside text can make a removal compare its stretch against other stretches
-// ending in the same tag, which in contrived texts grows with their number.
+// Running time is close to linear in the text (hashing every "<" once, plus
+// sorting the stretches removed together) for every text converted office
+// HTML produces, and for stray "<" and ">" in text. Only contrived texts,
+// in which many stretches holding a stray "<" reach back into bytes left over
+// by earlier removals, make a removal compare its stretch against many
+// segments that end in the same tag; 530000 such bytes take seconds.
 std::string withoutMarkup(std::string_view text);
 
 } // namespace zolvaro
