@@ -123,7 +123,8 @@ MarkupRemover::MarkupRemover(std::string_view text) : text_(text) {
         segment.firstRange = segment.lastRange = static_cast<int>(ranges_.size()) - 1;
         segment.length = segment.ownLength = end - begin;
         SuffixHash suffix;
-        for (std::size_t at = end; at > begin;) {
+        const bool endsWithCloser = end > begin && text[end - 1] == '>'; // not the tail
+        for (std::size_t at = end; endsWithCloser && at > begin;) {
             suffix.prepend(text[--at]);
             if (text[at] == '<') {
                 ++segment.openerCount;
