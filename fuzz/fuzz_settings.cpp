@@ -1,5 +1,5 @@
-// Reading the settings strings from any bytes: the INITEST string, the test
-// text that carries it, and the creator settings file. Whatever the input,
+// Reading the settings strings from any bytes: the INITEST string, a test
+// text that may carry one (READINI), and the creator settings file. Whatever the input,
 // reading ends without a fault; paths written to the settings file come back
 // byte for byte.
 #include "markup/creator_settings_file.h"
@@ -34,6 +34,10 @@ void checkPathsComeBack(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     static_cast<void>(zolvaro::readInitestString(bytes));
+    zolvaro::SharedSettings state;
+    const zolvaro::TestSettings read = zolvaro::READINI(bytes, state);
+    if (state.ACLR != zolvaro::colourSchemeNumbered(read.Clr) || !(state.AINITEST == read))
+        std::abort();
     static_cast<void>(zolvaro::readCreatorSettingsText(bytes));
     checkPathsComeBack(bytes);
     return 0;

@@ -88,5 +88,47 @@ TEST(InitestString, TravelsInTheFirstLineOfTheTestText) {
               "INITEST 1,1,1,1,1,1,1,1,1, 1,1,1,0 INITEST\r\n");
 }
 
+// A stored test text: the settings line, then a body that holds other tags.
+std::string testText(std::string_view settingsLineText) {
+    return std::string(settingsLineText) + "<p class=MsoNormal>HEADER Physics:2:10:0 HEADER</p>\r\n"
+                                           "<p>QUN1 TEXT 1+1? TEXT ANSW N2 ANSW QUN1</p>";
+}
+
+TEST(ReadIni, ReadsTheSettingsLineAndSelectsTheScheme) {
+    SharedSettings state;
+    const SettingsFields fields = everyFieldDifferent();
+    const TestSettings read = READINI(testText(settingsLine(initestString(fields))), state);
+    EXPECT_EQ(read, (TestSettings{fields, 0}));
+    EXPECT_EQ(state.AINITEST, read);
+    EXPECT_EQ(state.ACLR, ACOLORSTEST[6]);
+}
+
+TEST(ReadIni, DropsMarkupAndLineBreaksInsideTheTag) {
+    SharedSettings state;
+    const TestSettings read =
+        READINI(testText("INITEST <span>3,2,0,1,3,0,1,0,2,</span>\r\n 7,2,2,0 INITEST\r\n"), state);
+    EXPECT_EQ(read, (TestSettings{everyFieldDifferent(), 0}));
+}
+
+TEST(ReadIni, SchemeOutsideTheTableSelectsSchemeOne) {
+    const struct {
+        std::string line;
+        int Clr;
+    } cases[] = {
+        {"INITEST 1,1,1,1,1,1,1,1,1, 9,1,1,0 INITEST\r\n", 9},
+        {"INITEST 1,1,1,1,1,1,1,1,1, 0,1,1,0 INITEST\r\n", 0},
+        {"INITEST 1,1,1,1,1,1,1,1,1,-3,1,1,0 INITEST\r\n", -3},
+        {"INITEST 1,1,1,1,1,1,1,1,1,99999999999,1,1,0 INITEST\r\n", INT_MAX},
+        {"INITEST 1,1,1 INITEST\r\n", 0},
+        {"", 0}, // no settings line at all
+    };
+    for (const auto& testCase : cases) {
+        SharedSettings state;
+        state.ACLR = ACOLORSTEST[4];
+        EXPECT_EQ(READINI(testText(testCase.line), state).Clr, testCase.Clr) << testCase.line;
+        EXPECT_EQ(state.ACLR, ACOLORSTEST[0]) << testCase.line;
+    }
+}
+
 } // namespace
 } // namespace zolvaro
