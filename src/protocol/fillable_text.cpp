@@ -77,8 +77,8 @@ void FillableText::removeFirst(std::string_view pattern) {
     });
 }
 
-bool FillableText::splitAround(std::string_view pattern, FillableText& before,
-                               FillableText& block, FillableText& after) const {
+bool FillableText::splitAround(std::string_view pattern, FillableText& before, FillableText& block,
+                               FillableText& after) const {
     if (pattern.empty())
         return false;
     std::size_t firstPiece = pieces_.size();

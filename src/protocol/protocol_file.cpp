@@ -1,8 +1,8 @@
 // The protocol file name rule and the writing of a protocol into "STD".
 #include "protocol/protocol_file.h"
 
+#include "markup/file_system_path.h"
 #include "markup/text.h"
-#include "markup/windows1251.h"
 
 #include <cassert>
 #include <cstdio>
@@ -16,8 +16,8 @@ namespace {
 constexpr std::size_t longestFileName = 255;
 
 bool isForbiddenInFileName(unsigned char byte) {
-    return byte < 0x20 || std::string_view("<>:\"/\\|?*").find(static_cast<char>(byte)) !=
-                              std::string_view::npos;
+    return byte < 0x20 ||
+           std::string_view("<>:\"/\\|?*").find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
 std::string fileNameOfPart(std::string_view namePart, int number) {
@@ -33,15 +33,11 @@ std::string safeNamePart(std::string_view userName) {
     }
     const std::string longestSuffix = fileNameOfPart("", lastProtocolNumber);
     while (!name.empty() &&
-           windows1251ToUtf8(name).size() + longestSuffix.size() > longestFileName)
+           toFileSystemPath(name).native().size() + longestSuffix.size() > longestFileName)
         name.pop_back();
     if (name.empty() || name == "." || name == "..")
         return "_";
     return name;
-}
-
-std::filesystem::path pathOf(const std::string& windows1251Name) {
-    return std::filesystem::path(windows1251ToUtf8(windows1251Name));
 }
 
 // Creates a new file with a fresh hidden name in `folder` and writes
@@ -61,8 +57,8 @@ std::filesystem::path writeNewFileBeside(const std::filesystem::path& folder,
                 continue;
             return {};
         }
-        const bool written = std::fwrite(content.data(), 1, content.size(), stream) ==
-                             content.size();
+        const bool written =
+            std::fwrite(content.data(), 1, content.size(), stream) == content.size();
         const bool closed = std::fclose(stream) == 0;
         if (written && closed)
             return file;
@@ -99,9 +95,9 @@ std::string protocolFileName(std::string_view userName, int number) {
     return fileNameOfPart(safeNamePart(userName), number);
 }
 
-ProtocolFileResult writeProtocolFile(const std::filesystem::path& programDirectory,
-                                     std::string_view userName, std::string_view content) {
-    const std::filesystem::path folder = programDirectory / protocolFolderName;
+ProtocolFileResult writeProtocolFile(std::string_view programDirectory, std::string_view userName,
+                                     std::string_view content) {
+    const std::filesystem::path folder = toFileSystemPath(programDirectory) / protocolFolderName;
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         std::filesystem::create_directory(folder, error);
@@ -113,7 +109,8 @@ ProtocolFileResult writeProtocolFile(const std::filesystem::path& programDirecto
         return {.failure = protocolContentFailed, .file = {}};
 
     for (int number = 1; number <= lastProtocolNumber; ++number) {
-        const std::filesystem::path target = folder / pathOf(protocolFileName(userName, number));
+        const std::filesystem::path target =
+            folder / toFileSystemPath(protocolFileName(userName, number));
         if (std::filesystem::exists(target, error))
             continue;
         switch (publishWithoutReplacing(written, target)) {
@@ -128,7 +125,7 @@ ProtocolFileResult writeProtocolFile(const std::filesystem::path& programDirecto
     }
     // Every number is taken: the last one is written again.
     const std::filesystem::path last =
-        folder / pathOf(protocolFileName(userName, lastProtocolNumber));
+        folder / toFileSystemPath(protocolFileName(userName, lastProtocolNumber));
     std::filesystem::rename(written, last, error);
     if (error) {
         std::filesystem::remove(written, error);

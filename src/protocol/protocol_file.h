@@ -23,7 +23,7 @@ inline constexpr int lastProtocolNumber = 99;
 // (control bytes, < > : " / \ | ? *) replaced by "_", then "_", the number
 // in decimal and ".rtf". A name that is empty, "." or ".." after the
 // replacement is written "_". A name so long that the file name would exceed
-// 255 bytes once written in UTF-8 on the disk is cut at the end.
+// 255 bytes in the file system's encoding is cut at the end.
 // Precondition: 1 <= number <= lastProtocolNumber.
 std::string protocolFileName(std::string_view userName, int number);
 
@@ -46,12 +46,13 @@ struct ProtocolFileResult {
 };
 
 // Writes `content` byte for byte as the user's next protocol in the folder
-// "STD" of `programDirectory`, creating the folder when needed: the first of
+// "STD" of `programDirectory` (a Windows-1251 path text such as PATHAPP),
+// creating the folder when needed: the first of
 // the numbers 1 to 99 whose file does not exist is taken, and when all exist
 // number 99 is replaced. A file that another program creates meanwhile under
 // the chosen name is never replaced; the next number is taken then. On
 // failure no protocol file is created or changed and nothing is left behind.
-ProtocolFileResult writeProtocolFile(const std::filesystem::path& programDirectory,
-                                     std::string_view userName, std::string_view content);
+ProtocolFileResult writeProtocolFile(std::string_view programDirectory, std::string_view userName,
+                                     std::string_view content);
 
 } // namespace zolvaro

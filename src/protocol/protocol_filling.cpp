@@ -36,7 +36,7 @@ const std::string& verdictText(Verdict verdict) {
 }
 
 std::string blankAnd(std::string_view text) {
-    return " " + std::string(text);
+    return std::string(" ").append(text);
 }
 
 // The nineteen document placeholders with their texts, in filling order.
@@ -55,7 +55,7 @@ std::array<Filling, 19> documentFillings(const ProtocolFacts& facts,
         {"QUETRUE", blankAnd(numberInWidth(summary.right, 10))},
         {"QUEFALSE", blankAnd(numberInWidth(summary.wrong, 10))},
         {"QUEMISSED", blankAnd(numberInWidth(summary.missed, 10))},
-        {"PERCENT", blankAnd(numberInWidth(wholePercentage(summary), 5)) + "%"},
+        {"PERCENT", blankAnd(numberInWidth(wholePercentage(summary), 5)).append("%")},
         {"RESULT", blankAnd(escapedForRtf(summary.grade))},
         {"MIXER", blankAnd(numberInWidth(facts.Mix, 1))},
         {"INDICATION", blankAnd(numberInWidth(facts.Ind, 1))},
@@ -67,7 +67,8 @@ std::array<Filling, 19> documentFillings(const ProtocolFacts& facts,
 
 // The six row placeholders of the question at `rowNumber` (1 for the first).
 std::array<Filling, 6> rowFillings(const QuestionRecord& record, long long rowNumber) {
-    const std::string answers = record.answer1 + " " + record.answer2 + " " + record.answer3;
+    std::string answers = record.answer1;
+    answers.append(" ").append(record.answer2).append(" ").append(record.answer3);
     return {{
         {"NUMTEST", numberInWidth(rowNumber, 4)},
         {"NUMTHEME", numberInWidth(record.sourceNumber, 4)},
@@ -92,9 +93,8 @@ bool isAsciiLetter(char byte) {
 // control word right behind it goes, or else one right in front of it.
 void dropParagraphAtBlock(FillableText& rows, FillableText& before, FillableText& after) {
     const std::string_view following = after.leadingTemplate();
-    if (following.starts_with(paragraphMark) &&
-        (following.size() == paragraphMark.size() ||
-         !isAsciiLetter(following[paragraphMark.size()]))) {
+    if (following.starts_with(paragraphMark) && (following.size() == paragraphMark.size() ||
+                                                 !isAsciiLetter(following[paragraphMark.size()]))) {
         after.removeLeading(paragraphMark.size());
         return;
     }

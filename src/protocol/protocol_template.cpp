@@ -18,7 +18,8 @@ constexpr std::string_view capitalLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 std::string_view findSpelledName(std::string_view fragment,
                                  std::span<const std::string_view> names) {
     for (std::string_view name : names) {
-        const std::string bracketed = "[" + std::string(name) + "]";
+        std::string bracketed = "[";
+        bracketed.append(name).append("]");
         if (KEEPCHARS(bracketed, fragment) == bracketed)
             return name;
     }
@@ -34,12 +35,14 @@ std::string withCyrillicFonts(std::string_view templateText) {
 } // namespace
 
 const std::string& notATemplateError() {
-    static const std::string text = "ERROR\r\n" + "Этот не формат документа"_cp1251;
+    static const std::string text =
+        std::string("ERROR\r\n").append("Этот не формат документа"_cp1251);
     return text;
 }
 
 const std::string& bracketCountError() {
-    static const std::string text = "ERROR\r\n" + "Несоответствие количества [ ]"_cp1251;
+    static const std::string text =
+        std::string("ERROR\r\n").append("Несоответствие количества [ ]"_cp1251);
     return text;
 }
 

@@ -19,10 +19,10 @@ namespace zolvaro {
 
 // The placeholder names in the order in which a bracketed stretch is tried.
 inline constexpr std::array<std::string_view, 26> protocolPlaceholderNames = {
-    "DATETEST",   "SURNAME",  "GROUP",    "NAMETEST", "QUEALL",   "QUESEL",    "TIMETEST",
-    "TIMESTART",  "TIMEEND",  "QUETRUE",  "QUEFALSE", "QUEMISSED", "MIXER",    "INDICATION",
-    "TIMER",      "ALLOWATT", "HINT",     "PERCENT",  "TABLEA",   "NUMTEST",   "NUMTHEME",
-    "TYPEANS",    "RESULT",   "COUNTATT", "FACTANS",  "TIMEQUE",
+    "DATETEST",  "SURNAME",  "GROUP",    "NAMETEST", "QUEALL",    "QUESEL",  "TIMETEST",
+    "TIMESTART", "TIMEEND",  "QUETRUE",  "QUEFALSE", "QUEMISSED", "MIXER",   "INDICATION",
+    "TIMER",     "ALLOWATT", "HINT",     "PERCENT",  "TABLEA",    "NUMTEST", "NUMTHEME",
+    "TYPEANS",   "RESULT",   "COUNTATT", "FACTANS",  "TIMEQUE",
 };
 
 // What a test without a template stores in place of one.
