@@ -7,6 +7,14 @@
 // the session or the test goes in as plain RTF text, and nothing put in is
 // searched again: a name such as "TIMER" or a title with "TABLEA" in it is
 // written as it is.
+//
+// At the end of a session the runner puts the pieces together:
+//   summary = summarizeSession(AUSER, askedCount), then its grade from the
+//   grading scale; nothing at all when !answeredAnyQuestion(summary);
+//   the template from the "PROT" resource, expanded (empty when unreadable);
+//   protocol = fillProtocol(...); when there is one, writeProtocolFile
+//   (protocol_file.h) with PATHAPP and the user's name; whatever that gives,
+//   the journal and the result window follow.
 #pragma once
 
 #include "markup/text.h"
