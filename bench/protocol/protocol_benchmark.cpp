@@ -86,9 +86,17 @@ void fillThousandRowsThroughMark(benchmark::State& state) {
     std::size_t written = 0;
     for (auto _ : state) {
         std::string text = REPLACETEXT(normalised, block, "!!");
+        long long number = 0;
         for (const QuestionRecord& record : records) {
-            std::string filled =
-                REPLACETEXT(row + "!!", "NUMTHEME", numberInWidth(record.sourceNumber, 4));
+            std::string filled = row + "!!";
+            filled = REPLACETEXT(filled, "NUMTEST", numberInWidth(++number, 4));
+            filled = REPLACETEXT(filled, "NUMTHEME", numberInWidth(record.sourceNumber, 4));
+            filled = REPLACETEXT(filled, "TYPEANS", "Right");
+            filled = REPLACETEXT(filled, "COUNTATT", numberInWidth(record.attempts, 5));
+            filled = REPLACETEXT(
+                filled, "FACTANS",
+                escapedForRtf(centredIn27(record.answer1 + " " + record.answer2 + " ")));
+            filled = REPLACETEXT(filled, "TIMEQUE", numberInWidth(record.seconds, 4));
             text = REPLACETEXT(text, "!!", filled);
         }
         written += text.size();
