@@ -63,8 +63,8 @@ private:
         std::string bytes;
         PieceKind kind;
     };
-    // Applies `edit` to each template piece, replacing it by the pieces it
-    // returns, and rejoins neighbouring template pieces.
+    // Hands each template piece to `edit`, which appends what is to stand in
+    // its place (appendPiece); value pieces are kept as they are.
     template <typename Edit>
     void editTemplatePieces(Edit edit);
     void appendPiece(Piece piece);

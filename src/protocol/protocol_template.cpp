@@ -1,6 +1,7 @@
 // Normalisation of the protocol template (the creator's side).
 #include "protocol/protocol_template.h"
 
+#include "markup/file_system_path.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
 
@@ -72,8 +73,8 @@ PreparedTemplate CLEARMYTAG(std::string_view templateText,
     return {.text = std::move(text), .error = {}};
 }
 
-PreparedTemplate CREATEFORMPROT(const std::filesystem::path& templatePath) {
-    std::ifstream file(templatePath, std::ios::binary);
+PreparedTemplate CREATEFORMPROT(std::string_view templatePath) {
+    std::ifstream file(toFileSystemPath(templatePath), std::ios::binary);
     std::string text;
     if (file)
         text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,9 +55,10 @@ struct PreparedTemplate {
 PreparedTemplate CLEARMYTAG(std::string_view templateText,
                             std::span<const std::string_view> names = protocolPlaceholderNames);
 
-// Reads the whole file at `templatePath` byte for byte and normalises it with
+// Reads the whole file at `templatePath` (a Windows-1251 path text such as
+// CFILEPROT) byte for byte and normalises it with
 // CLEARMYTAG and the placeholder names. A file that cannot be read counts as
 // an empty one, which CLEARMYTAG refuses with notATemplateError().
-PreparedTemplate CREATEFORMPROT(const std::filesystem::path& templatePath);
+PreparedTemplate CREATEFORMPROT(std::string_view templatePath);
 
 } // namespace zolvaro

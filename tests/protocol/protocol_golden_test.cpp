@@ -5,6 +5,7 @@
 // word processor, placeholders in brackets) and expected.rtf (the protocol).
 // With ZOLVARO_UPDATE_GOLDEN=1 in the environment the expected files are
 // written instead of compared; read every changed one before committing it.
+#include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "protocol/protocol_filling.h"
 #include "protocol/protocol_template.h"
@@ -80,7 +81,8 @@ TEST(GoldenProtocols, MatchTheExpectedFiles) {
             continue;
         ++cases;
         SCOPED_TRACE(entry.path().filename().string());
-        const PreparedTemplate prepared = CREATEFORMPROT(entry.path() / "template.rtf");
+        const PreparedTemplate prepared =
+            CREATEFORMPROT(fromFileSystemPath(entry.path() / "template.rtf"));
         ASSERT_TRUE(prepared.succeeded()) << windows1251ToUtf8(prepared.error);
         const std::string protocol = protocolOfKnownSession(prepared.text);
         const fs::path expected = entry.path() / "expected.rtf";

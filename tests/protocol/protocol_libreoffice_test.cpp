@@ -7,6 +7,7 @@
 // bold; the question row is a table row between two [TABLEA] paragraphs.
 // soffice's exit code says nothing about success (it is 0 when loading
 // failed), so only its output file is judged.
+#include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "protocol/protocol_filling.h"
 #include "protocol/protocol_template.h"
@@ -44,8 +45,8 @@ QuestionRecord answered(Verdict verdict, int sourceNumber, int attempts, std::st
 }
 
 std::string filledProtocol(const std::vector<QuestionRecord>& records) {
-    const PreparedTemplate prepared =
-        CREATEFORMPROT(fs::path(ZOLVARO_SOURCE_DIR) / "tests/protocol/libreoffice/template.rtf");
+    const PreparedTemplate prepared = CREATEFORMPROT(fromFileSystemPath(
+        fs::path(ZOLVARO_SOURCE_DIR) / "tests/protocol/libreoffice/template.rtf"));
     EXPECT_TRUE(prepared.succeeded()) << windows1251ToUtf8(prepared.error);
     ProtocolFacts facts;
     facts.userName = "Иванов Пётр"_cp1251;

@@ -1,6 +1,7 @@
 // Normalisation of the protocol template: the refusals, the font charsets,
 // the recognition of split placeholders and the end of the loop on any
 // arrangement of brackets.
+#include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "protocol/protocol_template.h"
 
@@ -93,14 +94,14 @@ TEST(TemplateNormalisation, TriesTheNamesItIsGiven) {
     EXPECT_EQ(CLEARMYTAG("[A{x}BC] [A-B]", names).text, "ABC AB");
 }
 
-TEST(TemplateFile, IsReadByteForByte) {
+TEST(TemplateFile, IsReadByteForByteFromAWindows1251Path) {
     const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
-                                       ("template-" + std::to_string(::getpid()) + ".rtf");
+                                       ("шаблон-" + std::to_string(::getpid()) + ".rtf");
     constexpr char raw[] = "{\\rtf1\r\n\0[SUR\xC0NAME]\r\n}";
     constexpr char normalised[] = "{\\rtf1\r\n\0SURNAME\r\n}";
     const std::string bytes(raw, sizeof raw - 1);
     std::ofstream(file, std::ios::binary) << bytes;
-    const PreparedTemplate prepared = CREATEFORMPROT(file);
+    const PreparedTemplate prepared = CREATEFORMPROT(fromFileSystemPath(file));
     std::filesystem::remove(file);
     ASSERT_TRUE(prepared.succeeded());
     EXPECT_EQ(prepared.text, std::string(normalised, sizeof normalised - 1));
