@@ -1,6 +1,6 @@
 // Normalises any bytes as a protocol template and fills the result with a
-// small fixed session. Either must end, and normalisation must either succeed
-// or give one of its two error texts.
+// small fixed session. Either must end; normalisation must either succeed,
+// leaving no "]" behind the first "[", or give one of its two error texts.
 #include "protocol/protocol_filling.h"
 #include "protocol/protocol_template.h"
 
@@ -17,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PreparedTemplate prepared = CLEARMYTAG(bytes);
     if (!prepared.succeeded() && prepared.error != notATemplateError() &&
         prepared.error != bracketCountError())
+        std::abort();
+    // Normalisation stops only when no "]" stands behind the first "[".
+    const std::size_t open = prepared.text.find('[');
+    if (open != std::string::npos && prepared.text.find(']', open) != std::string::npos)
         std::abort();
 
     ProtocolFacts facts;

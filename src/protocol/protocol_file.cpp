@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 #include <system_error>
+#include <unistd.h>
 
 namespace zolvaro {
 
@@ -57,8 +58,11 @@ std::filesystem::path writeNewFileBeside(const std::filesystem::path& folder,
                 continue;
             return {};
         }
+        // On the disk before it gets its name, so that a protocol is never
+        // seen half written, not even after a power cut.
         const bool written =
-            std::fwrite(content.data(), 1, content.size(), stream) == content.size();
+            std::fwrite(content.data(), 1, content.size(), stream) == content.size() &&
+            std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
         const bool closed = std::fclose(stream) == 0;
         if (written && closed)
             return file;
