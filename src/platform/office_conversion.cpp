@@ -212,6 +212,15 @@ OfficeConversionResult convertWithWord(std::string_view documentPath, std::strin
     return result;
 }
 
+OfficeConversionResult convertWithOfficeSuite(OfficeSuite suite, std::string_view documentPath,
+                                              std::string_view outputDirectory,
+                                              const LibreOfficeSettings& settings,
+                                              const ConversionProgress& progress) {
+    if (suite == OfficeSuite::MicrosoftWord)
+        return convertWithWord(documentPath, outputDirectory);
+    return convertWithLibreOffice(documentPath, outputDirectory, settings, progress);
+}
+
 std::string officeConversionMessage(const OfficeConversionResult& result) {
     const std::string lineBreak = "\r\n";
     switch (result.status) {

@@ -55,7 +55,9 @@ struct LibreOfficeSettings {
 };
 
 // Called once as soon as the suite runs and then every progress interval
-// until it ends, with the time since it started.
+// until it ends, with the time since it started. It runs on the calling
+// thread between two looks at the suite, so a window may handle its events
+// there; the conversion waits for it to return.
 using ConversionProgress = std::function<void(std::chrono::milliseconds elapsed)>;
 
 // Converts `documentPath` to HTML with LibreOffice:
@@ -76,6 +78,13 @@ OfficeConversionResult convertWithLibreOffice(std::string_view documentPath,
 // OfficeSuite::MicrosoftWord; nothing is started and no file is touched.
 OfficeConversionResult convertWithWord(std::string_view documentPath,
                                        std::string_view outputDirectory);
+
+// The conversion with the chosen suite: convertWithWord or
+// convertWithLibreOffice (with `settings` and `progress`).
+OfficeConversionResult convertWithOfficeSuite(OfficeSuite suite, std::string_view documentPath,
+                                              std::string_view outputDirectory,
+                                              const LibreOfficeSettings& settings = {},
+                                              const ConversionProgress& progress = {});
 
 // The message the creator shows for a failed conversion, in Windows-1251
 // ("Не могу подключить OpenOffice.org", or a sentence about the document

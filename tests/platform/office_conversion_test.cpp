@@ -237,12 +237,22 @@ TEST(WordAdapter, WordCannotBeConnectedAndNothingIsTouched) {
     writeWholeFile(scratch.path() / "test.doc", "x");
     const fs::path output = scratch.path() / "out";
     fs::create_directory(output);
-    const auto result = convertWithWord(fromFileSystemPath(scratch.path() / "test.doc"),
-                                        fromFileSystemPath(output));
+    const StandInSuite suite(scratch, writesHtmlAndPicture);
+    LibreOfficeSettings settings;
+    settings.program = suite.program();
+    const auto result = convertWithOfficeSuite(OfficeSuite::MicrosoftWord,
+                                               fromFileSystemPath(scratch.path() / "test.doc"),
+                                               fromFileSystemPath(output), settings);
     EXPECT_EQ(result.status, OfficeConversionStatus::SuiteUnavailable);
     EXPECT_EQ(result.suite, OfficeSuite::MicrosoftWord);
     EXPECT_EQ(officeConversionMessage(result), "Не могу подключить MS Office"_cp1251);
+    EXPECT_FALSE(suite.ran()) << "a build set to Word never falls back to LibreOffice";
     EXPECT_TRUE(fs::is_empty(output));
+    EXPECT_EQ(convertWithOfficeSuite(OfficeSuite::OpenOffice,
+                                     fromFileSystemPath(scratch.path() / "test.doc"),
+                                     fromFileSystemPath(output), settings)
+                  .status,
+              OfficeConversionStatus::Converted);
     EXPECT_TRUE(fs::is_empty(scratch.temporary()));
 }
 
