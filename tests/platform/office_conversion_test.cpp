@@ -101,6 +101,25 @@ TEST(LibreOfficeAdapter, StartsTheSuiteOnAPrivateCopyWithAPrivateProfile) {
     EXPECT_TRUE(fs::is_empty(scratch.temporary())) << "the private directory is gone";
 }
 
+TEST(LibreOfficeAdapter, TheProfileUrlIsPercentEncoded) {
+    ScratchDirectory scratch;
+    const StandInSuite suite(scratch, writesHtmlAndPicture);
+    const fs::path temporary = scratch.path() / "врем 1%";
+    fs::create_directory(temporary);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    writeWholeFile(scratch.path() / "a.odt", "x");
+    LibreOfficeSettings settings;
+    settings.program = suite.program();
+    convertWithLibreOffice(fromFileSystemPath(scratch.path() / "a.odt"),
+                           fromFileSystemPath(scratch.path()), settings);
+    const auto arguments = suite.arguments();
+    ASSERT_EQ(arguments.size(), 7u);
+    const std::string prefix = "-env:UserInstallation=file://" + scratch.path().string() +
+                               "/%D0%B2%D1%80%D0%B5%D0%BC%201%25/zolvaro-office-";
+    EXPECT_EQ(arguments[0].substr(0, prefix.size()), prefix);
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
 TEST(LibreOfficeAdapter, TheCopyKeepsOnlyAPlainExtension) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Test.DOCX", "tw.DOCX"},  {"test.odt", "tw.odt"},    {"noextension", "tw"},
