@@ -95,7 +95,7 @@ QImage programIcon() {
 }
 
 // A 40 x 30 answer button: raised and light, or sunken and dark.
-QImage answerButton(bool pressed, Rgb light, Rgb middle, Rgb dark) {
+QImage answerButton(bool pressed, Colour light, Colour middle, Colour dark) {
     QImage image = blank(40, 30);
     QPainter painter(&image);
     const QColor face = toQColor(pressed ? dark : light);
@@ -145,7 +145,7 @@ namespace zolvaro {
 
 using namespace detail;
 
-void DEFINESCHEMEBITMAPS(int scheme, Rgb light, Rgb middle, Rgb dark) {
+void DEFINESCHEMEBITMAPS(int scheme, Colour light, Colour middle, Colour dark) {
     ensureApplication();
     defineFixedBitmaps();
     const std::string number = std::to_string(scheme);
@@ -157,7 +157,7 @@ bool ISBITMAPDEFINED(const std::string& name) {
     return findBitmap(name) != nullptr;
 }
 
-Rgb BITMAPPIXEL(const std::string& name, int column, int row) {
+Colour BITMAPPIXEL(const std::string& name, int column, int row) {
     const QImage* image = findBitmap(name);
     if (image == nullptr || !image->rect().contains(column, row))
         return black;

@@ -18,13 +18,13 @@ namespace zolvaro {
 
 // Makes (or makes anew) the pair of answer-button bitmaps of a scheme number
 // from its light, middle and dark colour.
-void DEFINESCHEMEBITMAPS(int scheme, Rgb light, Rgb middle, Rgb dark);
+void DEFINESCHEMEBITMAPS(int scheme, Colour light, Colour middle, Colour dark);
 
 // Whether a bitmap of that name exists (names compared without regard to case).
 bool ISBITMAPDEFINED(const std::string& name);
 
 // The colour of one pixel of a named bitmap, black for an unknown name or a
 // pixel outside it (for checks of what was drawn).
-Rgb BITMAPPIXEL(const std::string& name, int column, int row);
+Colour BITMAPPIXEL(const std::string& name, int column, int row);
 
 } // namespace zolvaro

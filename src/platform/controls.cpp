@@ -20,7 +20,7 @@ QString shownLines(const std::string& text) {
     return toQt(REPLACETEXT(text, "\r\n", "\n"));
 }
 
-void setTextColour(QWidget& widget, Rgb colour) {
+void setTextColour(QWidget& widget, Colour colour) {
     QPalette palette = widget.palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::WindowText, toQColor(colour));
@@ -30,7 +30,7 @@ void setTextColour(QWidget& widget, Rgb colour) {
     widget.setPalette(palette);
 }
 
-void setBackground(QWidget& widget, std::optional<Rgb> colour) {
+void setBackground(QWidget& widget, std::optional<Colour> colour) {
     widget.setAutoFillBackground(colour.has_value());
     if (!colour)
         return;
@@ -70,7 +70,7 @@ public:
         if (property == "FONTCOLOR")
             return fontColour_;
         if (property == "BACKCOLOR")
-            return background_.value_or(Rgb{});
+            return background_.value_or(Colour{});
         return WidgetControl::get(property, index);
     }
 
@@ -100,8 +100,8 @@ private:
 
     ClickLabel* label_;
     std::string text_;
-    Rgb fontColour_;
-    std::optional<Rgb> background_;
+    Colour fontColour_;
+    std::optional<Colour> background_;
     bool fitText_;
 };
 

@@ -55,12 +55,14 @@ std::string nameKey(std::string_view name) {
     return UPPERTEXT(name);
 }
 
-QColor toQColor(Rgb colour) {
+QColor toQColor(Colour colour) {
     return QColor(colour.red, colour.green, colour.blue);
 }
 
-Rgb fromQColor(const QColor& colour) {
-    return Rgb{colour.red(), colour.green(), colour.blue()};
+Colour fromQColor(const QColor& colour) {
+    return Colour{static_cast<std::uint8_t>(colour.red()),
+                  static_cast<std::uint8_t>(colour.green()),
+                  static_cast<std::uint8_t>(colour.blue())};
 }
 
 QFont toQFont(const Font& font) {

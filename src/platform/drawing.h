@@ -47,16 +47,17 @@ public:
 
     // Fills the rectangle with a linear gradient; the end colours sit on the
     // rectangle's first and last pixel line.
-    virtual void fillGradient(Rectangle area, Rgb from, Rgb to, GradientDirection direction) = 0;
+    virtual void fillGradient(Rectangle area, Colour from, Colour to,
+                              GradientDirection direction) = 0;
     // An unfilled outline one pixel wide on the rectangle's outermost pixels;
     // with a corner size above 0 its corners are rounded by an ellipse of
     // that size.
-    virtual void drawOutline(Rectangle area, Rgb colour, int cornerSize) = 0;
+    virtual void drawOutline(Rectangle area, Colour colour, int cornerSize) = 0;
     // Draws the lines of `text` (Windows-1251, broken only at CR LF) centred
     // horizontally in `box`, the first line at its top, clipped to the box.
-    virtual void drawText(Rectangle box, const std::string& text, Rgb colour) = 0;
+    virtual void drawText(Rectangle box, const std::string& text, Colour colour) = 0;
     virtual TextMetrics textMetrics() const = 0;
-    virtual Rgb systemColour(SystemColour which) const = 0;
+    virtual Colour systemColour(SystemColour which) const = 0;
 };
 
 // Why a button is drawn (several can hold at once).
@@ -79,9 +80,9 @@ enum class DrawnControlKind {
 
 // The per-button state the painter reads and keeps.
 struct OwnerButtonState {
-    std::string caption{}; // Windows-1251
-    bool hover = false;    // the mouse is over the button
-    Rgb captionColour{};   // the caption colour the painter used last
+    std::string caption{};  // Windows-1251
+    bool hover = false;     // the mouse is over the button
+    Colour captionColour{}; // the caption colour the painter used last
 };
 
 struct OwnerDrawRequest {

@@ -123,9 +123,9 @@ public:
         return true;
     }
 
-    Rgb textColour(int row) const {
+    Colour textColour(int row) const {
         const QTableWidgetItem* item = grid_->item(row - 1, 1);
-        return item == nullptr ? Rgb{} : fromQColor(item->foreground().color());
+        return item == nullptr ? Colour{} : fromQColor(item->foreground().color());
     }
 
 private:
@@ -195,9 +195,9 @@ private:
 
 } // namespace
 
-Rgb gridControlRowColour(Control* control, int row) {
+Colour gridControlRowColour(Control* control, int row) {
     auto* grid = dynamic_cast<GridControl*>(control);
-    return grid == nullptr ? Rgb{} : grid->textColour(row);
+    return grid == nullptr ? Colour{} : grid->textColour(row);
 }
 
 } // namespace zolvaro::detail

@@ -28,8 +28,8 @@ std::string fromQt(const QString& text);
 // The form in which names are compared: Windows-1251 upper case.
 std::string nameKey(std::string_view name);
 
-QColor toQColor(Rgb colour);
-Rgb fromQColor(const QColor& colour);
+QColor toQColor(Colour colour);
+Colour fromQColor(const QColor& colour);
 // A font of `points` at 96 pixels per inch (a 9-point font is 12 pixels), so
 // that layouts made for that resolution fit on every screen.
 QFont toQFont(const Font& font);
@@ -169,7 +169,7 @@ bool pressHotKeyForTest(unsigned modifiers, Key key);
 // Timers and grids as the test helpers see them.
 bool fireTimerControl(Control* control);
 bool isTimerControlRunning(Control* control);
-Rgb gridControlRowColour(Control* control, int row);
+Colour gridControlRowColour(Control* control, int row);
 
 // Kind-specific control factories' shared step: a new widget on the window,
 // placed, with the window's or the given font.

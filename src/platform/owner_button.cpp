@@ -26,11 +26,12 @@ public:
         painter_.setFont(font_);
     }
 
-    void fillGradient(Rectangle area, Rgb from, Rgb to, GradientDirection direction) override {
+    void fillGradient(Rectangle area, Colour from, Colour to,
+                      GradientDirection direction) override {
         paintGradient(painter_, toRect(area), from, to, direction);
     }
 
-    void drawOutline(Rectangle area, Rgb colour, int cornerSize) override {
+    void drawOutline(Rectangle area, Colour colour, int cornerSize) override {
         painter_.setPen(toQColor(colour));
         painter_.setBrush(Qt::NoBrush);
         const QRect outline(area.left, area.top, area.right - area.left - 1,
@@ -41,7 +42,7 @@ public:
             painter_.drawRect(outline);
     }
 
-    void drawText(Rectangle box, const std::string& text, Rgb colour) override {
+    void drawText(Rectangle box, const std::string& text, Colour colour) override {
         painter_.save();
         const QRect area = toRect(box);
         painter_.setClipRect(area);
@@ -56,7 +57,7 @@ public:
         return {metrics.ascent() + metrics.descent(), metrics.descent()};
     }
 
-    Rgb systemColour(SystemColour which) const override {
+    Colour systemColour(SystemColour which) const override {
         const QPalette palette = QApplication::palette();
         return fromQColor(palette.color(QPalette::Active, which == SystemColour::Highlight3D
                                                               ? QPalette::Light

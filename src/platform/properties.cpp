@@ -210,18 +210,18 @@ bool DOMETHOD(const std::string& window, const std::string& control, const std::
     return found != nullptr && found->invoke(key, argument);
 }
 
-void DRAWGRADIENT(const std::string& window, int top, int left, int bottom, int right, Rgb from,
-                  Rgb to, GradientDirection direction) {
+void DRAWGRADIENT(const std::string& window, int top, int left, int bottom, int right, Colour from,
+                  Colour to, GradientDirection direction) {
     addDrawing(window, Drawing{GradientDrawing{top, left, bottom, right, from, to, direction}});
 }
 
 void DRAWTEXTOUT(const std::string& window, int row, int column, const std::string& text,
-                 Rgb colour, const Font& font, std::optional<Rgb> background) {
+                 Colour colour, const Font& font, std::optional<Colour> background) {
     addDrawing(window, Drawing{TextDrawing{row, column, text, colour, font, background}});
 }
 
-void DRAWLINE(const std::string& window, int row1, int column1, int row2, int column2, Rgb colour,
-              int width) {
+void DRAWLINE(const std::string& window, int row1, int column1, int row2, int column2,
+              Colour colour, int width) {
     addDrawing(window, Drawing{LineDrawing{row1, column1, row2, column2, colour, width}});
 }
 

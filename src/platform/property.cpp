@@ -30,8 +30,8 @@ bool PropertyValue::flag() const {
     return false;
 }
 
-Rgb PropertyValue::colour() const {
-    if (const auto* colour = std::get_if<Rgb>(&value_))
+Colour PropertyValue::colour() const {
+    if (const auto* colour = std::get_if<Colour>(&value_))
         return *colour;
     return black;
 }

@@ -21,7 +21,7 @@ public:
     PropertyValue(long number) : value_(static_cast<double>(number)) {}
     PropertyValue(double number) : value_(number) {}
     PropertyValue(bool flag) : value_(flag) {}
-    PropertyValue(Rgb colour) : value_(colour) {}
+    PropertyValue(Colour colour) : value_(colour) {}
     PropertyValue(Date date) : value_(date) {}
     PropertyValue(std::vector<std::string> texts) : value_(std::move(texts)) {}
 
@@ -29,7 +29,7 @@ public:
     bool isText() const { return std::holds_alternative<std::string>(value_); }
     bool isNumber() const { return std::holds_alternative<double>(value_); }
     bool isFlag() const { return std::holds_alternative<bool>(value_); }
-    bool isColour() const { return std::holds_alternative<Rgb>(value_); }
+    bool isColour() const { return std::holds_alternative<Colour>(value_); }
     bool isDate() const { return std::holds_alternative<Date>(value_); }
     bool isTexts() const { return std::holds_alternative<std::vector<std::string>>(value_); }
 
@@ -40,14 +40,14 @@ public:
     double number() const;
     int integer() const { return static_cast<int>(number()); }
     bool flag() const;
-    Rgb colour() const;
+    Colour colour() const;
     Date date() const;
     std::vector<std::string> texts() const;
 
     friend bool operator==(const PropertyValue&, const PropertyValue&) = default;
 
 private:
-    std::variant<std::monostate, std::string, double, bool, Rgb, Date, std::vector<std::string>>
+    std::variant<std::monostate, std::string, double, bool, Colour, Date, std::vector<std::string>>
         value_;
 };
 

@@ -241,7 +241,7 @@ std::string shownText(const std::string& window, const std::string& control) {
     return edit == nullptr ? "" : fromQt(edit->displayText());
 }
 
-Rgb gridRowColour(const std::string& window, const std::string& grid, int row) {
+Colour gridRowColour(const std::string& window, const std::string& grid, int row) {
     return gridControlRowColour(findControl(window, grid), row);
 }
 
@@ -250,7 +250,7 @@ bool saveWindowPicture(const std::string& window, const std::string& path) {
     return !image.isNull() && image.save(toQt(path), "PNG");
 }
 
-Rgb windowPixel(const std::string& window, int column, int row) {
+Colour windowPixel(const std::string& window, int column, int row) {
     const QImage image = windowImage(window);
     if (!image.rect().contains(column, row))
         return black;

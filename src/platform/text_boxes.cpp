@@ -229,8 +229,8 @@ private:
     TextBoxKind kind_;
     NumericPlaces places_;
     Action onChange_;
-    Rgb fontColour_;
-    Rgb background_;
+    Colour fontColour_;
+    Colour background_;
     PropertyValue lastValue_;
 };
 

@@ -55,7 +55,7 @@ enum class Alignment { Left, Centre, Right };
 
 struct WindowOptions {
     std::string caption{}; // the text the task bar shows
-    Rgb background = white;
+    Colour background = white;
     std::string icon{};  // a named bitmap, for example "MAIN"
     Font font{};         // the default font of the window's controls
     Action onRelease{};  // runs when the window is released
@@ -96,8 +96,8 @@ enum class Border { None, Sunken };
 struct LabelOptions {
     std::string text{};
     std::optional<Font> font{}; // none: the window's font
-    Rgb fontColour = black;
-    std::optional<Rgb> background{}; // none: transparent
+    Colour fontColour = black;
+    std::optional<Colour> background{}; // none: transparent
     Alignment alignment = Alignment::Left;
     Border border = Border::None;
     bool fitText = false; // size from the text, placement's size ignored
@@ -149,8 +149,8 @@ struct TextBoxOptions {
     std::string mask{};    // Numeric: "9" places with at most one "."
     PropertyValue value{}; // initial value
     std::optional<Font> font{};
-    Rgb fontColour = black;
-    Rgb background = white;
+    Colour fontColour = black;
+    Colour background = white;
     int maxLength = 0; // Plain: characters; 0 is no limit
     LetterCase letterCase = LetterCase::AsTyped;
     std::string toolTip{};
@@ -186,8 +186,8 @@ struct ProgressBarOptions {
     int minimum = 0;
     int maximum = 100;
     int value = 0;
-    Rgb background = white;
-    Rgb bar = black;
+    Colour background = white;
+    Colour bar = black;
 };
 bool DEFINEPROGRESSBAR(const std::string& window, const std::string& name, Placement placement,
                        const ProgressBarOptions& options);
@@ -197,7 +197,7 @@ struct HyperlinkOptions {
     std::string text{};
     std::string address{};
     std::optional<Font> font{};
-    Rgb fontColour{0, 0, 255};
+    Colour fontColour{0, 0, 255};
 };
 bool DEFINEHYPERLINK(const std::string& window, const std::string& name, Placement placement,
                      const HyperlinkOptions& options);
@@ -208,12 +208,12 @@ struct GridOptions {
     std::vector<int> columnWidths{0, 55};
     std::vector<Alignment> columnAlignments{Alignment::Left, Alignment::Centre};
     std::optional<Font> font{};
-    Rgb background = white;
-    Rgb fontColour = black;
-    Rgb currentBackground{0, 0, 128};
-    Rgb currentText = white;
+    Colour background = white;
+    Colour fontColour = black;
+    Colour currentBackground{0, 0, 128};
+    Colour currentText = white;
     // The text colour of the second column of a row; none: fontColour.
-    std::function<Rgb(const std::vector<std::string>& row)> secondColumnColour{};
+    std::function<Colour(const std::vector<std::string>& row)> secondColumnColour{};
     Action onChange{};      // the current row changed
     Action onDoubleClick{}; // a double-click on a row
     Action onEnter{};       // Enter in the grid
@@ -286,13 +286,13 @@ bool DOMETHOD(const std::string& window, const std::string& control, const std::
 
 // Persistent drawings: repeated at every repaint of the window, in the order
 // made, before its paint action. Rows and columns are inclusive.
-void DRAWGRADIENT(const std::string& window, int top, int left, int bottom, int right, Rgb from,
-                  Rgb to, GradientDirection direction);
+void DRAWGRADIENT(const std::string& window, int top, int left, int bottom, int right, Colour from,
+                  Colour to, GradientDirection direction);
 // Text at (row, column), its top-left corner there; no background when none.
 void DRAWTEXTOUT(const std::string& window, int row, int column, const std::string& text,
-                 Rgb colour, const Font& font, std::optional<Rgb> background = {});
-void DRAWLINE(const std::string& window, int row1, int column1, int row2, int column2, Rgb colour,
-              int width = 1);
+                 Colour colour, const Font& font, std::optional<Colour> background = {});
+void DRAWLINE(const std::string& window, int row1, int column1, int row2, int column2,
+              Colour colour, int width = 1);
 // Drops every persistent drawing of a window.
 void ERASEWINDOW(const std::string& window);
 

@@ -70,13 +70,13 @@ std::string selectedText(const std::string& window, const std::string& control);
 // What a text box shows, as typed (Windows-1251).
 std::string shownText(const std::string& window, const std::string& control);
 // The text colour a grid row's second column is drawn in, and its background.
-Rgb gridRowColour(const std::string& window, const std::string& grid, int row);
+Colour gridRowColour(const std::string& window, const std::string& grid, int row);
 
 // The window's picture as it is shown (repainted first) into a PNG file; false
 // when there is no such window or the file cannot be written.
 bool saveWindowPicture(const std::string& window, const std::string& path);
 // One pixel of that picture (window coordinates), black when outside.
-Rgb windowPixel(const std::string& window, int column, int row);
+Colour windowPixel(const std::string& window, int column, int row);
 // The window's position on the screen.
 std::pair<int, int> windowPosition(const std::string& window);
 

@@ -34,8 +34,8 @@ public:
     int minimum = 0;
     int maximum = 100;
     int value = 0;
-    Rgb background;
-    Rgb bar;
+    Colour background;
+    Colour bar;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

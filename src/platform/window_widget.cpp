@@ -10,7 +10,7 @@
 
 namespace zolvaro::detail {
 
-void paintGradient(QPainter& painter, const QRect& area, Rgb from, Rgb to,
+void paintGradient(QPainter& painter, const QRect& area, Colour from, Colour to,
                    GradientDirection direction) {
     if (area.isEmpty())
         return;

@@ -15,21 +15,21 @@ namespace zolvaro::detail {
 
 struct GradientDrawing {
     int top, left, bottom, right;
-    Rgb from, to;
+    Colour from, to;
     GradientDirection direction;
 };
 
 struct TextDrawing {
     int row, column;
     std::string text;
-    Rgb colour;
+    Colour colour;
     Font font;
-    std::optional<Rgb> background;
+    std::optional<Colour> background;
 };
 
 struct LineDrawing {
     int row1, column1, row2, column2;
-    Rgb colour;
+    Colour colour;
     int width;
 };
 
@@ -39,7 +39,7 @@ struct Drawing {
 
 // Paints one gradient into a rectangle of a painter, the end colours on its
 // first and last pixel line (shared with the button surface).
-void paintGradient(class QPainter& painter, const QRect& area, Rgb from, Rgb to,
+void paintGradient(class QPainter& painter, const QRect& area, Colour from, Colour to,
                    GradientDirection direction);
 
 class WindowWidget : public QWidget {

@@ -20,7 +20,7 @@ protected:
     }
 
     // A main window "WinTest" of 400 x 300, open for controls.
-    static void defineMainWindow(Rgb background = Rgb{170, 196, 240}) {
+    static void defineMainWindow(Colour background = Colour{170, 196, 240}) {
         WindowOptions options;
         options.background = background;
         ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{0, 0, 400, 300}, options));

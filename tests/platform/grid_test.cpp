@@ -17,15 +17,15 @@ protected:
     void defineGrid(bool withRule = true) {
         defineMainWindow();
         GridOptions options;
-        options.currentBackground = Rgb{54, 102, 187};
+        options.currentBackground = Colour{54, 102, 187};
         if (withRule) {
             // Verdict digit in the first column: 0 blue, 1 light red, 2 green.
             options.secondColumnColour = [](const Row& row) {
                 if (row.at(0) == "1")
-                    return Rgb{255, 164, 164};
+                    return Colour{255, 164, 164};
                 if (row.at(0) == "2")
-                    return Rgb{128, 196, 128};
-                return Rgb{0, 0, 128};
+                    return Colour{128, 196, 128};
+                return Colour{0, 0, 128};
             };
         }
         options.onChange = [this] { ++changes; };
@@ -55,10 +55,10 @@ TEST_F(GridTest, ColourRuleIsAppliedToEveryRowOnEveryChange) {
     defineGrid();
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "1"});
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"1", "2"});
-    EXPECT_EQ(testing::gridRowColour("WinTest", "Grid1", 1), (Rgb{0, 0, 128}));
-    EXPECT_EQ(testing::gridRowColour("WinTest", "Grid1", 2), (Rgb{255, 164, 164}));
+    EXPECT_EQ(testing::gridRowColour("WinTest", "Grid1", 1), (Colour{0, 0, 128}));
+    EXPECT_EQ(testing::gridRowColour("WinTest", "Grid1", 2), (Colour{255, 164, 164}));
     SETPROPERTY("WinTest", "Grid1", "Item", 1, Row{"2", "1"});
-    EXPECT_EQ(testing::gridRowColour("WinTest", "Grid1", 1), (Rgb{128, 196, 128}));
+    EXPECT_EQ(testing::gridRowColour("WinTest", "Grid1", 1), (Colour{128, 196, 128}));
 }
 
 TEST_F(GridTest, CurrentRowIsDrawnInItsColours) {
@@ -69,7 +69,7 @@ TEST_F(GridTest, CurrentRowIsDrawnInItsColours) {
     SETPROPERTY("WinTest", "Grid1", "Value", 1);
     DOEVENTS();
     // A pixel at the left edge of the first row, away from the text.
-    EXPECT_EQ(testing::windowPixel("WinTest", 303, 13), (Rgb{54, 102, 187}));
+    EXPECT_EQ(testing::windowPixel("WinTest", 303, 13), (Colour{54, 102, 187}));
     SETPROPERTY("WinTest", "Grid1", "Value", 2);
     DOEVENTS();
     EXPECT_EQ(testing::windowPixel("WinTest", 303, 13), white);

@@ -64,8 +64,8 @@ TEST_F(WindowsTest, PropertiesRoundTripForEveryKind) {
     const std::vector<Case> cases = {
         {"lbl", "Caption", "Вопрос 7"_cp1251},
         {"lbl", "Value", "x"},
-        {"lbl", "FontColor", Rgb{255, 0, 0}},
-        {"lbl", "BackColor", Rgb{96, 96, 96}},
+        {"lbl", "FontColor", Colour{255, 0, 0}},
+        {"lbl", "BackColor", Colour{96, 96, 96}},
         {"lbl", "Visible", false},
         {"lbl", "Enabled", false},
         {"lbl", "Row", 41},
@@ -91,7 +91,7 @@ TEST_F(WindowsTest, PropertiesRoundTripForEveryKind) {
             << test.control << "." << test.property;
     }
     EXPECT_EQ(GETPROPERTY("WinTest", "lbl", "Caption").text(), "x");
-    EXPECT_EQ(GETPROPERTY("WinTest", "", "BackColor").colour(), (Rgb{170, 196, 240}));
+    EXPECT_EQ(GETPROPERTY("WinTest", "", "BackColor").colour(), (Colour{170, 196, 240}));
 }
 
 TEST_F(WindowsTest, SettingTheValueItHasRunsNoChangeAction) {
@@ -237,23 +237,24 @@ TEST_F(WindowsTest, MainWindowReleaseEndsItsLoopAndTakesTheOthers) {
 
 TEST_F(WindowsTest, DrawingsRepeatInOrderBeforeThePaintAction) {
     WindowOptions options;
-    options.background = Rgb{170, 196, 240};
-    std::vector<Rgb> seenAtPaint;
-    options.onPaint = [&] { seenAtPaint.push_back(Rgb{}); };
+    options.background = Colour{170, 196, 240};
+    std::vector<Colour> seenAtPaint;
+    options.onPaint = [&] { seenAtPaint.push_back(Colour{}); };
     ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{0, 0, 200, 100}, options));
-    DRAWGRADIENT("WinTest", 0, 0, 40, 199, Rgb{54, 102, 187}, Rgb{170, 196, 240},
+    DRAWGRADIENT("WinTest", 0, 0, 40, 199, Colour{54, 102, 187}, Colour{170, 196, 240},
                  GradientDirection::Downward);
     DRAWLINE("WinTest", 20, 0, 20, 199, white);
-    DRAWGRADIENT("", 60, 10, 70, 109, Rgb{0, 0, 0}, Rgb{250, 0, 0}, GradientDirection::Rightward);
+    DRAWGRADIENT("", 60, 10, 70, 109, Colour{0, 0, 0}, Colour{250, 0, 0},
+                 GradientDirection::Rightward);
     showMainWindow();
-    EXPECT_EQ(testing::windowPixel("WinTest", 5, 0), (Rgb{54, 102, 187}));
-    EXPECT_EQ(testing::windowPixel("WinTest", 5, 40), (Rgb{170, 196, 240}));
+    EXPECT_EQ(testing::windowPixel("WinTest", 5, 0), (Colour{54, 102, 187}));
+    EXPECT_EQ(testing::windowPixel("WinTest", 5, 40), (Colour{170, 196, 240}));
     EXPECT_EQ(testing::windowPixel("WinTest", 5, 20), white) << "the later line lies over";
-    EXPECT_EQ(testing::windowPixel("WinTest", 10, 65), (Rgb{0, 0, 0}));
-    EXPECT_EQ(testing::windowPixel("WinTest", 109, 65), (Rgb{250, 0, 0}));
-    EXPECT_EQ(testing::windowPixel("WinTest", 150, 80), (Rgb{170, 196, 240}));
+    EXPECT_EQ(testing::windowPixel("WinTest", 10, 65), (Colour{0, 0, 0}));
+    EXPECT_EQ(testing::windowPixel("WinTest", 109, 65), (Colour{250, 0, 0}));
+    EXPECT_EQ(testing::windowPixel("WinTest", 150, 80), (Colour{170, 196, 240}));
     EXPECT_FALSE(seenAtPaint.empty());
-    const Rgb middle = testing::windowPixel("WinTest", 5, 10);
+    const Colour middle = testing::windowPixel("WinTest", 5, 10);
     EXPECT_GT(middle.red, 54);
     EXPECT_LT(middle.red, 170);
 }
@@ -301,9 +302,9 @@ TEST_F(WindowsTest, NamedBitmapsExistAtTheirSizes) {
     for (const char* name : {"WC", "f1", "C0", "C1", "O0", "O1", "MAIN"})
         EXPECT_TRUE(ISBITMAPDEFINED(name)) << name;
     EXPECT_FALSE(ISBITMAPDEFINED("1OT_9"));
-    DEFINESCHEMEBITMAPS(3, Rgb{250, 245, 200}, Rgb{245, 230, 160}, Rgb{239, 150, 21});
-    EXPECT_EQ(BITMAPPIXEL("3OT_0", 20, 15), (Rgb{250, 245, 200})) << "light face";
-    EXPECT_EQ(BITMAPPIXEL("3ot_1", 20, 15), (Rgb{239, 150, 21})) << "dark face";
+    DEFINESCHEMEBITMAPS(3, Colour{250, 245, 200}, Colour{245, 230, 160}, Colour{239, 150, 21});
+    EXPECT_EQ(BITMAPPIXEL("3OT_0", 20, 15), (Colour{250, 245, 200})) << "light face";
+    EXPECT_EQ(BITMAPPIXEL("3ot_1", 20, 15), (Colour{239, 150, 21})) << "dark face";
     EXPECT_EQ(BITMAPPIXEL("3OT_0", 0, 0), white) << "raised: light upper edge";
     EXPECT_EQ(BITMAPPIXEL("3OT_1", 0, 0), black) << "sunken: dark upper edge";
 }
