@@ -22,7 +22,10 @@ namespace {
 
 class ImageSurface : public DrawingSurface {
 public:
+    // Captions are drawn without antialiasing, pixel for pixel as the button's
+    // engraved and shifted looks expect.
     ImageSurface(QPainter& painter, const QFont& font) : painter_(painter), font_(font) {
+        font_.setStyleStrategy(QFont::NoAntialias);
         painter_.setFont(font_);
     }
 

@@ -257,6 +257,17 @@ Colour windowPixel(const std::string& window, int column, int row) {
     return fromQColor(image.pixelColor(column, row));
 }
 
+Picture windowPicture(const std::string& window) {
+    const QImage image = windowImage(window);
+    Picture picture{image.width(), image.height(), {}};
+    picture.pixels.reserve(static_cast<std::size_t>(image.width()) * image.height());
+    for (int row = 0; row < image.height(); ++row) {
+        for (int column = 0; column < image.width(); ++column)
+            picture.pixels.push_back(fromQColor(image.pixelColor(column, row)));
+    }
+    return picture;
+}
+
 std::pair<int, int> windowPosition(const std::string& window) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr)

@@ -77,6 +77,19 @@ Colour gridRowColour(const std::string& window, const std::string& grid, int row
 bool saveWindowPicture(const std::string& window, const std::string& path);
 // One pixel of that picture (window coordinates), black when outside.
 Colour windowPixel(const std::string& window, int column, int row);
+// The whole picture at once, for many samples.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Colour> pixels; // row by row
+    // Black outside the picture.
+    Colour at(int column, int row) const {
+        if (column < 0 || row < 0 || column >= width || row >= height)
+            return black;
+        return pixels[static_cast<std::size_t>(row) * width + column];
+    }
+};
+Picture windowPicture(const std::string& window);
 // The window's position on the screen.
 std::pair<int, int> windowPosition(const std::string& window);
 

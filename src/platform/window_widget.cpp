@@ -44,17 +44,24 @@ void paintText(QPainter& painter, const TextDrawing& text) {
     painter.drawText(QPoint(text.column, text.row + metrics.ascent()), shown);
 }
 
+// Both end points belong to the line; a wide line grows downward (a
+// horizontal one) or to the right (a vertical one).
 void paintLine(QPainter& painter, const LineDrawing& line) {
-    QPen pen(toQColor(line.colour));
-    pen.setWidth(std::max(1, line.width));
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    if (line.width <= 1) {
-        painter.drawLine(line.column1, line.row1, line.column2, line.row2);
+    const int width = std::max(1, line.width);
+    const QColor colour = toQColor(line.colour);
+    if (line.row1 == line.row2 || line.column1 == line.column2) {
+        const QRect area(
+            QPoint(std::min(line.column1, line.column2), std::min(line.row1, line.row2)),
+            QPoint(std::max(line.column1, line.column2), std::max(line.row1, line.row2)));
+        painter.fillRect(line.row1 == line.row2 ? area.adjusted(0, 0, 0, width - 1)
+                                                : area.adjusted(0, 0, width - 1, 0),
+                         colour);
         return;
     }
-    painter.drawLine(QPointF(line.column1, line.row1 + 0.5),
-                     QPointF(line.column2, line.row2 + 0.5));
+    QPen pen(colour);
+    pen.setWidth(width);
+    painter.setPen(pen);
+    painter.drawLine(line.column1, line.row1, line.column2, line.row2);
 }
 
 } // namespace
