@@ -93,7 +93,10 @@ void ensureApplication() {
     static int argumentCount = 1;
     static char programName[] = "Zolvaro";
     static char* arguments[] = {programName, nullptr};
-    static QApplication application(argumentCount, arguments);
+    // Never destroyed: at the process's exit Qt's per-thread data is gone
+    // before static objects are, and the application's destructor needs it.
+    static QApplication* application = new QApplication(argumentCount, arguments);
+    (void)application;
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

@@ -118,7 +118,8 @@ private:
         if (state.hover == hover)
             return;
         state.hover = hover;
-        update();
+        // At once: a press that follows finds the hover picture in place.
+        repaint();
     }
 
     unsigned currentState() const {
