@@ -264,6 +264,7 @@ void releaseWindow(WindowRecord& window) {
     for (QEventLoop* waiter : window.waiters)
         waiter->quit();
     window.waiters.clear();
+    releaseHotKeys();
     if (WindowWidget* widget = window.widget()) {
         widget->hide();
         widget->deleteLater();

@@ -45,9 +45,15 @@ unsigned keyModifiers(Qt::KeyboardModifiers modifiers) {
            (modifiers & Qt::ShiftModifier ? ShiftModifier : 0u);
 }
 
+void ungrabKey(const HotKeyEntry& entry);
+
+// Forgets the hot keys of released windows, giving their grabs back.
 void dropReleased() {
     std::erase_if(hotKeys(), [](const HotKeyEntry& entry) {
-        return !entry.window || entry.window->record().released;
+        const bool gone = !entry.window || entry.window->record().released;
+        if (gone)
+            ungrabKey(entry);
+        return gone;
     });
 }
 
@@ -140,6 +146,16 @@ xcb_keycode_t grabKey(unsigned modifiers, Key key) {
     return 0;
 }
 
+void ungrabKey(const HotKeyEntry& entry) {
+    xcb_connection_t* connection = entry.keycode == 0 ? nullptr : x11Connection();
+    if (connection == nullptr)
+        return;
+    for (const uint16_t variant : lockVariants)
+        xcb_ungrab_key(connection, entry.keycode, rootWindow(connection),
+                       x11Modifiers(entry.modifiers) | variant);
+    xcb_flush(connection);
+}
+
 class X11HotKeyFilter : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -186,6 +202,10 @@ bool runCloseHotKey(const WindowWidget& window) {
 
 bool pressHotKeyForTest(unsigned modifiers, Key key) {
     return runMatching(modifiers, qtKey(key));
+}
+
+void releaseHotKeys() {
+    dropReleased();
 }
 
 } // namespace zolvaro::detail

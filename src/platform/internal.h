@@ -165,6 +165,8 @@ TestHooks& testHooks();
 // outside); the hot keys matching a key, as if pressed; true when there was one.
 bool runCloseHotKey(const WindowWidget& window);
 bool pressHotKeyForTest(unsigned modifiers, Key key);
+// Forgets the hot keys of released windows and gives back their grabs.
+void releaseHotKeys();
 
 // Timers and grids as the test helpers see them.
 bool fireTimerControl(Control* control);

@@ -185,13 +185,23 @@ public:
         return WidgetControl::get(property, index);
     }
 
+    // The widget reaches one pixel beyond the button on every side.
     bool set(const std::string& property, int index, const PropertyValue& value) override {
         if (property == "CAPTION") {
             button_->state.caption = value.text();
             button_->update();
-            return true;
+        } else if (property == "ROW") {
+            button_->move(button_->x(), value.integer() - 1);
+        } else if (property == "COL") {
+            button_->move(value.integer() - 1, button_->y());
+        } else if (property == "WIDTH") {
+            button_->resize(value.integer() + 2, button_->height());
+        } else if (property == "HEIGHT") {
+            button_->resize(button_->width(), value.integer() + 2);
+        } else {
+            return WidgetControl::set(property, index, value);
         }
-        return WidgetControl::set(property, index, value);
+        return true;
     }
 
 private:
