@@ -223,7 +223,7 @@ bool selectAll(const std::string& window, const std::string& control) {
 
 bool hasFocus(const std::string& window, const std::string& control) {
     QWidget* widget = widgetOf(window, control);
-    return widget != nullptr && keyTarget(widget)->hasFocus();
+    return widget != nullptr && widget->window()->focusWidget() == keyTarget(widget);
 }
 
 int cursorPosition(const std::string& window, const std::string& control) {

@@ -13,6 +13,7 @@
 #include "platform/window_widget.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -97,16 +98,25 @@ protected:
     // Typing into an empty masked box starts at its first place.
     void mousePressEvent(QMouseEvent* event) override {
         QLineEdit::mousePressEvent(event);
-        if (kind_ == TextBoxKind::Date && KEEPCHARS("0123456789", fromQt(text())).empty())
+        if (isEmptyDate())
             setCursorPosition(0);
     }
     void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
-        if (kind_ == TextBoxKind::Date && KEEPCHARS("0123456789", fromQt(text())).empty())
+        if (isEmptyDate())
             setCursorPosition(0);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (isEmptyDate() && !event->text().isEmpty())
+            setCursorPosition(0);
+        QLineEdit::keyPressEvent(event);
     }
 
 private:
+    bool isEmptyDate() const {
+        return kind_ == TextBoxKind::Date && KEEPCHARS("0123456789", fromQt(text())).empty();
+    }
+
     TextBoxKind kind_;
 };
 

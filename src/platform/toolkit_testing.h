@@ -62,7 +62,8 @@ void answerAddressOpening(std::function<void(const std::string& address)>);
 
 // Selects the whole text of a text box, as the user would with the mouse.
 bool selectAll(const std::string& window, const std::string& control);
-// Whether the control has the keyboard focus; its text cursor position; its
+// Whether the control has the keyboard focus of its window (which it has
+// while the window is the active one); its text cursor position; its
 // selected text (Windows-1251).
 bool hasFocus(const std::string& window, const std::string& control);
 int cursorPosition(const std::string& window, const std::string& control);
