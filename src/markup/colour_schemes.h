@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace zolvaro {
@@ -59,13 +60,17 @@ inline constexpr std::array<ColourScheme, 8> ACOLORSTEST = {{
 inline constexpr int firstColourScheme = 1;
 inline constexpr int lastColourScheme = static_cast<int>(ACOLORSTEST.size());
 
-// Scheme `number` (1 to 8) of the table. Any other number, which only a
-// damaged test can carry, gives scheme 1: the runner still paints and never
-// stops over it.
+// The scheme a settings number selects: the number itself when it is 1 to 8;
+// any other number, which only a damaged test can carry, selects scheme 1, so
+// the runner still paints (and finds its scheme's pictures) and never stops
+// over it.
+constexpr int colourSchemeInUse(int number) {
+    return number < firstColourScheme || number > lastColourScheme ? firstColourScheme : number;
+}
+
+// The scheme of the table that `number` selects (colourSchemeInUse).
 constexpr const ColourScheme& colourSchemeNumbered(int number) {
-    if (number < firstColourScheme || number > lastColourScheme)
-        number = firstColourScheme;
-    return ACOLORSTEST[static_cast<std::size_t>(number - 1)];
+    return ACOLORSTEST[static_cast<std::size_t>(colourSchemeInUse(number) - 1)];
 }
 
 // The creator's own scheme, which is none of the eight.

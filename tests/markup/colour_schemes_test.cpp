@@ -23,8 +23,10 @@ TEST(ColourSchemes, SchemesAreNumberedFromOne) {
 }
 
 TEST(ColourSchemes, NumberOutsideTheTableGivesSchemeOne) {
-    for (int number : {0, 9, -1, 10, INT_MIN, INT_MAX})
+    for (int number : {0, 9, -1, 10, INT_MIN, INT_MAX}) {
+        EXPECT_EQ(colourSchemeInUse(number), 1) << number;
         EXPECT_EQ(&colourSchemeNumbered(number), &ACOLORSTEST[0]) << number;
+    }
 }
 
 TEST(ColourSchemes, CreatorSchemeIsNoneOfTheEight) {
