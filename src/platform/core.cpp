@@ -216,6 +216,23 @@ void runAction(const std::string& window, const std::string& control, const Acti
     raisers().pop_back();
 }
 
+namespace {
+int& paintActionDepth() {
+    static int depth = 0;
+    return depth;
+}
+} // namespace
+
+void runPaintAction(const std::string& window, const Action& action) {
+    ++paintActionDepth();
+    runAction(window, "", action);
+    --paintActionDepth();
+}
+
+bool isPaintActionRunning() {
+    return paintActionDepth() > 0;
+}
+
 TestHooks& testHooks() {
     static TestHooks hooks;
     return hooks;

@@ -142,6 +142,12 @@ bool addControl(WindowRecord& window, Control* control, QObject* owner);
 // takes every other window and the event loop with it.
 void releaseWindow(WindowRecord& window);
 
+// Runs a window's paint action. While it runs, "Refresh" of a control does
+// nothing: the controls are painted over the window in the same pass anyway,
+// and a refresh from there would start the next pass, and so on for ever.
+void runPaintAction(const std::string& window, const Action& action);
+bool isPaintActionRunning();
+
 // Releases every window, the last defined first.
 void releaseAllForTests();
 

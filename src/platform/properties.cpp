@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QToolTip>
 
 namespace zolvaro::detail {
 
@@ -63,7 +64,8 @@ bool WidgetControl::invoke(const std::string& method, const PropertyValue& argum
     } else if (method == "HIDE") {
         widget_->hide();
     } else if (method == "REFRESH") {
-        widget_->update();
+        if (!isPaintActionRunning())
+            widget_->update();
     } else if (method == "DISABLEUPDATE") {
         widget_->setUpdatesEnabled(false);
     } else if (method == "ENABLEUPDATE") {
@@ -110,10 +112,19 @@ PropertyValue windowProperty(const WindowRecord& window, const std::string& prop
     return {};
 }
 
+// The tool-tip background is one for the whole program in Qt.
+void setToolTipBackground(Colour colour) {
+    QPalette palette = QToolTip::palette();
+    palette.setColor(QPalette::ToolTipBase, toQColor(colour));
+    QToolTip::setPalette(palette);
+}
+
 bool setWindowProperty(WindowRecord& window, const std::string& property,
                        const PropertyValue& value) {
     QWidget* widget = window.widget();
-    if (property == "CAPTION")
+    if (property == "TOOLTIPBACKCOLOR")
+        setToolTipBackground(value.colour());
+    else if (property == "CAPTION")
         widget->setWindowTitle(toQt(value.text()));
     else if (property == "ROW")
         widget->move(widget->x(), value.integer());

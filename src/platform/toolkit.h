@@ -265,8 +265,10 @@ bool ISCONTROLDEFINED(const std::string& window, const std::string& control);
 
 // Properties: "Value", "Caption", "Enabled", "Visible", "Picture", "FontColor",
 // "BackColor", "Height", "Width", "Row", "Col", "Item" (with an index),
-// "ItemCount", "Name", and "RangeMax" for spinners and progress bars. Names
-// are compared without regard to case. Setting "Value" to the value it has
+// "ItemCount", "Name", and "RangeMax" for spinners and progress bars; a
+// window also has "ToolTipBackColor" (the tool-tip background, which is one
+// for the whole program). Names are compared without regard to case. A grid's
+// "Value" is its current row. Setting "Value" to the value it has
 // runs no change action; any other change of it does. An empty control name
 // addresses the window itself.
 PropertyValue GETPROPERTY(const std::string& window, const std::string& control,

@@ -89,7 +89,7 @@ void WindowWidget::paintEvent(QPaintEvent*) {
         }
     }
     if (!record_->released)
-        runAction(record_->name(), "", record_->options().onPaint);
+        runPaintAction(record_->name(), record_->options().onPaint);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

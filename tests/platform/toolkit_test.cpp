@@ -263,6 +263,26 @@ TEST_F(WindowsTest, DrawingsRepeatInOrderBeforeThePaintAction) {
     EXPECT_LT(middle.red, 170);
 }
 
+TEST_F(WindowsTest, RefreshFromThePaintActionStartsNoEndlessRepainting) {
+    WindowOptions options;
+    int paints = 0;
+    options.onPaint = [&] {
+        ++paints;
+        DOMETHOD("WinTest", "Start", "Refresh"); // "Start" is repainted after the window
+    };
+    ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{0, 0, 200, 100}, options));
+    DEFINEBUTTON("WinTest", "Start", Placement{10, 10, 75, 30}, {.caption = "Start"});
+    showMainWindow();
+    DOEVENTS();
+    const int settled = paints;
+    for (int round = 0; round < 5; ++round)
+        DOEVENTS();
+    EXPECT_EQ(paints, settled);
+    DOMETHOD("WinTest", "Start", "Refresh"); // outside the paint action it works
+    DOEVENTS();
+    EXPECT_GT(paints, settled) << "the button's repaint repaints the window below it";
+}
+
 TEST_F(WindowsTest, HotKeyRunsFromAnyOfTheProgramsWindows) {
     defineMainWindow();
     int exits = 0;
