@@ -191,6 +191,10 @@ private:
 bool addControl(WindowRecord& window, Control* control, QObject* owner) {
     new ControlAnchor(owner, control);
     if (window.find(control->name()) != nullptr || window.released) {
+        if (auto* widget = qobject_cast<QWidget*>(owner))
+            widget->hide();
+        if (auto* timer = qobject_cast<QTimer*>(owner))
+            timer->stop();
         owner->deleteLater();
         return false;
     }
