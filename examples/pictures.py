@@ -138,7 +138,8 @@ def velocity_graph():
     canvas.arrow(left, bottom, left, bottom - 9 * per_metre - 20, BLACK, 1)
     canvas.text(left + 4 * per_second + 18, bottom - 16, "t, s", BLACK)
     canvas.text(left + 8, 6, "v, m/s", BLACK)
-    canvas.line(left, bottom - 2 * per_metre, left + 4 * per_second, bottom - 8 * per_metre, BLUE, 3)
+    start, end = bottom - 2 * per_metre, bottom - 8 * per_metre
+    canvas.line(left, start, left + 4 * per_second, end, BLUE, 3)
     return canvas.png()
 
 
