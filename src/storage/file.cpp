@@ -62,6 +62,10 @@ File File::openForReading(const std::string& path) {
     return openWithFlags(path, O_RDONLY, 0);
 }
 
+File File::openForUpdate(const std::string& path) {
+    return openWithFlags(path, O_WRONLY, 0);
+}
+
 File File::createOrTruncate(const std::string& path) {
     return openWithFlags(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }

@@ -46,6 +46,9 @@ public:
 
     // An existing file, for reading only.
     static File openForReading(const std::string& path);
+    // An existing file, for writing, left as it is. Fails for an executable
+    // that is running (ETXTBSY).
+    static File openForUpdate(const std::string& path);
     // A file for writing from its start: created when missing, emptied when it
     // exists. Follows a symbolic link, as any plain create does.
     static File createOrTruncate(const std::string& path);
