@@ -72,113 +72,188 @@ private:
     std::size_t size_ = 0;
 };
 
-// How many leading bytes of the 18-byte strings at a and b are equal, given
-// that their first bytes are; 18 when all are.
-inline int commonLength(const unsigned char* a, const unsigned char* b) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + 1, 8);
-        std::memcpy(&y, b + 1, 8);
-        if (x != y)
-            return 1 + std::countr_zero(x ^ y) / 8;
-        std::memcpy(&x, a + 9, 8);
-        std::memcpy(&y, b + 9, 8);
-        if (x != y)
-            return 9 + std::countr_zero(x ^ y) / 8;
-        return a[17] == b[17] ? 18 : 17;
-    } else {
-        int i = 1;
-        while (i < lzssLongestMatch && a[i] == b[i])
-            ++i;
-        return i;
+// The 8 bytes at `bytes` as a big-endian number: comparing two such numbers
+// compares the bytes in order.
+inline std::uint64_t bigEndianAt(const unsigned char* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, 8);
+    if constexpr (std::endian::native == std::endian::little)
+        value = __builtin_bswap64(value);
+    return value;
+}
+
+// How the 18-byte strings at a and b, whose first 9 bytes are equal, compare:
+// the number of equal leading bytes (18 when all are) and the sign of the
+// first difference.
+inline int compareTails(const unsigned char* a, const unsigned char* b, int& comparison) {
+    std::uint64_t x = bigEndianAt(a + 9);
+    std::uint64_t y = bigEndianAt(b + 9);
+    if (x != y) {
+        comparison = x > y ? 1 : -1;
+        return 9 + std::countl_zero(x ^ y) / 8;
     }
+    comparison = a[17] - b[17];
+    return comparison == 0 ? lzssLongestMatch : lzssLongestMatch - 1;
 }
 
 } // namespace
 
+// The bucket of the equal-string index for the 18-byte string at `bytes`.
+inline std::size_t bucketOf(const unsigned char* bytes) {
+    std::uint64_t first, second;
+    std::uint16_t last;
+    std::memcpy(&first, bytes, 8);
+    std::memcpy(&second, bytes + 8, 8);
+    std::memcpy(&last, bytes + 16, 2);
+    std::uint64_t mixed = first * 0x9E3779B97F4A7C15u ^ (second + last) * 0xC2B2AE3D27D4EB4Fu;
+    mixed ^= mixed >> 29;
+    return static_cast<std::size_t>((mixed * 0x165667B19E3779F9u) >> (64 - 12));
+}
+
+void LzssEncoder::linkEqualString(int position, std::size_t bucket) {
+    const auto at = static_cast<std::size_t>(position);
+    buckets_[at] = static_cast<std::uint16_t>(bucket);
+    nextEqual_[at] = bucketHeads_[bucket];
+    previousEqual_[at] = none;
+    if (bucketHeads_[bucket] != none)
+        previousEqual_[static_cast<std::size_t>(bucketHeads_[bucket])] =
+            static_cast<std::int16_t>(position);
+    bucketHeads_[bucket] = static_cast<std::int16_t>(position);
+}
+
+void LzssEncoder::unlinkEqualString(int position) {
+    const auto at = static_cast<std::size_t>(position);
+    const int next = nextEqual_[at];
+    const int previous = previousEqual_[at];
+    if (previous == none)
+        bucketHeads_[buckets_[at]] = static_cast<std::int16_t>(next);
+    else
+        nextEqual_[static_cast<std::size_t>(previous)] = static_cast<std::int16_t>(next);
+    if (next != none)
+        previousEqual_[static_cast<std::size_t>(next)] = static_cast<std::int16_t>(previous);
+}
+
+// The source whose 18-byte string equals the one at `position`, or none.
+int LzssEncoder::findEqualString(int position, std::size_t bucket) const {
+    const unsigned char* key = &ring_[static_cast<std::size_t>(position)];
+    for (int node = bucketHeads_[bucket]; node != none;
+         node = nextEqual_[static_cast<std::size_t>(node)])
+        if (std::memcmp(key, &ring_[static_cast<std::size_t>(node)], lzssLongestMatch) == 0)
+            return node;
+    return none;
+}
+
+// Puts `position` in the tree in the place of `node`, which leaves it.
+void LzssEncoder::replaceSource(int node, int position) {
+    parent_[position] = parent_[node];
+    left(position) = left(node);
+    right(position) = right(node);
+    parent_[left(node)] = static_cast<std::int16_t>(position);
+    parent_[right(node)] = static_cast<std::int16_t>(position);
+    if (right(parent_[node]) == node)
+        right(parent_[node]) = static_cast<std::int16_t>(position);
+    else
+        left(parent_[node]) = static_cast<std::int16_t>(position);
+    parent_[node] = none;
+    unlinkEqualString(node);
+}
+
 // Adds `position` as a match source, and finds on the way the longest match
-// for its string among the sources (the first of that length met on the
-// path). A source with an equal 18-byte string is replaced by the new one.
+// for its string among the sources: the first of that length met on the path
+// from the root. A source with an equal 18-byte string is replaced by the new
+// one.
+//
+// No two sources have equal strings, and a search for a string the tree
+// holds ends at that source, with every source before it on the path
+// matching fewer than 18 bytes; so when the equal-string index knows such a
+// source, the answer is that source with 18 bytes and the walk is skipped.
+// The result is the same as the walk's, step for step.
 void LzssEncoder::insertSource(int position) {
-    const unsigned char* key = &ring_[position];
+    const auto at = static_cast<std::size_t>(position);
+    const unsigned char* key = &ring_[at];
+    // Bytes 1 to 8 of every source, kept from its insertion: no byte of a
+    // source's string is overwritten while it is in a tree.
+    const std::uint64_t keyPrefix = bigEndianAt(key + 1);
+    prefixes_[at] = keyPrefix;
+    const std::size_t bucket = bucketOf(key);
+    if (int equal = findEqualString(position, bucket); equal != none) {
+        replaceSource(equal, position);
+        linkEqualString(position, bucket);
+        matchPosition_ = equal;
+        matchLength_ = lzssLongestMatch;
+        return;
+    }
     int comparison = 1;
     int node = lzssRingSize + 1 + key[0];
-    right_[position] = left_[position] = none;
-    matchLength_ = 0;
+    right(position) = left(position) = none;
+    int bestLength = 0;
+    int bestPosition = matchPosition_;
     for (;;) {
-        if (comparison >= 0) {
-            if (right_[node] == none) {
-                right_[node] = static_cast<std::int16_t>(position);
-                parent_[position] = static_cast<std::int16_t>(node);
-                return;
-            }
-            node = right_[node];
-        } else {
-            if (left_[node] == none) {
-                left_[node] = static_cast<std::int16_t>(position);
-                parent_[position] = static_cast<std::int16_t>(node);
-                return;
-            }
-            node = left_[node];
+        std::int16_t* slot = &children_[static_cast<std::size_t>(node)][comparison < 0];
+        if (*slot == none) {
+            *slot = static_cast<std::int16_t>(position);
+            parent_[position] = static_cast<std::int16_t>(node);
+            break;
         }
-        int length = commonLength(key, &ring_[node]);
-        comparison = length < lzssLongestMatch ? key[length] - ring_[node + length] : 0;
-        if (length > matchLength_) {
-            matchPosition_ = node;
-            matchLength_ = length;
-            if (length >= lzssLongestMatch)
-                break;
+        node = *slot;
+        const std::uint64_t nodePrefix = prefixes_[static_cast<std::size_t>(node)];
+        int length;
+        if (keyPrefix != nodePrefix) {
+            comparison = keyPrefix > nodePrefix ? 1 : -1;
+            length = 1 + std::countl_zero(keyPrefix ^ nodePrefix) / 8;
+        } else {
+            length = compareTails(key, &ring_[static_cast<std::size_t>(node)], comparison);
+        }
+        assert(length < lzssLongestMatch);
+        if (length > bestLength) {
+            bestPosition = node;
+            bestLength = length;
         }
     }
-    // The new position takes the place of the equal one.
-    parent_[position] = parent_[node];
-    left_[position] = left_[node];
-    right_[position] = right_[node];
-    parent_[left_[node]] = static_cast<std::int16_t>(position);
-    parent_[right_[node]] = static_cast<std::int16_t>(position);
-    if (right_[parent_[node]] == node)
-        right_[parent_[node]] = static_cast<std::int16_t>(position);
-    else
-        left_[parent_[node]] = static_cast<std::int16_t>(position);
-    parent_[node] = none;
+    linkEqualString(position, bucket);
+    matchLength_ = bestLength;
+    matchPosition_ = bestPosition;
 }
 
 // Removes `position` from its tree; nothing when it is not a source.
 void LzssEncoder::removeSource(int position) {
     if (parent_[position] == none)
         return;
+    unlinkEqualString(position);
     int replacement;
-    if (right_[position] == none) {
-        replacement = left_[position];
-    } else if (left_[position] == none) {
-        replacement = right_[position];
+    if (right(position) == none) {
+        replacement = left(position);
+    } else if (left(position) == none) {
+        replacement = right(position);
     } else {
-        replacement = left_[position];
-        if (right_[replacement] != none) {
+        replacement = left(position);
+        if (right(replacement) != none) {
             do {
-                replacement = right_[replacement];
-            } while (right_[replacement] != none);
-            right_[parent_[replacement]] = left_[replacement];
-            parent_[left_[replacement]] = parent_[replacement];
-            left_[replacement] = left_[position];
-            parent_[left_[position]] = static_cast<std::int16_t>(replacement);
+                replacement = right(replacement);
+            } while (right(replacement) != none);
+            right(parent_[replacement]) = left(replacement);
+            parent_[left(replacement)] = parent_[replacement];
+            left(replacement) = left(position);
+            parent_[left(position)] = static_cast<std::int16_t>(replacement);
         }
-        right_[replacement] = right_[position];
-        parent_[right_[position]] = static_cast<std::int16_t>(replacement);
+        right(replacement) = right(position);
+        parent_[right(position)] = static_cast<std::int16_t>(replacement);
     }
     parent_[replacement] = parent_[position];
-    if (right_[parent_[position]] == position)
-        right_[parent_[position]] = static_cast<std::int16_t>(replacement);
+    if (right(parent_[position]) == position)
+        right(parent_[position]) = static_cast<std::int16_t>(replacement);
     else
-        left_[parent_[position]] = static_cast<std::int16_t>(replacement);
+        left(parent_[position]) = static_cast<std::int16_t>(replacement);
     parent_[position] = none;
 }
 
 LzssEncoder::Result LzssEncoder::encode(ByteSource& source, ByteSink& sink) {
     ring_.fill(0);
     std::fill(ring_.begin(), ring_.begin() + lzssFirstWritePosition, ' ');
-    std::fill(right_.begin() + lzssRingSize + 1, right_.end(), none);
+    for (int root = lzssRingSize + 1; root < lzssRingSize + 257; ++root)
+        right(root) = none;
     std::fill(parent_.begin(), parent_.end(), none);
+    bucketHeads_.fill(none);
     matchPosition_ = matchLength_ = 0;
 
     BlockReader input(source);
