@@ -72,79 +72,75 @@ private:
     std::size_t size_ = 0;
 };
 
-// The 8 bytes at `bytes` as a big-endian number: comparing two such numbers
-// compares the bytes in order.
-inline std::uint64_t bigEndianAt(const unsigned char* bytes) {
-    std::uint64_t value;
-    std::memcpy(&value, bytes, 8);
-    if constexpr (std::endian::native == std::endian::little)
-        value = __builtin_bswap64(value);
-    return value;
+// Bytes 1 to 16 of the 18-byte string at `bytes` as one big-endian number:
+// comparing two such numbers compares those bytes in order.
+inline unsigned __int128 middleOf(const unsigned char* bytes) {
+    std::uint64_t high, low;
+    std::memcpy(&high, bytes + 1, 8);
+    std::memcpy(&low, bytes + 9, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        high = __builtin_bswap64(high);
+        low = __builtin_bswap64(low);
+    }
+    return static_cast<unsigned __int128>(high) << 64 | low;
 }
 
-// How the 18-byte strings at a and b, whose first 9 bytes are equal, compare:
-// the number of equal leading bytes (18 when all are) and the sign of the
-// first difference.
-inline int compareTails(const unsigned char* a, const unsigned char* b, int& comparison) {
-    std::uint64_t x = bigEndianAt(a + 9);
-    std::uint64_t y = bigEndianAt(b + 9);
-    if (x != y) {
-        comparison = x > y ? 1 : -1;
-        return 9 + std::countl_zero(x ^ y) / 8;
-    }
-    comparison = a[17] - b[17];
-    return comparison == 0 ? lzssLongestMatch : lzssLongestMatch - 1;
+// The number of leading equal bytes among bytes 1 to 16 of two strings whose
+// middles differ in `difference` (not zero), counting byte 0.
+inline int equalLength(unsigned __int128 difference) {
+    auto high = static_cast<std::uint64_t>(difference >> 64);
+    auto low = static_cast<std::uint64_t>(difference);
+    std::uint64_t word = high != 0 ? high : low;
+    int skipped = high != 0 ? 0 : 64;
+    return 1 + (skipped + std::countl_zero(word)) / 8;
 }
 
 } // namespace
 
-// The bucket of the equal-string index for the 18-byte string at `bytes`.
-inline std::size_t bucketOf(const unsigned char* bytes) {
-    std::uint64_t first, second;
-    std::uint16_t last;
-    std::memcpy(&first, bytes, 8);
-    std::memcpy(&second, bytes + 8, 8);
-    std::memcpy(&last, bytes + 16, 2);
-    std::uint64_t mixed = first * 0x9E3779B97F4A7C15u ^ (second + last) * 0xC2B2AE3D27D4EB4Fu;
-    mixed ^= mixed >> 29;
-    return static_cast<std::size_t>((mixed * 0x165667B19E3779F9u) >> (64 - 12));
-}
-
-void LzssEncoder::linkEqualString(int position, std::size_t bucket) {
-    const auto at = static_cast<std::size_t>(position);
-    buckets_[at] = static_cast<std::uint16_t>(bucket);
-    nextEqual_[at] = bucketHeads_[bucket];
-    previousEqual_[at] = none;
-    if (bucketHeads_[bucket] != none)
-        previousEqual_[static_cast<std::size_t>(bucketHeads_[bucket])] =
-            static_cast<std::int16_t>(position);
-    bucketHeads_[bucket] = static_cast<std::int16_t>(position);
-}
-
-void LzssEncoder::unlinkEqualString(int position) {
-    const auto at = static_cast<std::size_t>(position);
-    const int next = nextEqual_[at];
-    const int previous = previousEqual_[at];
-    if (previous == none)
-        bucketHeads_[buckets_[at]] = static_cast<std::int16_t>(next);
-    else
-        nextEqual_[static_cast<std::size_t>(previous)] = static_cast<std::int16_t>(next);
-    if (next != none)
-        previousEqual_[static_cast<std::size_t>(next)] = static_cast<std::int16_t>(previous);
-}
-
-// The source whose 18-byte string equals the one at `position`, or none.
-int LzssEncoder::findEqualString(int position, std::size_t bucket) const {
+// Adds `position` as a match source, and finds on the way the longest match
+// for its string among the sources (the first of that length met on the
+// path). A source with an equal 18-byte string is replaced by the new one.
+void LzssEncoder::insertSource(int position) {
     const unsigned char* key = &ring_[static_cast<std::size_t>(position)];
-    for (int node = bucketHeads_[bucket]; node != none;
-         node = nextEqual_[static_cast<std::size_t>(node)])
-        if (std::memcmp(key, &ring_[static_cast<std::size_t>(node)], lzssLongestMatch) == 0)
-            return node;
-    return none;
-}
-
-// Puts `position` in the tree in the place of `node`, which leaves it.
-void LzssEncoder::replaceSource(int node, int position) {
+    const unsigned __int128 keyMiddle = middleOf(key);
+    int node = lzssRingSize + 1 + key[0];
+    int side = 0; // right from the root
+    right(position) = left(position) = none;
+    int bestLength = 0;
+    int bestPosition = matchPosition_;
+    for (;;) {
+        // The sides taken are as good as random: they are chosen by index,
+        // without a branch to mispredict.
+        std::int16_t& child = children_[static_cast<std::size_t>(node)][side];
+        if (child == none) {
+            child = static_cast<std::int16_t>(position);
+            parent_[position] = static_cast<std::int16_t>(node);
+            matchLength_ = bestLength;
+            matchPosition_ = bestPosition;
+            return;
+        }
+        node = child;
+        const unsigned char* source = &ring_[static_cast<std::size_t>(node)];
+        const unsigned __int128 sourceMiddle = middleOf(source);
+        int length;
+        if (keyMiddle != sourceMiddle) {
+            length = equalLength(keyMiddle ^ sourceMiddle);
+            side = keyMiddle < sourceMiddle;
+        } else if (key[17] != source[17]) {
+            length = lzssLongestMatch - 1;
+            side = key[17] < source[17];
+        } else {
+            length = lzssLongestMatch;
+        }
+        const bool longer = length > bestLength;
+        bestPosition = longer ? node : bestPosition;
+        bestLength = longer ? length : bestLength;
+        if (length == lzssLongestMatch)
+            break;
+    }
+    matchLength_ = bestLength;
+    matchPosition_ = bestPosition;
+    // The new position takes the place of the equal one.
     parent_[position] = parent_[node];
     left(position) = left(node);
     right(position) = right(node);
@@ -155,71 +151,12 @@ void LzssEncoder::replaceSource(int node, int position) {
     else
         left(parent_[node]) = static_cast<std::int16_t>(position);
     parent_[node] = none;
-    unlinkEqualString(node);
-}
-
-// Adds `position` as a match source, and finds on the way the longest match
-// for its string among the sources: the first of that length met on the path
-// from the root. A source with an equal 18-byte string is replaced by the new
-// one.
-//
-// No two sources have equal strings, and a search for a string the tree
-// holds ends at that source, with every source before it on the path
-// matching fewer than 18 bytes; so when the equal-string index knows such a
-// source, the answer is that source with 18 bytes and the walk is skipped.
-// The result is the same as the walk's, step for step.
-void LzssEncoder::insertSource(int position) {
-    const auto at = static_cast<std::size_t>(position);
-    const unsigned char* key = &ring_[at];
-    // Bytes 1 to 8 of every source, kept from its insertion: no byte of a
-    // source's string is overwritten while it is in a tree.
-    const std::uint64_t keyPrefix = bigEndianAt(key + 1);
-    prefixes_[at] = keyPrefix;
-    const std::size_t bucket = bucketOf(key);
-    if (int equal = findEqualString(position, bucket); equal != none) {
-        replaceSource(equal, position);
-        linkEqualString(position, bucket);
-        matchPosition_ = equal;
-        matchLength_ = lzssLongestMatch;
-        return;
-    }
-    int comparison = 1;
-    int node = lzssRingSize + 1 + key[0];
-    right(position) = left(position) = none;
-    int bestLength = 0;
-    int bestPosition = matchPosition_;
-    for (;;) {
-        std::int16_t* slot = &children_[static_cast<std::size_t>(node)][comparison < 0];
-        if (*slot == none) {
-            *slot = static_cast<std::int16_t>(position);
-            parent_[position] = static_cast<std::int16_t>(node);
-            break;
-        }
-        node = *slot;
-        const std::uint64_t nodePrefix = prefixes_[static_cast<std::size_t>(node)];
-        int length;
-        if (keyPrefix != nodePrefix) {
-            comparison = keyPrefix > nodePrefix ? 1 : -1;
-            length = 1 + std::countl_zero(keyPrefix ^ nodePrefix) / 8;
-        } else {
-            length = compareTails(key, &ring_[static_cast<std::size_t>(node)], comparison);
-        }
-        assert(length < lzssLongestMatch);
-        if (length > bestLength) {
-            bestPosition = node;
-            bestLength = length;
-        }
-    }
-    linkEqualString(position, bucket);
-    matchLength_ = bestLength;
-    matchPosition_ = bestPosition;
 }
 
 // Removes `position` from its tree; nothing when it is not a source.
 void LzssEncoder::removeSource(int position) {
     if (parent_[position] == none)
         return;
-    unlinkEqualString(position);
     int replacement;
     if (right(position) == none) {
         replacement = left(position);
@@ -253,7 +190,6 @@ LzssEncoder::Result LzssEncoder::encode(ByteSource& source, ByteSink& sink) {
     for (int root = lzssRingSize + 1; root < lzssRingSize + 257; ++root)
         right(root) = none;
     std::fill(parent_.begin(), parent_.end(), none);
-    bucketHeads_.fill(none);
     matchPosition_ = matchLength_ = 0;
 
     BlockReader input(source);

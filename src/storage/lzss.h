@@ -56,10 +56,6 @@ public:
 private:
     void insertSource(int position);
     void removeSource(int position);
-    void replaceSource(int node, int position);
-    int findEqualString(int position, std::size_t bucket) const;
-    void linkEqualString(int position, std::size_t bucket);
-    void unlinkEqualString(int position);
 
     // The ring plus a copy of its first 17 bytes behind it, so that an 18-byte
     // string starting anywhere can be compared without wrapping. The copy is
@@ -69,19 +65,12 @@ private:
     std::array<unsigned char, lzssRingSize + lzssLongestMatch - 1> ring_{};
     // Binary search trees of source positions, one per first byte: the roots
     // are the right children of lzssRingSize + 1 + byte; lzssRingSize stands
-    // for "none". Children of a node side by side, right first, so that the
-    // search picks a side by index rather than by a branch.
+    // for "none". The two children of a node lie side by side, right first,
+    // so that the search picks a side by index rather than by a branch.
     std::array<std::array<std::int16_t, 2>, lzssRingSize + 257> children_{};
     std::int16_t& right(int node) { return children_[static_cast<std::size_t>(node)][0]; }
     std::int16_t& left(int node) { return children_[static_cast<std::size_t>(node)][1]; }
     std::array<std::int16_t, lzssRingSize + 1> parent_{};
-    std::array<std::uint64_t, lzssRingSize> prefixes_{};
-    // The sources hashed by their 18-byte strings, in doubly linked chains,
-    // to find a source with an equal string without walking the tree.
-    std::array<std::int16_t, 4096> bucketHeads_{};
-    std::array<std::int16_t, lzssRingSize> nextEqual_{};
-    std::array<std::int16_t, lzssRingSize> previousEqual_{};
-    std::array<std::uint16_t, lzssRingSize> buckets_{};
     int matchPosition_ = 0;
     int matchLength_ = 0;
 };
