@@ -28,6 +28,14 @@ TEST(CompressText, WritesTheKnownBytes) {
         // three literals, then a 9-byte match overlapping its own output
         {"xyz four times", "xyzxyzxyzxyz",
          bytesOf({0x0C, 0, 0, 0, 0x07, 0x78, 0x79, 0x7A, 0xEE, 0x76})},
+        // of two equally long matches, the first met on the tree path: here
+        // the older one, at 2030, not the one at 2034
+        {"equal matches", "abcXabcYabc",
+         bytesOf({0x0B, 0, 0, 0, 0x2F, 'a', 'b', 'c', 'X', 0xEE, 0x70, 'Y', 0xEE, 0x70})},
+        // the ring behind a short input starts out as zero bytes, so the
+        // initial spaces differ in their tails and the nearest one, 2029, is
+        // met first
+        {"five spaces", std::string(5, ' '), bytesOf({0x05, 0, 0, 0, 0x00, 0xED, 0x72})},
         // the last byte of the stream is 0x1A
         {"end of file byte", "\x1A", bytesOf({0x01, 0, 0, 0, 0x01, 0x1A})},
     };
