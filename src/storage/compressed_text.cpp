@@ -3,6 +3,7 @@
 
 #include "storage/lzss.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 

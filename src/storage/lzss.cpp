@@ -12,42 +12,6 @@ namespace {
 constexpr int none = lzssRingSize;
 constexpr int ringMask = lzssRingSize - 1;
 
-// The encoder's input, read in blocks of lzssBufferSize bytes.
-class BlockReader {
-public:
-    explicit BlockReader(ByteSource& source) : source_(source) {}
-
-    // The next byte, or -1 at the end of the input and after a read error.
-    int next() {
-        if (position_ == count_ && !refill())
-            return -1;
-        return static_cast<unsigned char>(buffer_[position_++]);
-    }
-    bool failed() const { return failed_; }
-
-private:
-    bool refill() {
-        if (ended_)
-            return false;
-        long count = source_.read(buffer_.data(), buffer_.size());
-        if (count <= 0) {
-            ended_ = true;
-            failed_ = count < 0;
-            return false;
-        }
-        count_ = static_cast<std::size_t>(count);
-        position_ = 0;
-        return true;
-    }
-
-    ByteSource& source_;
-    std::array<char, lzssBufferSize> buffer_;
-    std::size_t position_ = 0;
-    std::size_t count_ = 0;
-    bool ended_ = false;
-    bool failed_ = false;
-};
-
 // The encoder's output, handed on in blocks of at most lzssBufferSize bytes.
 class BlockWriter {
 public:
@@ -96,6 +60,42 @@ inline int equalLength(unsigned __int128 difference) {
 }
 
 } // namespace
+
+// The encoder's input, read in blocks of lzssBufferSize bytes.
+class LzssEncoder::Input {
+public:
+    explicit Input(ByteSource& source) : source_(source) {}
+
+    // The next byte, or -1 at the end of the input and after a read error.
+    int next() {
+        if (position_ == count_ && !refill())
+            return -1;
+        return static_cast<unsigned char>(buffer_[position_++]);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool refill() {
+        if (ended_)
+            return false;
+        long count = source_.read(buffer_.data(), buffer_.size());
+        if (count <= 0) {
+            ended_ = true;
+            failed_ = count < 0;
+            return false;
+        }
+        count_ = static_cast<std::size_t>(count);
+        position_ = 0;
+        return true;
+    }
+
+    ByteSource& source_;
+    std::array<char, lzssBufferSize> buffer_;
+    std::size_t position_ = 0;
+    std::size_t count_ = 0;
+    bool ended_ = false;
+    bool failed_ = false;
+};
 
 // Adds `position` as a match source, and finds on the way the longest match
 // for its string among the sources (the first of that length met on the
@@ -184,41 +184,68 @@ void LzssEncoder::removeSource(int position) {
     parent_[position] = none;
 }
 
-LzssEncoder::Result LzssEncoder::encode(ByteSource& source, ByteSink& sink) {
+void LzssEncoder::reset() {
     ring_.fill(0);
     std::fill(ring_.begin(), ring_.begin() + lzssFirstWritePosition, ' ');
     for (int root = lzssRingSize + 1; root < lzssRingSize + 257; ++root)
         right(root) = none;
     std::fill(parent_.begin(), parent_.end(), none);
     matchPosition_ = matchLength_ = 0;
+    oldest_ = 0;
+    coding_ = lzssFirstWritePosition;
+    lookAhead_ = 0;
+}
 
-    BlockReader input(source);
-    BlockWriter output(sink);
-    int oldest = 0;                      // the position the next input byte goes to
-    int coding = lzssFirstWritePosition; // the first byte of the look-ahead
-    int lookAhead = 0;
-    for (; lookAhead < lzssLongestMatch; ++lookAhead) {
+// Moves the coding position on by `count` bytes, reading as many new input
+// bytes into the ring; once the input is exhausted the look-ahead shrinks.
+void LzssEncoder::advance(int count, Input& input) {
+    int i = 0;
+    for (; i < count; ++i) {
         int byte = input.next();
         if (byte < 0)
             break;
-        ring_[coding + lookAhead] = static_cast<unsigned char>(byte);
+        removeSource(oldest_);
+        ring_[oldest_] = static_cast<unsigned char>(byte);
+        if (oldest_ < lzssLongestMatch - 1)
+            ring_[oldest_ + lzssRingSize] = static_cast<unsigned char>(byte);
+        oldest_ = (oldest_ + 1) & ringMask;
+        coding_ = (coding_ + 1) & ringMask;
+        insertSource(coding_);
     }
-    if (lookAhead == 0)
+    for (; i < count; ++i) {
+        removeSource(oldest_);
+        oldest_ = (oldest_ + 1) & ringMask;
+        coding_ = (coding_ + 1) & ringMask;
+        if (--lookAhead_ != 0)
+            insertSource(coding_);
+    }
+}
+
+LzssEncoder::Result LzssEncoder::encode(ByteSource& source, ByteSink& sink) {
+    reset();
+    Input input(source);
+    BlockWriter output(sink);
+    for (; lookAhead_ < lzssLongestMatch; ++lookAhead_) {
+        int byte = input.next();
+        if (byte < 0)
+            break;
+        ring_[coding_ + lookAhead_] = static_cast<unsigned char>(byte);
+    }
+    if (lookAhead_ == 0)
         return input.failed() ? Result::SourceFailed : Result::Encoded;
     for (int i = 1; i <= lzssLongestMatch; ++i)
-        insertSource(coding - i);
-    insertSource(coding);
+        insertSource(coding_ - i);
+    insertSource(coding_);
 
     std::array<unsigned char, 17> group{};
     std::size_t groupSize = 1;
     unsigned mask = 1;
     do {
-        if (matchLength_ > lookAhead)
-            matchLength_ = lookAhead;
+        matchLength_ = std::min(matchLength_, lookAhead_);
         if (matchLength_ < lzssShortestMatch) {
             matchLength_ = 1;
             group[0] |= static_cast<unsigned char>(mask);
-            group[groupSize++] = ring_[coding];
+            group[groupSize++] = ring_[coding_];
         } else {
             group[groupSize++] = static_cast<unsigned char>(matchPosition_);
             group[groupSize++] = static_cast<unsigned char>(((matchPosition_ >> 4) & 0xF0) |
@@ -232,31 +259,9 @@ LzssEncoder::Result LzssEncoder::encode(ByteSource& source, ByteSink& sink) {
             groupSize = 1;
             mask = 1;
         }
-        int advance = matchLength_;
-        int i = 0;
-        for (; i < advance; ++i) {
-            int byte = input.next();
-            if (byte < 0)
-                break;
-            removeSource(oldest);
-            ring_[oldest] = static_cast<unsigned char>(byte);
-            if (oldest < lzssLongestMatch - 1)
-                ring_[oldest + lzssRingSize] = static_cast<unsigned char>(byte);
-            oldest = (oldest + 1) & ringMask;
-            coding = (coding + 1) & ringMask;
-            insertSource(coding);
-        }
-        for (; i < advance; ++i) {
-            removeSource(oldest);
-            oldest = (oldest + 1) & ringMask;
-            coding = (coding + 1) & ringMask;
-            if (--lookAhead != 0)
-                insertSource(coding);
-        }
-    } while (lookAhead > 0);
-    if (groupSize > 1 && !output.write(group.data(), groupSize))
-        return Result::SinkRefused;
-    if (!output.flush())
+        advance(matchLength_, input);
+    } while (lookAhead_ > 0);
+    if ((groupSize > 1 && !output.write(group.data(), groupSize)) || !output.flush())
         return Result::SinkRefused;
     return input.failed() ? Result::SourceFailed : Result::Encoded;
 }

@@ -54,6 +54,9 @@ public:
     Result encode(ByteSource& source, ByteSink& sink);
 
 private:
+    class Input;
+    void reset();
+    void advance(int count, Input& input);
     void insertSource(int position);
     void removeSource(int position);
 
@@ -73,6 +76,9 @@ private:
     std::array<std::int16_t, lzssRingSize + 1> parent_{};
     int matchPosition_ = 0;
     int matchLength_ = 0;
+    int oldest_ = 0;                      // where the next input byte goes
+    int coding_ = lzssFirstWritePosition; // the first byte of the look-ahead
+    int lookAhead_ = 0;                   // bytes from coding_ not yet coded
 };
 
 // How a stream relates to the number of bytes it was meant to produce.

@@ -5,6 +5,7 @@
 #include "storage/file.h"
 #include "storage/resource_index.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <vector>
