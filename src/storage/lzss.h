@@ -4,11 +4,13 @@
 // A, B copying L = (B & 0x0F) + 3 bytes from the absolute ring position
 // P = A | (B & 0xF0) << 4). There is no end marker.
 //
-// The encoder is the classic binary-tree encoder, reproduced step for step so
-// that its output is the very byte sequence every earlier build of the system
-// wrote. The decoders come in two forms: one for a whole stream in memory that
-// must produce an exact number of bytes (compressed texts), and one that takes
-// the stream piece by piece (compressed files).
+// The encoder is the classic binary-tree encoder (a search tree of the 18-byte
+// strings at the sources, one per first byte; the first longest match met on
+// the new string's path; a full 18-byte match replacing the older source),
+// reproduced step for step so that it writes the classic encoder's bytes.
+// The decoders come in two forms: one for a whole stream in memory that must
+// produce an exact number of bytes (compressed texts), and one that takes the
+// stream piece by piece (compressed files).
 #pragma once
 
 #include <array>
