@@ -17,10 +17,10 @@ namespace {
 // The longest match for the look-ahead at `coding` in `history` (the initial
 // spaces followed by the input), among the sources the encoder holds there:
 // the 18 spaces before the input and every coding position passed, at most
-// 2029 places back.
+// 2030 places back.
 int longestMatch(const std::string& history, std::size_t coding) {
     std::size_t first = std::max<std::size_t>(lzssFirstWritePosition - lzssLongestMatch,
-                                              coding - (lzssFirstWritePosition - 1));
+                                              coding - lzssFirstWritePosition);
     int best = 0;
     for (std::size_t source = first; source < coding; ++source) {
         int length = 0;
@@ -58,7 +58,8 @@ std::vector<Item> itemsOf(std::string_view stream) {
 }
 
 TEST(LzssEncoder, TakesTheLongestMatchAtEveryStep) {
-    const std::string inputs[] = {testing::wordSalad(5000, 11),
+    // the first holds a match from the oldest source, 2030 places back
+    const std::string inputs[] = {testing::wordSalad(20000, 16),
                                   std::string(30, ' ') + testing::wordSalad(3000, 12)};
     for (const std::string& input : inputs) {
         std::string compressed = COMPRESSTEXT(input);
@@ -77,12 +78,67 @@ TEST(LzssEncoder, TakesTheLongestMatchAtEveryStep) {
                     // the reference is one of the sources, in ring terms
                     std::size_t back = (coding - item.position) % lzssRingSize;
                     EXPECT_GE(back, 1u);
-                    EXPECT_LE(back, lzssFirstWritePosition - 1u);
+                    EXPECT_LE(back, std::size_t{lzssFirstWritePosition});
                 }
             }
             coding += static_cast<std::size_t>(item.length);
         }
         EXPECT_EQ(coding, history.size());
+    }
+}
+
+// The stream the encoder writes for `text`.
+std::string encoded(std::string_view text) {
+    class Source final : public ByteSource {
+    public:
+        explicit Source(std::string_view rest) : rest_(rest) {}
+        long read(char* buffer, std::size_t capacity) override {
+            std::size_t count = std::min(capacity, rest_.size());
+            std::copy_n(rest_.data(), count, buffer);
+            rest_.remove_prefix(count);
+            return static_cast<long>(count);
+        }
+
+    private:
+        std::string_view rest_;
+    } source(text);
+    class Sink final : public ByteSink {
+    public:
+        bool write(const char* bytes, std::size_t size) override {
+            stream.append(bytes, size);
+            return true;
+        }
+        std::string stream;
+    } sink;
+    LzssEncoder encoder;
+    EXPECT_EQ(encoder.encode(source, sink), LzssEncoder::Result::Encoded);
+    return sink.stream;
+}
+
+TEST(LzssStreamLength, IsTheLengthOfTheEncodersStream) {
+    std::string mixed = testing::randomBytes(30000, 14);
+    mixed.replace(10000, 5000, testing::wordSalad(5000, 15));
+    mixed.replace(20000, 3000, std::string(3000, ' '));
+    const std::string inputs[] = {
+        "",
+        "a",
+        "ab",
+        std::string(5, ' '),
+        "xyzxyzxyzxyz",
+        std::string(17, 'q') + "r",
+        testing::wordSalad(20000, 16),
+        testing::randomBytes(20000, 17),
+        mixed,
+        std::string(40, ' ') + testing::randomBytes(2500, 18) + std::string(40, ' '),
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input.size());
+        const std::size_t length = encoded(input).size();
+        EXPECT_EQ(lzssStreamLength(input, UINT64_MAX), length);
+        EXPECT_EQ(lzssStreamLength(input, length), length);
+        if (length > 0) {
+            EXPECT_GT(lzssStreamLength(input, length - 1), length - 1);
+        }
     }
 }
 
