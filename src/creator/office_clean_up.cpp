@@ -51,9 +51,14 @@ std::string cleanedWordHtml(std::string_view body) {
 }
 
 std::string cleanedOpenOfficeHtml(std::string_view body) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> steps = {{
+    // A language attribute goes with the blank in front of it: the two blanks
+    // it would leave inside the tag would become entities in the next step and
+    // break the tag ("<P&nbsp;&nbsp;STYLE=...>" loses its class).
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> steps = {{
         {"<SPAN LANG=\"en-US\">", ""},
+        {" LANG=\"en-US\"", ""},
         {"LANG=\"en-US\"", ""},
+        {" LANG=\"\"", ""},
         {"LANG=\"\"", ""},
         {"</SPAN>", ""},
         {"  ", "&nbsp;&nbsp;"},

@@ -55,10 +55,14 @@ TEST(OfficeCleanUp, WordListStepByStep) {
 TEST(OfficeCleanUp, OpenOfficeListStepByStep) {
     const std::vector<Case> cases = {
         {"English span", "<SPAN LANG=\"en-US\">[QUE]</SPAN>", "[QUE]"},
-        // The blanks left around a removed attribute become entities too.
+        // A removed attribute takes its blank along: no blank pair, so no
+        // entity, is left inside the tag.
         {"English paragraph", "<P LANG=\"en-US\" ALIGN=CENTER>x",
-         "<p class=MsoNormal&nbsp;&nbsp;ALIGN=CENTER>x"},
-        {"empty language", "<FONT LANG=\"\">x</FONT>", "<FONT >x</FONT>"},
+         "<p class=MsoNormal ALIGN=CENTER>x"},
+        {"English paragraph, attribute last", "<P ALIGN=CENTER LANG=\"en-US\">x",
+         "<p class=MsoNormal ALIGN=CENTER>x"},
+        {"English attribute without a blank", "<P\r\nLANG=\"en-US\">x", "<p class=MsoNormal\r\n>x"},
+        {"empty language", "<FONT LANG=\"\">x</FONT>", "<FONT>x</FONT>"},
         {"every closing span, the opening one stays", "<SPAN STYLE=\"a\">x</SPAN>",
          "<SPAN STYLE=\"a\">x"},
         {"two blanks", "a  b", "a&nbsp;&nbsp;b"},

@@ -1,0 +1,234 @@
+// The arguments of zolvaro-build, its terminal front end, and the command.
+#include "creator/build_command_line.h"
+
+#include "creator/build_pipeline.h"
+#include "markup/file_system_path.h"
+#include "markup/text.h"
+#include "markup/windows1251.h"
+#include "platform/process_environment.h"
+
+#include <array>
+#include <charconv>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+
+namespace zolvaro {
+
+namespace {
+
+// One of the twelve options: its names, its field and its range.
+struct NamedOption {
+    std::string_view name;
+    std::string_view fieldName;
+    int SettingsFields::*member;
+    int lowest;
+    int highest;
+};
+
+constexpr std::array<NamedOption, 12> namedOptions = {{
+    {"mix", "mix", &SettingsFields::Mix, 1, 3},
+    {"indication", "ind", &SettingsFields::Ind, 1, 3},
+    {"next", "next", &SettingsFields::Next, 0, 1},
+    {"timer", "timer", &SettingsFields::Timer, 0, 1},
+    {"attempts", "rep", &SettingsFields::Rep, 1, 3},
+    {"auto", "auto", &SettingsFields::Auto, 0, 1},
+    {"hint", "hint", &SettingsFields::Hint, 0, 1},
+    {"statistics", "stat", &SettingsFields::Stat, 0, 1},
+    {"journal", "log", &SettingsFields::Log, 1, 2},
+    {"scheme", "clr", &SettingsFields::Clr, 1, 8},
+    {"screen", "scr", &SettingsFields::Scr, 1, 2},
+    {"office", "ole", &SettingsFields::Ole, 1, 2},
+}};
+
+const NamedOption* namedOption(std::string_view name) {
+    for (const NamedOption& option : namedOptions) {
+        if (name == option.name || name == option.fieldName)
+            return &option;
+    }
+    return nullptr;
+}
+
+std::optional<int> wholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::string windows1251(std::string_view utf8) {
+    return utf8ToWindows1251(utf8, Unmappable::NumericCharacterReference);
+}
+
+// The text as the terminal shows it: UTF-8, LF line breaks.
+std::string terminalText(std::string_view windows1251Text) {
+    return REPLACETEXT(windows1251ToUtf8(windows1251Text), "\r\n", "\n");
+}
+
+ParsedBuildCommandLine failed(std::string error) {
+    ParsedBuildCommandLine parsed;
+    parsed.error = std::move(error);
+    return parsed;
+}
+
+// Reads the value of option `name` into `line`; the error or the empty text.
+std::string readOptionValue(std::string_view name, std::string_view value, BuildCommandLine& line) {
+    if (name == "template") {
+        line.protocolTemplate = windows1251(value);
+    } else if (name == "master") {
+        line.masterExecutable = windows1251(value);
+    } else if (name == "timeout") {
+        const std::optional<int> seconds = wholeNumber(value);
+        if (!seconds || *seconds < 1)
+            return "--timeout wants a number of seconds, not \"" + std::string(value) + "\"";
+        line.timeout = std::chrono::seconds(*seconds);
+    } else if (const NamedOption* option = namedOption(name)) {
+        const std::optional<int> number = wholeNumber(value);
+        if (!number || *number < option->lowest || *number > option->highest)
+            return "--" + std::string(name) + " wants a number from " +
+                   std::to_string(option->lowest) + " to " + std::to_string(option->highest) +
+                   ", not \"" + std::string(value) + "\"";
+        line.options.*(option->member) = *number;
+    } else {
+        return "unknown option --" + std::string(name);
+    }
+    return {};
+}
+
+} // namespace
+
+ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arguments) {
+    BuildCommandLine line;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            ParsedBuildCommandLine parsed;
+            parsed.helpAsked = true;
+            return parsed;
+        }
+        if (argument == "--confirm") {
+            line.confirmation = Confirmation::Asked;
+        } else if (argument.size() > 2 && argument.starts_with("--")) {
+            std::string name = argument.substr(2);
+            std::string value;
+            if (const std::size_t equals = name.find('='); equals != std::string::npos) {
+                value = name.substr(equals + 1);
+                name.resize(equals);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                return failed("--" + name + " wants a value");
+            }
+            if (std::string error = readOptionValue(name, value, line); !error.empty())
+                return failed(std::move(error));
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (positional.size() != 2)
+        return failed("a document and an output directory are wanted");
+    line.document = windows1251(positional[0]);
+    line.outputDirectory = windows1251(positional[1]);
+    ParsedBuildCommandLine parsed;
+    parsed.line = std::move(line);
+    return parsed;
+}
+
+std::string buildCommandUsage() {
+    return "usage: zolvaro-build [options] DOCUMENT OUTPUT-DIRECTORY\n"
+           "Builds a test executable from a test document (.doc, .docx, .odt).\n"
+           "  --template FILE     protocol template (RTF); none: the test has no protocol\n"
+           "  --mix 1..3          question order: in order, by the test, at random\n"
+           "  --indication 1..3   answers in the grid: none, answered, right or wrong\n"
+           "  --next 0|1          forbid going on to the next question\n"
+           "  --timer 0|1         enforce the time limit\n"
+           "  --attempts 1..3     attempts per question\n"
+           "  --auto 0|1          choose the next question automatically\n"
+           "  --hint 0|1          allow the hints\n"
+           "  --statistics 0|1    show the statistics\n"
+           "  --journal 1|2       keep a journal, keep none\n"
+           "  --scheme 1..8       colour scheme\n"
+           "  --screen 1|2        full screen, minimal size\n"
+           "  --office 1|2        Microsoft Office (not available here), LibreOffice\n"
+           "  --master FILE       master executable (default: Zolvaro.exe beside this command)\n"
+           "  --confirm           ask before the executable is written\n"
+           "  --timeout SECONDS   time the office suite is given (default 120)\n"
+           "Every option defaults to 1, as in the creator.\n";
+}
+
+TerminalBuildFrontEnd::TerminalBuildFrontEnd(std::ostream& output, std::ostream& errors,
+                                             std::istream& input, Confirmation confirmation)
+    : output_(output), errors_(errors), input_(input), confirmation_(confirmation) {}
+
+void TerminalBuildFrontEnd::showMessage(const std::string& text, MessageKind kind) {
+    (kind == MessageKind::Success ? output_ : errors_) << terminalText(text) << '\n' << std::flush;
+}
+
+void TerminalBuildFrontEnd::showStop(const std::string& text, const std::string& title) {
+    errors_ << terminalText(title) << ": " << terminalText(text) << '\n' << std::flush;
+}
+
+bool TerminalBuildFrontEnd::confirm(const std::string& text) {
+    output_ << terminalText(text) << '\n';
+    if (confirmation_ == Confirmation::Assumed)
+        return true;
+    output_ << "Продолжить? [y/N] " << std::flush;
+    std::string answer;
+    std::getline(input_, answer);
+    answer = TRIMTEXT(answer);
+    return answer == "y" || answer == "Y" || answer == "д" || answer == "Д";
+}
+
+void TerminalBuildFrontEnd::showProgress(const std::string& text) {
+    if (!text.empty())
+        output_ << terminalText(text) << '\n' << std::flush;
+}
+
+void TerminalBuildFrontEnd::conversionRunning(std::chrono::milliseconds) {}
+
+int runBuildCommand(const std::vector<std::string>& arguments, const std::string& commandPath,
+                    std::ostream& output, std::ostream& errors, std::istream& input) {
+    const ParsedBuildCommandLine parsed = parseBuildCommandLine(arguments);
+    if (parsed.helpAsked) {
+        output << buildCommandUsage();
+        return 0;
+    }
+    if (!parsed.line) {
+        errors << "zolvaro-build: " << parsed.error << '\n' << buildCommandUsage();
+        return 2;
+    }
+    const BuildCommandLine& line = *parsed.line;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(toFileSystemPath(line.outputDirectory), error);
+    const std::string workDirectory = createPrivateTemporaryDirectory();
+    if (workDirectory.empty()) {
+        errors << "zolvaro-build: no temporary directory could be made\n";
+        return 1;
+    }
+    BuildRequest request;
+    request.CFILETEST = line.document;
+    request.CFILEPROT = line.protocolTemplate;
+    request.AINI = line.options;
+    request.masterExecutable =
+        line.masterExecutable.empty()
+            ? fromFileSystemPath(fs::path(toFileSystemPath(commandPath)).parent_path() /
+                                 "Zolvaro.exe")
+            : line.masterExecutable;
+    std::string outputDirectory = line.outputDirectory;
+    if (!outputDirectory.ends_with('/'))
+        outputDirectory += '/';
+    request.directories = {workDirectory, outputDirectory};
+    request.bracketTagsCopy = BracketTagsCopy::NotWritten;
+    LibreOfficeSettings office;
+    office.timeout = line.timeout;
+    request.convert = officeConverter(office);
+    TerminalBuildFrontEnd frontEnd(output, errors, input, line.confirmation);
+    const BuildResult result = runBuild(request, frontEnd);
+    removePrivateTemporaryDirectory(workDirectory);
+    return result.succeeded() ? 0 : 1;
+}
+
+} // namespace zolvaro

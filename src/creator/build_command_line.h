@@ -1,0 +1,85 @@
+// The command-line builder "zolvaro-build": the creator's build without a
+// window. Its arguments, and the front end that prints the build's messages
+// on the terminal.
+//
+//   zolvaro-build [options] DOCUMENT OUTPUT-DIRECTORY
+//
+// The twelve options of the creator by name, each with a number and the
+// creator's default 1: --mix, --indication, --next, --timer, --attempts,
+// --auto, --hint, --statistics, --journal, --scheme, --screen, --office (the
+// settings field names --ind, --rep, --stat, --log, --clr, --scr, --ole
+// work as well); --template FILE for the protocol template; --master FILE for
+// the master executable (default: "Zolvaro.exe" beside zolvaro-build);
+// --confirm to be asked before the executable is written; --timeout SECONDS
+// for the office suite.
+#pragma once
+
+#include "creator/build_front_end.h"
+#include "markup/settings_fields.h"
+
+#include <chrono>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zolvaro {
+
+enum class Confirmation { Assumed, Asked };
+
+// The arguments read; texts in Windows-1251 (argument bytes are UTF-8).
+struct BuildCommandLine {
+    std::string document;
+    std::string outputDirectory;
+    std::string protocolTemplate; // empty: no protocol
+    std::string masterExecutable; // empty: the default beside the command
+    SettingsFields options;
+    Confirmation confirmation = Confirmation::Assumed;
+    std::chrono::seconds timeout{120};
+};
+
+// The arguments, or the reason they cannot be used (`error`, in UTF-8).
+struct ParsedBuildCommandLine {
+    std::optional<BuildCommandLine> line;
+    std::string error;
+    bool helpAsked = false;
+};
+
+// Reads the arguments behind the program name. An unknown option, a missing
+// value, a value that is not a whole number inside the option's range
+// (1 to 3 for --mix, --indication, --attempts; 0 or 1 for the five toggles;
+// 1 to 2 for --journal, --screen, --office; 1 to 8 for --scheme), or other
+// than two positional arguments is an error.
+ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text, in UTF-8.
+std::string buildCommandUsage();
+
+// Prints messages in UTF-8 with LF line breaks: faults and stop boxes on
+// `errors`, everything else on `output`. The confirmation is printed and,
+// when asked for, answered from `input` ("y"/"д" goes on, anything else
+// cancels).
+class TerminalBuildFrontEnd : public BuildFrontEnd {
+public:
+    TerminalBuildFrontEnd(std::ostream& output, std::ostream& errors, std::istream& input,
+                          Confirmation confirmation);
+    void showMessage(const std::string& text, MessageKind kind) override;
+    void showStop(const std::string& text, const std::string& title) override;
+    bool confirm(const std::string& text) override;
+    void showProgress(const std::string& text) override;
+    void conversionRunning(std::chrono::milliseconds elapsed) override;
+
+private:
+    std::ostream& output_;
+    std::ostream& errors_;
+    std::istream& input_;
+    Confirmation confirmation_;
+};
+
+// Runs the command; returns the process exit code: 0 when the test
+// executable was written with all its resources, 1 after any fault of the
+// build, 2 for unusable arguments.
+int runBuildCommand(const std::vector<std::string>& arguments, const std::string& commandPath,
+                    std::ostream& output, std::ostream& errors, std::istream& input);
+
+} // namespace zolvaro

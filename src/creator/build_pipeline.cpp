@@ -1,0 +1,161 @@
+// The stages of a build in their order; each returns whether the build goes on.
+#include "creator/build_pipeline.h"
+
+#include "creator/bracket_tags.h"
+#include "creator/question_numbering.h"
+#include "markup/create_settings.h"
+#include "markup/file_system_path.h"
+#include "markup/initest.h"
+#include "markup/test_validation.h"
+#include "markup/text.h"
+#include "markup/windows1251.h"
+#include "protocol/protocol_template.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace zolvaro {
+
+namespace {
+
+const std::string lineBreak = "\r\n";
+
+bool fileExists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(toFileSystemPath(path), ignored);
+}
+
+// Stops the build at `stage` with a fault message.
+bool stopped(BuildResult& result, BuildStage stage, BuildFrontEnd& frontEnd,
+             const std::string& message) {
+    result.stage = stage;
+    if (!message.empty())
+        frontEnd.showMessage(message, MessageKind::Fault);
+    return false;
+}
+
+// Steps 2 to 5: the chosen files.
+bool chosenFilesFound(const BuildRequest& request, BuildResult& result, BuildFrontEnd& frontEnd) {
+    result.CFILETEST = TRIMTEXT(request.CFILETEST);
+    result.CFILEPROT = TRIMTEXT(request.CFILEPROT);
+    if (result.CFILETEST.empty())
+        return stopped(result, BuildStage::NoTestFile, frontEnd,
+                       "Не был выбран файл теста."_cp1251);
+    if (!fileExists(result.CFILETEST))
+        return stopped(result, BuildStage::TestFileMissing, frontEnd,
+                       "Отсутствует файл теста"_cp1251 + lineBreak + result.CFILETEST);
+    if (!result.CFILEPROT.empty() && !fileExists(result.CFILEPROT))
+        return stopped(result, BuildStage::ProtocolMissing, frontEnd,
+                       "Отсутствует файл протокола"_cp1251 + lineBreak + result.CFILEPROT);
+    return true;
+}
+
+// Steps 6 to 9: conversion, bracket normalisation, numbering.
+bool documentConverted(const BuildRequest& request, BuildResult& result, BuildFrontEnd& frontEnd) {
+    frontEnd.showProgress("*** Идет обработка ***"_cp1251);
+    const OfficeSuite suite =
+        request.AINI.Ole == 2 ? OfficeSuite::OpenOffice : OfficeSuite::MicrosoftWord;
+    const ConvertedDocument converted = request.convert(
+        suite, result.CFILETEST, request.directories,
+        [&frontEnd](std::chrono::milliseconds elapsed) { frontEnd.conversionRunning(elapsed); });
+    if (converted.CTHEME.empty())
+        return stopped(result, BuildStage::ConversionFailed, frontEnd, converted.message);
+    result.CTHEME = request.bracketTagsCopy == BracketTagsCopy::Written
+                        ? CLEAROOTAG(converted.CTHEME)
+                        : normalisedBracketTags(converted.CTHEME);
+    QUETAGCREATE(result.CTHEME);
+    return true;
+}
+
+// Steps 10 and 11: validation and the protocol template.
+bool testAndTemplateSound(BuildResult& result, BuildFrontEnd& frontEnd) {
+    const std::string report = CONTRTEST(result.CTHEME);
+    result.CTIT = CTIT;
+    if (!report.empty())
+        return stopped(result, BuildStage::TestFaulty, frontEnd,
+                       result.CFILETEST + lineBreak + report);
+    if (result.CFILEPROT.empty()) {
+        result.CFORMPROT = std::string(noProtocolTemplate);
+        return true;
+    }
+    PreparedTemplate prepared = CREATEFORMPROT(result.CFILEPROT);
+    if (!prepared.succeeded())
+        return stopped(result, BuildStage::ProtocolFaulty, frontEnd,
+                       "Протокол"_cp1251 + lineBreak + prepared.error);
+    result.CFORMPROT = std::move(prepared.text);
+    return true;
+}
+
+// Steps 14 to 16: settings, the stored form of the text, packaging.
+void packed(const BuildRequest& request, BuildResult& result, BuildFrontEnd& frontEnd) {
+    result.CINITEST =
+        request.settingsFolder
+            ? CREATEINI(request.AINI, {result.CFILETEST, result.CFILEPROT}, *request.settingsFolder)
+            : initestString(request.AINI);
+    result.CTHEME = settingsLine(result.CINITEST) + result.CTHEME;
+    const PackagingPlaces places{request.masterExecutable, result.CFILETEST,
+                                 request.directories.PATHRESULT, request.directories.PATHTMP};
+    const PackagingResult packaging = CREATEEXE(places, result.CTHEME, result.CFORMPROT, frontEnd);
+    result.executablePath = packaging.executablePath;
+    switch (packaging.outcome) {
+    case PackagingOutcome::Packed:
+        result.stage = BuildStage::Built;
+        break;
+    case PackagingOutcome::ResourceFailed:
+        result.stage = BuildStage::BuiltIncompletely;
+        break;
+    case PackagingOutcome::TooLarge:
+    case PackagingOutcome::CopyFailed:
+        result.stage = BuildStage::PackagingFailed;
+        break;
+    }
+}
+
+} // namespace
+
+DocumentConverter officeConverter(const LibreOfficeSettings& office) {
+    return [office](OfficeSuite suite, const std::string& CFILETEST,
+                    const ConversionDirectories& directories, const ConversionProgress& progress) {
+        return suite == OfficeSuite::MicrosoftWord
+                   ? WORDHTML(CFILETEST, directories)
+                   : OOHTML(CFILETEST, directories, office, progress);
+    };
+}
+
+std::string buildConfirmationText(const std::string& CTIT, const std::string& CFILEPROT) {
+    const auto field = [&CTIT](int n) { return TOKENNTH(CTIT, ":", n); };
+    std::string text(1, '"');
+    text.append(field(1)).append(1, '"').append(lineBreak);
+    text.append("Вопросов - "_cp1251).append(field(2)).append("  ");
+    text.append("Выбрано - "_cp1251).append(field(4)).append("  ");
+    text.append("Время - "_cp1251).append(field(3)).append("min").append(lineBreak);
+    text.append("Протокол - "_cp1251).append(CFILEPROT.empty() ? "отсутствует"_cp1251 : CFILEPROT);
+    return text;
+}
+
+bool platformUnsupported() {
+#ifdef _WIN32
+    const char* os = std::getenv("OS");
+    return os == nullptr || std::string_view(os) != "Windows_NT";
+#else
+    return false;
+#endif
+}
+
+BuildResult runBuild(const BuildRequest& request, BuildFrontEnd& frontEnd) {
+    BuildResult result;
+    if (platformUnsupported())
+        frontEnd.showMessage("Требуется Windows 2000 и выше!"_cp1251, MessageKind::Warning);
+    if (!chosenFilesFound(request, result, frontEnd) ||
+        !documentConverted(request, result, frontEnd) || !testAndTemplateSound(result, frontEnd))
+        return result;
+    frontEnd.showProgress("");
+    if (!frontEnd.confirm(buildConfirmationText(result.CTIT, result.CFILEPROT))) {
+        result.stage = BuildStage::Cancelled;
+        return result;
+    }
+    packed(request, result, frontEnd);
+    return result;
+}
+
+} // namespace zolvaro

@@ -1,0 +1,93 @@
+// The build: from the author's document and optional protocol template to a
+// test executable, stage by stage, stopping at the first fault.
+//
+// Checks of the chosen files, the conversion (document_conversion.h), the
+// bracket normalisation and question numbering (bracket_tags.h,
+// question_numbering.h), validation (markup/test_validation.h), the protocol
+// template (protocol/protocol_template.h), the author's confirmation, the
+// settings (markup/create_settings.h) and the packaging
+// (executable_packaging.h). Every stage that finds a fault shows one message
+// through the front end and ends the build. RUNGENER (the creator window's
+// "Создать") and the command-line builder run this same function.
+#pragma once
+
+#include "creator/build_front_end.h"
+#include "creator/document_conversion.h"
+#include "creator/executable_packaging.h"
+#include "markup/settings_fields.h"
+#include "platform/office_conversion.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zolvaro {
+
+// Whether the bracket normalisation leaves its copy "ccccc.htm" in the
+// current directory (the creator does; the command-line builder does not
+// litter the directory it is called from).
+enum class BracketTagsCopy { Written, NotWritten };
+
+// The conversion a build uses: the suite, the document, the directories and
+// the progress callback. The office suites by default; tests and benchmarks
+// put a stand-in here.
+using DocumentConverter = std::function<ConvertedDocument(
+    OfficeSuite suite, const std::string& CFILETEST, const ConversionDirectories& directories,
+    const ConversionProgress& progress)>;
+
+// The conversion with the chosen suite: WORDHTML or OOHTML with `office`.
+DocumentConverter officeConverter(const LibreOfficeSettings& office = {});
+
+struct BuildRequest {
+    std::string CFILETEST; // as typed: trimmed by the build
+    std::string CFILEPROT; // may be empty: no protocol
+    SettingsFields AINI;   // the twelve options; Ole chooses the suite
+    std::string masterExecutable;
+    ConversionDirectories directories;
+    // Where "zolvaro.cfg" is written after the confirmation; none: not written.
+    std::optional<std::filesystem::path> settingsFolder;
+    BracketTagsCopy bracketTagsCopy = BracketTagsCopy::Written;
+    DocumentConverter convert = officeConverter();
+};
+
+// The stage at which a build ended.
+enum class BuildStage {
+    NoTestFile,        // "Не был выбран файл теста."
+    TestFileMissing,   // "Отсутствует файл теста"
+    ProtocolMissing,   // "Отсутствует файл протокола"
+    ConversionFailed,  // the conversion's message
+    TestFaulty,        // the validation report
+    ProtocolFaulty,    // the template's failure text
+    Cancelled,         // the author did not confirm
+    PackagingFailed,   // too large, or the master could not be copied
+    BuiltIncompletely, // the executable lacks a resource
+    Built,
+};
+
+// What a build leaves behind.
+struct BuildResult {
+    BuildStage stage = BuildStage::NoTestFile;
+    std::string CFILETEST;
+    std::string CFILEPROT;
+    std::string CTHEME;    // the test text as far as it got (with the settings line once built)
+    std::string CTIT;      // the header the validation found
+    std::string CFORMPROT; // the template, or "NOTPROT"
+    std::string CINITEST;
+    std::string executablePath;
+
+    bool succeeded() const { return stage == BuildStage::Built; }
+};
+
+// The confirmation text for the header `CTIT` and the template path.
+std::string buildConfirmationText(const std::string& CTIT, const std::string& CFILEPROT);
+
+// Whether the system is one the creator warns about: only Windows has the
+// environment variable "OS" to check, so elsewhere this is always false.
+bool platformUnsupported();
+
+// Runs the build. Never throws for faults of the input; every fault is shown
+// through `frontEnd` and reported in the result.
+BuildResult runBuild(const BuildRequest& request, BuildFrontEnd& frontEnd);
+
+} // namespace zolvaro

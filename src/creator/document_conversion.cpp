@@ -1,0 +1,120 @@
+// The conversion stage: the suite's run, then the reading, cleaning,
+// bundling and deleting of what it wrote.
+#include "creator/document_conversion.h"
+
+#include "creator/office_clean_up.h"
+#include "creator/openoffice_form.h"
+#include "markup/file_system_path.h"
+#include "markup/text.h"
+#include "storage/image_bundle.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace zolvaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view htmlFileName = "tw.html";
+
+// The whole file, or nothing when it cannot be read.
+std::string wholeFile(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+// The plain files directly inside `directory`, sorted by name (the order in
+// which the listing is taken into the bundle must not depend on the file
+// system).
+std::vector<fs::path> plainFilesIn(const fs::path& directory) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code kindError;
+        if (entry->is_regular_file(kindError) && !entry->is_symlink(kindError))
+            files.push_back(entry->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void removeFiles(const std::vector<fs::path>& files) {
+    for (const fs::path& file : files) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+}
+
+// Writes the bundle from `pictures` (Windows-1251 paths) and records them.
+void bundlePictures(ConvertedDocument& document, const ConversionDirectories& directories,
+                    std::vector<std::string> pictures) {
+    MERGEFILE(directories.PATHRESULT + std::string(imageBundleFileName), pictures,
+              MemberCoding::Stored);
+    document.pictures = std::move(pictures);
+}
+
+ConvertedDocument failedConversion(std::string message) {
+    ConvertedDocument document;
+    document.message = std::move(message);
+    return document;
+}
+
+} // namespace
+
+ConvertedDocument openOfficeHtmlCollected(const ConversionDirectories& directories) {
+    const fs::path work = toFileSystemPath(directories.PATHTMP);
+    ConvertedDocument document;
+    document.CTHEME = cleanedOpenOfficeHtml(
+        bodyOfOpenOfficeHtml(openOfficeFormOf(wholeFile(work / htmlFileName))));
+    std::vector<fs::path> listed = plainFilesIn(work);
+    std::vector<std::string> pictures;
+    for (const fs::path& file : listed) {
+        const std::string name = fromFileSystemPath(file.filename());
+        if (!PREFIXEQUAL(name, htmlFileName))
+            pictures.push_back(fromFileSystemPath(file));
+    }
+    bundlePictures(document, directories, std::move(pictures));
+    listed.push_back(work / htmlFileName);
+    removeFiles(listed);
+    return document;
+}
+
+ConvertedDocument wordHtmlCollected(const ConversionDirectories& directories) {
+    const fs::path work = toFileSystemPath(directories.PATHTMP);
+    ConvertedDocument document;
+    document.CTHEME = cleanedWordHtml(bodyOfWordHtml(wholeFile(work / htmlFileName)));
+    const std::vector<fs::path> listed = plainFilesIn(work / "tw.files");
+    std::vector<std::string> pictures;
+    for (const fs::path& file : listed) {
+        const std::string name = TRIMTEXT(fromFileSystemPath(file.filename()));
+        if (!name.empty() && FINDFIRST(name, document.CTHEME) != 0)
+            pictures.push_back(fromFileSystemPath(file));
+    }
+    bundlePictures(document, directories, std::move(pictures));
+    removeFiles(listed);
+    removeFiles({work / htmlFileName});
+    return document;
+}
+
+ConvertedDocument OOHTML(std::string_view CFILETEST, const ConversionDirectories& directories,
+                         const LibreOfficeSettings& settings, const ConversionProgress& progress) {
+    const OfficeConversionResult result =
+        convertWithLibreOffice(CFILETEST, directories.PATHTMP, settings, progress);
+    if (result.status != OfficeConversionStatus::Converted)
+        return failedConversion(officeConversionMessage(result));
+    return openOfficeHtmlCollected(directories);
+}
+
+ConvertedDocument WORDHTML(std::string_view CFILETEST, const ConversionDirectories& directories) {
+    const OfficeConversionResult result = convertWithWord(CFILETEST, directories.PATHTMP);
+    if (result.status != OfficeConversionStatus::Converted)
+        return failedConversion(officeConversionMessage(result));
+    return wordHtmlCollected(directories);
+}
+
+} // namespace zolvaro

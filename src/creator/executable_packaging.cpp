@@ -1,0 +1,112 @@
+// CREATEEXE and its output name and size measure.
+#include "creator/executable_packaging.h"
+
+#include "markup/file_system_path.h"
+#include "markup/settings_fields.h"
+#include "markup/text.h"
+#include "markup/windows1251.h"
+#include "storage/compressed_text.h"
+#include "storage/resource_store.h"
+
+#include <filesystem>
+
+namespace zolvaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool fileExists(const std::string& path) {
+    std::error_code ignored;
+    return fs::exists(toFileSystemPath(path), ignored);
+}
+
+// The document's file name cut before its last "." and trimmed.
+std::string outputBaseName(std::string_view CFILETEST) {
+    const std::string path = REPLACETEXT(CFILETEST, "\\", "/");
+    const TextPosition slash = FINDLAST("/", path);
+    const std::string name = SUBTEXT(path, slash + 1);
+    const TextPosition point = FINDLAST(".", name);
+    return TRIMTEXT(point == 0 ? name : LEFTTEXT(name, point - 1));
+}
+
+// A byte-exact copy of the master with its permission bits. False when the
+// copy could not be made; a partial copy is removed.
+bool copiedMasterExecutable(const std::string& master, const std::string& output) {
+    const fs::path from = toFileSystemPath(master);
+    const fs::path to = toFileSystemPath(output);
+    std::error_code error;
+    if (!fs::is_regular_file(from, error) || fs::equivalent(from, to, error))
+        return false;
+    error.clear();
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::permissions(to, fs::status(from).permissions(), error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(to, ignored);
+        return false;
+    }
+    return true;
+}
+
+// Shows a failed store as a stop box; true when it failed.
+bool storeFailed(int code, const std::string& resourceName, BuildFrontEnd& frontEnd) {
+    if (code <= 0)
+        return false;
+    frontEnd.showStop(fixedWidthNumber(code, 10), resourceName);
+    return true;
+}
+
+} // namespace
+
+std::string outputExecutablePath(std::string_view CFILETEST, std::string_view PATHRESULT) {
+    const std::string base = std::string(PATHRESULT) + outputBaseName(CFILETEST);
+    std::string candidate = base + ".exe";
+    for (int n = 1; n <= 99 && fileExists(candidate); ++n)
+        candidate = base + "_" + std::to_string(n) + ".exe";
+    return candidate;
+}
+
+std::int64_t testSizeMeasure(std::string_view testText, std::string_view templateText,
+                             const std::string& bundlePath) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(toFileSystemPath(bundlePath), error);
+    const std::int64_t bundleSize = error ? -1 : static_cast<std::int64_t>(size);
+    return static_cast<std::int64_t>(testText.size() + templateText.size()) + bundleSize;
+}
+
+PackagingResult CREATEEXE(const PackagingPlaces& places, std::string_view testText,
+                          std::string_view templateText, BuildFrontEnd& frontEnd) {
+    PackagingResult result;
+    result.executablePath = outputExecutablePath(places.CFILETEST, places.PATHRESULT);
+    const std::string bundle = places.PATHRESULT + "imgtest";
+    if (testSizeMeasure(testText, templateText, bundle) > largestTestSize) {
+        frontEnd.showMessage("Размер теста слишком большой!"_cp1251, MessageKind::Fault);
+        result.outcome = PackagingOutcome::TooLarge;
+        return result;
+    }
+    if (!copiedMasterExecutable(places.masterExecutable, result.executablePath)) {
+        frontEnd.showMessage("Не удалось создать исполняемый файл"_cp1251 + "\r\n" +
+                                 result.executablePath,
+                             MessageKind::Fault);
+        result.outcome = PackagingOutcome::CopyFailed;
+        return result;
+    }
+    const std::string& output = result.executablePath;
+    bool failed =
+        storeFailed(STRINGTORES(output, "TEST", "TDATA", COMPRESSTEXT(testText)), "TEST", frontEnd);
+    failed |= storeFailed(STRINGTORES(output, "PROT", "TDATA", COMPRESSTEXT(templateText)), "PROT",
+                          frontEnd);
+    failed |= storeFailed(FILETORES(output, "IMGTEST", "IMG", bundle), "IMGTEST", frontEnd);
+    frontEnd.showMessage("Исполняемый файл создан!"_cp1251 + "\r\n" + output,
+                         failed ? MessageKind::Fault : MessageKind::Success);
+    std::error_code ignored;
+    fs::remove(toFileSystemPath(bundle), ignored);
+    fs::remove(toFileSystemPath(places.PATHTMP + "tw.files"), ignored); // only when empty
+    frontEnd.processEvents();
+    result.outcome = failed ? PackagingOutcome::ResourceFailed : PackagingOutcome::Packed;
+    return result;
+}
+
+} // namespace zolvaro

@@ -1,0 +1,58 @@
+// RUNGENER: the build started by the creator window's button "Создать".
+//
+// It reads the document and template paths from the text boxes "txtFP" and
+// "txtFP1" of "WinGen", builds with the creator's options into the output
+// directory PATHRESULT, and talks to the author through the message dialog
+// (MSG2, titled CNAMEAPP), the stop box and the progress label "lblPr"
+// (WindowBuildFrontEnd). Needs Qt through the toolkit.
+#pragma once
+
+#include "creator/build_front_end.h"
+#include "creator/build_pipeline.h"
+#include "markup/settings_fields.h"
+
+#include <string>
+
+namespace zolvaro {
+
+// The creator's state that a build reads and leaves behind.
+struct CreatorState {
+    // The options as the window shows them; the window keeps them in step with
+    // its controls (field 12 follows "spnOle" at once).
+    SettingsFields AINI;
+    std::string PATHRESULT; // PATHAPP + "READYTEST/"
+    std::string CFILETEST;
+    std::string CFILEPROT;
+    std::string CTHEME;
+    std::string CFORMPROT;
+    std::string CINITEST;
+    // How LibreOffice is started for the creator's conversions.
+    LibreOfficeSettings office;
+    // The conversion; none: the office suites with `office`.
+    DocumentConverter convert;
+};
+
+// The creator's one instance.
+CreatorState& creatorState();
+
+// The front end of the creator window: messages and the confirmation in the
+// message dialog, stop boxes, the progress label "lblPr" of "WinGen"; the
+// window's events are handled while the suite converts.
+class WindowBuildFrontEnd : public BuildFrontEnd {
+public:
+    void showMessage(const std::string& text, MessageKind kind) override;
+    void showStop(const std::string& text, const std::string& title) override;
+    bool confirm(const std::string& text) override;
+    void showProgress(const std::string& text) override;
+    void conversionRunning(std::chrono::milliseconds elapsed) override;
+    void processEvents() override;
+};
+
+// The build of the creator: paths from the window's boxes, the options
+// AINI, the running program (FILESTARTFULL) as the master executable,
+// PATHTMP as the working directory, "zolvaro.cfg" beside the program
+// (PATHAPP), the copy "ccccc.htm" in the current directory. Leaves the paths
+// and texts it produced in creatorState().
+void RUNGENER();
+
+} // namespace zolvaro
