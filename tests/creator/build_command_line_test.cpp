@@ -1,0 +1,101 @@
+// zolvaro-build's arguments, and the command's messages and exit codes for
+// faults found before any office suite is started.
+#include "creator/build_command_line.h"
+#include "storage/storage_test_support.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace zolvaro {
+namespace {
+
+using testing::ScratchDirectory;
+
+TEST(BuildCommandLine, OptionsByNameWithTheCreatorsDefaults) {
+    const auto parsed = parseBuildCommandLine({"--mix", "2", "--attempts", "3", "--rep=2", "--next",
+                                               "0", "--scheme", "8", "--office=2", "--template",
+                                               "протокол.rtf", "--confirm", "Тест.doc", "out"});
+    ASSERT_TRUE(parsed.line) << parsed.error;
+    const BuildCommandLine& line = *parsed.line;
+    EXPECT_EQ(line.options.Mix, 2);
+    EXPECT_EQ(line.options.Rep, 2); // the later of two names for the same field
+    EXPECT_EQ(line.options.Next, 0);
+    EXPECT_EQ(line.options.Clr, 8);
+    EXPECT_EQ(line.options.Ole, 2);
+    EXPECT_EQ(line.options.Ind, 1);
+    EXPECT_EQ(line.options.Log, 1);
+    EXPECT_EQ(line.confirmation, Confirmation::Asked);
+    EXPECT_EQ(line.document, "\xD2\xE5\xF1\xF2.doc"); // Windows-1251
+    EXPECT_EQ(line.protocolTemplate, "\xEF\xF0\xEE\xF2\xEE\xEA\xEE\xEB.rtf");
+    EXPECT_EQ(line.outputDirectory, "out");
+
+    const auto defaults = parseBuildCommandLine({"a.doc", "out"});
+    ASSERT_TRUE(defaults.line);
+    EXPECT_EQ(defaults.line->options, SettingsFields{});
+    EXPECT_EQ(defaults.line->confirmation, Confirmation::Assumed);
+    EXPECT_TRUE(defaults.line->protocolTemplate.empty());
+}
+
+TEST(BuildCommandLine, UnusableArgumentsAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--mix", "4", "a.doc", "out"},  {"--mix", "x", "a.doc", "out"},
+        {"--next", "2", "a.doc", "out"}, {"--scheme", "0", "a.doc", "out"},
+        {"--journal=", "a.doc", "out"},  {"--colour", "2", "a.doc", "out"},
+        {"a.doc", "out", "--mix"},       {"a.doc"},
+        {"a.doc", "out", "extra"},       {"--timeout", "0", "a.doc", "out"},
+    };
+    for (const auto& arguments : cases) {
+        const auto parsed = parseBuildCommandLine(arguments);
+        EXPECT_FALSE(parsed.line) << arguments[0] << " " << arguments[1];
+        EXPECT_FALSE(parsed.error.empty());
+    }
+}
+
+TEST(BuildCommand, FaultsBeforeTheConversionGiveTheirMessageInUtf8) {
+    ScratchDirectory scratch;
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string errors;
+    };
+    const std::string missing = scratch.file("нет.doc");
+    const std::vector<Case> cases = {
+        {{missing, scratch.file("out")}, 1, "Отсутствует файл теста\n" + missing + "\n"},
+        {{"--mix", "9", missing, scratch.file("out")}, 2, "zolvaro-build: --mix wants"},
+    };
+    for (const Case& test : cases) {
+        std::ostringstream output, errors;
+        std::istringstream input;
+        EXPECT_EQ(
+            runBuildCommand(test.arguments, scratch.file("zolvaro-build"), output, errors, input),
+            test.exitCode);
+        EXPECT_TRUE(errors.str().starts_with(test.errors)) << errors.str();
+    }
+    std::ostringstream output, errors;
+    std::istringstream input;
+    EXPECT_EQ(runBuildCommand({"--help"}, "", output, errors, input), 0);
+    EXPECT_TRUE(output.str().starts_with("usage: zolvaro-build"));
+}
+
+TEST(TerminalFrontEnd, AsksOnlyWhenToldAndReadsTheAnswer) {
+    struct Case {
+        Confirmation confirmation;
+        std::string answer;
+        bool goesOn;
+    };
+    const std::vector<Case> cases = {
+        {Confirmation::Assumed, "", true},  {Confirmation::Asked, "y\n", true},
+        {Confirmation::Asked, "д\n", true}, {Confirmation::Asked, "n\n", false},
+        {Confirmation::Asked, "", false},
+    };
+    for (const Case& test : cases) {
+        std::ostringstream output, errors;
+        std::istringstream input(test.answer);
+        TerminalBuildFrontEnd frontEnd(output, errors, input, test.confirmation);
+        EXPECT_EQ(frontEnd.confirm("\"\xD4\"\r\nline"), test.goesOn) << test.answer;
+        EXPECT_TRUE(output.str().starts_with("\"Ф\"\nline\n")) << output.str();
+    }
+}
+
+} // namespace
+} // namespace zolvaro

@@ -1,0 +1,114 @@
+// zolvaro-build end to end: the example test document (a LibreOffice .doc
+// with three pictures) and its RTF template become a test executable whose
+// three resources read back into the stored test text, the normalised
+// template and a bundle of exactly the pictures the text refers to. Runs the
+// installed-to-be command as a child process with LibreOffice.
+#include "markup/file_system_path.h"
+#include "markup/tagged_text.h"
+#include "markup/text.h"
+#include "markup/windows1251.h"
+#include "platform/child_process.h"
+#include "protocol/protocol_template.h"
+#include "storage/compressed_text.h"
+#include "storage/file.h"
+#include "storage/image_bundle.h"
+#include "storage/resource_store.h"
+#include "storage/storage_test_support.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace zolvaro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readWholeFile;
+using testing::ScratchDirectory;
+
+const fs::path binaries = fs::path(ZOLVARO_BINARY_DIR) / "bin";
+const fs::path examples = fs::path(ZOLVARO_SOURCE_DIR) / "examples";
+
+struct CommandRun {
+    ChildOutcome outcome;
+    std::string output; // standard output and error together
+};
+
+CommandRun runBuildCommand(const ScratchDirectory& scratch, std::vector<std::string> arguments) {
+    ChildRunOptions options;
+    options.outputFile = scratch.path() / "command-output.txt";
+    options.timeout = std::chrono::milliseconds(180000);
+    CommandRun run;
+    run.outcome = runChildProcess(binaries / "zolvaro-build", arguments, options);
+    run.output = readWholeFile(options.outputFile.string());
+    return run;
+}
+
+// The resource's bytes as the test executable carries them.
+std::string resource(const std::string& executable, const char* name, const char* type,
+                     const ScratchDirectory& scratch) {
+    const std::string out = scratch.file(std::string("resource-") + name);
+    EXPECT_EQ(RESTOFILE(executable, name, type, out), 0) << name;
+    return readWholeFile(out);
+}
+
+TEST(BuildCommand, ExampleDocumentBecomesATestExecutableWhoseResourcesReadBack) {
+    if (findExecutableProgram("soffice").empty())
+        GTEST_SKIP() << "soffice is not installed";
+    ScratchDirectory scratch;
+    const std::string output = scratch.file("READYTEST");
+    const CommandRun run =
+        runBuildCommand(scratch, {"--office", "2", "--mix", "2", "--attempts", "3", "--scheme", "4",
+                                  "--template", (examples / "protocol.rtf").string(),
+                                  (examples / "physics.doc").string(), output});
+    ASSERT_EQ(run.outcome.ending, ChildEnding::Exited) << run.output;
+    ASSERT_EQ(run.outcome.exitCode, 0) << run.output;
+    const std::string executable = output + "/physics.exe";
+    EXPECT_NE(run.output.find("*** Идет обработка ***\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"Физика, 9 класс\"\nВопросов - 12  Выбрано - 10  Время - 20min\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Исполняемый файл создан!\n" + executable + "\n"), std::string::npos)
+        << run.output;
+
+    // The master executable, byte for byte, in front of the resources.
+    const std::string master = readWholeFile((binaries / "Zolvaro.exe").string());
+    EXPECT_EQ(readWholeFile(executable).substr(0, master.size()), master);
+
+    const std::string text = EXPANDTEXT(resource(executable, "TEST", "TDATA", scratch)).text;
+    EXPECT_TRUE(text.starts_with("INITEST 2,1,1,1,3,1,1,1,1, 4,1,2,0 INITEST\r\n")) << text;
+    EXPECT_EQ(EXTRTAGHTML("HEADER", text, TagMode::Plain), "Физика, 9 класс:12:20:10"_cp1251);
+    EXPECT_FALSE(EXTRTAGHTML("QUN12", text, TagMode::Markup).empty());
+    EXPECT_EQ(FINDFIRST("[QUE]", text), 0);
+
+    const std::string stored = EXPANDTEXT(resource(executable, "PROT", "TDATA", scratch)).text;
+    EXPECT_EQ(stored, CREATEFORMPROT(fromFileSystemPath(examples / "protocol.rtf")).text);
+    EXPECT_NE(stored.find("TABLEA"), std::string::npos);
+
+    // Every bundled picture is referenced by its bare name, and there are the
+    // document's three.
+    const std::string bundlePath = scratch.file("bundle");
+    {
+        const std::string bundle = resource(executable, "IMGTEST", "IMG", scratch);
+        testing::writeWholeFile(bundlePath, bundle);
+    }
+    File bundle = File::openForReading(bundlePath);
+    const auto entries = READDESCR(bundle, std::stoul(readWholeFile(bundlePath).substr(0, 8)));
+    ASSERT_EQ(entries.size(), 4u); // the comment and three pictures
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        EXPECT_NE(text.find("SRC=\"" + entries[i].name + "\""), std::string::npos)
+            << entries[i].name;
+    EXPECT_FALSE(fs::exists(output + "/imgtest")); // packed and deleted
+    EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
+}
+
+TEST(BuildCommand, MicrosoftOfficeCannotBeConnectedAndTheCommandFails) {
+    ScratchDirectory scratch;
+    const CommandRun run =
+        runBuildCommand(scratch, {(examples / "physics.doc").string(), scratch.file("READYTEST")});
+    ASSERT_EQ(run.outcome.ending, ChildEnding::Exited) << run.output;
+    EXPECT_EQ(run.outcome.exitCode, 1);
+    EXPECT_EQ(run.output, "*** Идет обработка ***\nНе могу подключить MS Office\n");
+}
+
+} // namespace
+} // namespace zolvaro
