@@ -5,6 +5,7 @@
 // and, for Word, the drawing comments; so the literal loops would make a pass
 // over the whole text for nearly every fragment.
 #include "creator/bracket_tags.h"
+#include "creator/long_document.h"
 #include "creator/office_clean_up.h"
 #include "creator/openoffice_form.h"
 #include "creator/question_numbering.h"
@@ -15,43 +16,6 @@
 
 namespace zolvaro {
 namespace {
-
-constexpr int questionCount = 1000;
-constexpr std::size_t bodySize = 980000;
-
-// Filler text of a question, in UTF-8 Cyrillic.
-std::string filler(std::size_t bytes) {
-    const std::string words = "Текст вопроса с  формулами и\tпояснениями. ";
-    std::string text;
-    while (text.size() < bytes)
-        text += words;
-    return text;
-}
-
-std::string libreOfficeHtml() {
-    std::string html = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n<html>\n"
-                       "<head>\n\t<meta http-equiv=\"content-type\" content=\"text/html; "
-                       "charset=utf-8\"/>\n</head>\n<body lang=\"ru-RU\" dir=\"ltr\">\n"
-                       "<p>[HEADER]Тест:1000:0:0[HEADER]</p>\n";
-    const std::string paragraph = "<p style=\"line-height: 100%; margin-bottom: 0cm\">";
-    const std::size_t perQuestion = bodySize / questionCount;
-    for (int question = 1; question <= questionCount; ++question) {
-        std::string text = paragraph + "[QU<b>E</b>]</p>\n" + paragraph + "[TEXT]" + "Вопрос " +
-                           std::to_string(question) + " (см. [<b>рисунок</b> " +
-                           std::to_string(question) + "]) Δ ";
-        if (question % 10 == 0)
-            text += "<img src=\"tw_html_" + std::to_string(question) +
-                    ".png\" name=\"Рисунок\" align=\"bottom\" width=\"32\" height=\"32\" "
-                    "border=\"0\"/>";
-        text += "[TEXT]</p>\n" + paragraph + "[<span lang=\"en-US\">ANSW</span>]0101[ANSW]</p>\n" +
-                paragraph + "[HINT]";
-        const std::string end = "[HINT]</p>\n" + paragraph + "[QUE]</p>\n";
-        text += filler(
-            perQuestion > text.size() + end.size() ? perQuestion - text.size() - end.size() : 0);
-        html += text + end;
-    }
-    return html + "</body>\n</html>\n";
-}
 
 std::string wordHtml() {
     std::string html = "<html>\r\n<head>\r\n<meta http-equiv=Content-Type content=\"text/html; "
