@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <string>
 
 namespace zolvaro {
@@ -249,7 +250,12 @@ double READNUMBER(std::string_view text) {
     if (!digitSeen)
         return 0.0;
     double value = 0.0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too large for a double reads as infinity, too small as 0.
+        const bool large = digits.find_first_of("123456789") < digits.find('.');
+        value = large ? std::numeric_limits<double>::infinity() : 0.0;
+    }
     return negative && value != 0.0 ? -value : value;
 }
 

@@ -59,6 +59,9 @@ constexpr int codePointToWindows1251(char32_t codePoint) {
     return -1;
 }
 
+// Appends the UTF-8 form of a code point (at most U+10FFFF) to `out`.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // Windows-1251 bytes as UTF-8. Exact for every byte value; never fails.
 std::string windows1251ToUtf8(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include "markup/windows1251.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,8 @@ TEST(LenientNumber, ReadsTheNumberTheTextBeginsWith) {
     };
     for (const auto& testCase : cases)
         EXPECT_EQ(READNUMBER(testCase.text), testCase.value) << '"' << testCase.text << '"';
+    EXPECT_EQ(READNUMBER("-" + std::string(400, '9')), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(READNUMBER("0." + std::string(400, '0') + "1"), 0.0);
 }
 
 TEST(LenientDate, ReadsDayMonthYearOrNothing) {

@@ -1,0 +1,34 @@
+// MSG2: the one dialog through which every message and every yes/no question
+// of the program reaches the user.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zolvaro {
+
+// The dialog's size and the places of its buttons for a text.
+struct MessageDialogGeometry {
+    long lines = 0;    // lines of the text, blank ones not counted
+    int width = 0;     // W
+    int height = 0;    // H
+    int buttonRow = 0; // B
+    int firstButtonColumn = 0;
+    int secondButtonColumn = 0; // for two buttons
+};
+
+// n = the non-blank lines (CR LF separated), w = 9 x the longest in bytes;
+// W = 320 when w is below 300, otherwise w; H = 90 + 20n; the buttons (120 x
+// 20) in row 50 + 20n, one centred, or two with a gap of 10 around the middle.
+MessageDialogGeometry messageDialogGeometry(const std::string& text, int buttons);
+
+// Shows the modal window "WinMsg" with the title in its drawn title bar, the
+// text and one "Ok" button, or two buttons with the first two of `captions`,
+// and returns when it has closed: 1 when the first of two buttons was pressed,
+// 2 otherwise. Asked while another message is open (by a timer or hot key
+// action), it waits until that one has closed, then shows its own; its result
+// then reaches its caller.
+int MSG2(const std::string& title, const std::string& text,
+         const std::vector<std::string>& captions = {});
+
+} // namespace zolvaro

@@ -1,0 +1,46 @@
+// The process-wide names that both roles share, and the role decision.
+//
+// MAIN fills one ProcessState at start-up (processState()) and nothing else
+// owns these names; the creator and the runner read them and set CTITAPP's
+// companions of their own in their own state. Paths are Windows-1251 texts;
+// PATHAPP and PATHTMP end with the separator.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolvaro {
+
+// The product's display name: the title of every message window.
+inline constexpr std::string_view productName = "Zolvaro-QX";
+
+struct ProcessState {
+    std::string FILESTARTFULL; // full path of the running executable
+    std::string PATHAPP;       // its directory, with the separator at the end
+    std::string PATHTMP;       // this process's private scratch directory, same form
+    std::string FILESTART;     // the executable's file name: decides the role
+    std::string CNAMEAPP{productName};
+    std::string CVER = "2.0";
+    std::string CWWW = "https://zolvaro.example/";
+    std::string CTITAPP; // title of the role's main window
+};
+
+// The one instance, filled in by MAIN.
+ProcessState& processState();
+
+enum class Role { Creator, Runner };
+
+// The master executable is any file whose name begins with "Zolvaro.exe",
+// letter case matching; every other name runs the test inside the file.
+Role roleForFileName(std::string_view FILESTART);
+
+// The main window's title for a role: "Zolvaro-QX" for the creator,
+// "Zolvaro-QX (" + the file name up to its last "." + ")" for the runner (the
+// whole name is dropped when it has no ".").
+std::string mainWindowTitle(Role role, std::string_view FILESTART);
+
+// FILESTARTFULL, PATHAPP and FILESTART from the executable's full path. The
+// directory part ends at the last "/" (or "\").
+void setExecutablePaths(ProcessState& state, std::string_view fullPath);
+
+} // namespace zolvaro

@@ -1,0 +1,15 @@
+// The settings step of a build.
+#include "markup/create_settings.h"
+
+#include "markup/initest.h"
+
+namespace zolvaro {
+
+std::string CREATEINI(const SettingsFields& fields, const CreatorPaths& paths,
+                      const std::filesystem::path& folder) {
+    // The build goes on whether or not its options could be remembered.
+    static_cast<void>(writeCreatorSettingsFile(folder, fields, paths));
+    return initestString(fields);
+}
+
+} // namespace zolvaro

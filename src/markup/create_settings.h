@@ -1,0 +1,20 @@
+// The settings step of a confirmed build: remember the creator's options and
+// paths, and give the INITEST string the test executable will carry.
+#pragma once
+
+#include "markup/creator_settings_file.h"
+#include "markup/settings_fields.h"
+
+#include <filesystem>
+#include <string>
+
+namespace zolvaro {
+
+// Rewrites "zolvaro.cfg" in `folder` with `fields` (the options as the creator
+// window shows them) and `paths`, and returns the INITEST string of `fields`.
+// A settings file that cannot be written is not reported: the build goes on,
+// and the file that was there stays whole.
+std::string CREATEINI(const SettingsFields& fields, const CreatorPaths& paths,
+                      const std::filesystem::path& folder);
+
+} // namespace zolvaro

@@ -1,0 +1,111 @@
+// Writing and reading the creator settings file.
+#include "markup/creator_settings_file.h"
+
+#include "markup/text.h"
+#include "markup/text_checksum.h"
+
+#include <fstream>
+
+namespace zolvaro {
+
+namespace {
+
+constexpr TextPosition testPathFieldNumber = 13;
+constexpr TextPosition templatePathFieldNumber = 14;
+constexpr std::string_view hexadecimalDigits = "0123456789ABCDEF";
+
+bool needsEscape(char byte) {
+    return byte == '%' || byte == ',' || byte == '-';
+}
+
+std::string escapedPath(std::string_view path) {
+    std::string escaped;
+    escaped.reserve(path.size());
+    for (const char byte : path) {
+        if (!needsEscape(byte)) {
+            escaped += byte;
+            continue;
+        }
+        const auto value = static_cast<unsigned char>(byte);
+        escaped += '%';
+        escaped += hexadecimalDigits[value >> 4];
+        escaped += hexadecimalDigits[value & 0xF];
+    }
+    return escaped;
+}
+
+int hexadecimalValue(char digit) {
+    if (digit >= '0' && digit <= '9')
+        return digit - '0';
+    if (digit >= 'A' && digit <= 'F')
+        return digit - 'A' + 10;
+    if (digit >= 'a' && digit <= 'f')
+        return digit - 'a' + 10;
+    return -1;
+}
+
+// Undoes escapedPath; a "%" not followed by two hexadecimal digits stays.
+std::string unescapedPath(std::string_view path) {
+    std::string plain;
+    plain.reserve(path.size());
+    for (std::size_t index = 0; index < path.size(); ++index) {
+        const bool escape = path[index] == '%' && index + 2 < path.size();
+        const int high = escape ? hexadecimalValue(path[index + 1]) : -1;
+        const int low = escape ? hexadecimalValue(path[index + 2]) : -1;
+        if (high >= 0 && low >= 0) {
+            plain += static_cast<char>(high * 16 + low);
+            index += 2;
+        } else {
+            plain += path[index];
+        }
+    }
+    return plain;
+}
+
+} // namespace
+
+std::string creatorSettingsContent(const SettingsFields& fields, const CreatorPaths& paths) {
+    return twelveFieldText(fields) + ',' + escapedPath(paths.CFILETEST) + ',' +
+           escapedPath(paths.CFILEPROT);
+}
+
+std::string creatorSettingsFileText(const SettingsFields& fields, const CreatorPaths& paths) {
+    const std::string content = creatorSettingsContent(fields, paths);
+    return content + '-' + std::to_string(TEXTCHECKSUM(content));
+}
+
+CreatorSettings readCreatorSettingsText(std::string_view fileText) {
+    const std::string content = TOKENNTH(fileText, "-", 1);
+    const std::string checksumText = TOKENNTH(fileText, "-", 2);
+    // A file without any checksum digit is damaged, even where READNUMBER's 0
+    // would match the checksum 0 of an empty content.
+    if (KEEPCHARS("0123456789", checksumText).empty() ||
+        READNUMBER(checksumText) != static_cast<double>(TEXTCHECKSUM(content)))
+        return {};
+    CreatorSettings settings;
+    readTwelveFields(content, settings.AINI);
+    settings.paths = CreatorPaths{unescapedPath(TOKENNTH(content, ",", testPathFieldNumber)),
+                                  unescapedPath(TOKENNTH(content, ",", templatePathFieldNumber))};
+    return settings;
+}
+
+CreatorSettings READGENCFG(const std::filesystem::path& folder) {
+    std::ifstream file(folder / creatorSettingsFileName, std::ios::binary);
+    std::string text;
+    char chunk[4096];
+    // istream::read turns a read error (a directory in the file's place, for
+    // one) into badbit instead of an exception.
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+    if (!file.eof())
+        return {};
+    return readCreatorSettingsText(text);
+}
+
+FileReplacement writeCreatorSettingsFile(const std::filesystem::path& folder,
+                                         const SettingsFields& fields, const CreatorPaths& paths) {
+    return replaceFileContent(folder / creatorSettingsFileName,
+                              creatorSettingsFileText(fields, paths));
+}
+
+} // namespace zolvaro

@@ -1,0 +1,67 @@
+// The creator settings file "zolvaro.cfg": the creator's last used options and
+// the paths of the last test document and protocol template.
+//
+// One line of Windows-1251 text without a line break at its end: the settings
+// content, "-", and TEXTCHECKSUM of the content in plain decimal. The content
+// is the twelve settings fields (markup/settings_fields.h), "," and the test
+// document path, "," and the template path (empty when there is none):
+//
+//     1,1,1,1,1,1,1,1,1, 1,1,1,C:\Tests\a.doc,-671714741
+//
+// In the paths the bytes "%", "," and "-" are written as %25, %2C and %2D, so
+// that a path holding them neither ends the content nor shifts the fields.
+// A file whose checksum does not match is ignored as a whole.
+#pragma once
+
+#include "markup/file_replacement.h"
+#include "markup/settings_fields.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zolvaro {
+
+inline constexpr std::string_view creatorSettingsFileName = "zolvaro.cfg";
+
+// The paths the creator remembers: the test document and the protocol
+// template, the latter empty when the test has none.
+struct CreatorPaths {
+    std::string CFILETEST;
+    std::string CFILEPROT;
+
+    friend bool operator==(const CreatorPaths&, const CreatorPaths&) = default;
+};
+
+// What the creator starts with: the options AINI and, only when a sound
+// settings file was read, the remembered paths. Without them the creator
+// keeps the paths it has.
+struct CreatorSettings {
+    SettingsFields AINI;
+    std::optional<CreatorPaths> paths;
+
+    friend bool operator==(const CreatorSettings&, const CreatorSettings&) = default;
+};
+
+// The settings content: the twelve fields, then each path behind a ",".
+std::string creatorSettingsContent(const SettingsFields& fields, const CreatorPaths& paths);
+
+// The whole text of the settings file: content, "-", checksum.
+std::string creatorSettingsFileText(const SettingsFields& fields, const CreatorPaths& paths);
+
+// The settings held by the text of a settings file. When its checksum does not
+// match its content (or it carries no checksum at all) the result is the
+// defaults: every field 1 and no paths. Never fails.
+CreatorSettings readCreatorSettingsText(std::string_view fileText);
+
+// Reads "zolvaro.cfg" in `folder`. A missing, unreadable or damaged file gives
+// the defaults silently.
+CreatorSettings READGENCFG(const std::filesystem::path& folder);
+
+// Creates or replaces "zolvaro.cfg" in `folder` (markup/file_replacement.h:
+// the old file stays whole when writing fails).
+FileReplacement writeCreatorSettingsFile(const std::filesystem::path& folder,
+                                         const SettingsFields& fields, const CreatorPaths& paths);
+
+} // namespace zolvaro

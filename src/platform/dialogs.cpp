@@ -1,0 +1,115 @@
+// The system's message boxes and open-file dialog, the system's browser, and
+// dragging a window with the mouse.
+#include "platform/internal.h"
+#include "platform/widgets.h"
+#include "platform/window_widget.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWindow>
+
+namespace zolvaro {
+
+using namespace detail;
+
+namespace {
+
+void showMessageBox(QMessageBox::Icon icon, const std::string& text, const std::string& title) {
+    ensureApplication();
+    if (testHooks().messageBox) {
+        testHooks().messageBox(text, title);
+        return;
+    }
+    QMessageBox box(icon, toQt(title), toQt(text), QMessageBox::Ok);
+    box.exec();
+}
+
+// The filter line of the dialog: "Описание (*.doc)" per filter.
+QString filterLine(const std::vector<FileFilter>& filters) {
+    QStringList lines;
+    for (const FileFilter& filter : filters) {
+        QString masks = toQt(filter.mask);
+        masks.replace(';', ' ');
+        lines << toQt(filter.description) + " (" + masks + ")";
+    }
+    return lines.join(";;");
+}
+
+// Follows the pressed mouse with a window until the button comes up.
+class WindowDragger : public QObject {
+public:
+    WindowDragger(QWidget* window, QPoint start)
+        : window_(window), start_(start), origin_(window->pos()) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove && window_) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            window_->move(origin_ + mouse->globalPosition().toPoint() - start_);
+        } else if (event->type() == QEvent::MouseButtonRelease || !window_) {
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPoint start_;
+    QPoint origin_;
+};
+
+} // namespace
+
+void MSGSTOP(const std::string& text, const std::string& title) {
+    showMessageBox(QMessageBox::Critical, text, title);
+}
+
+void MSGBOX(const std::string& text, const std::string& title) {
+    showMessageBox(QMessageBox::NoIcon, text, title);
+}
+
+std::string GETFILE(const std::vector<FileFilter>& filters, const std::string& title,
+                    const std::string& startFolder) {
+    ensureApplication();
+    if (testHooks().fileDialog)
+        return testHooks().fileDialog(filters, startFolder);
+    QFileDialog dialog(nullptr, toQt(title), toQt(startFolder), filterLine(filters));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return "";
+    return fromQt(dialog.selectedFiles().front());
+}
+
+void OPENADDRESS(const std::string& address) {
+    ensureApplication();
+    if (testHooks().addressOpener) {
+        testHooks().addressOpener(address);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromUserInput(toQt(address)));
+}
+
+void MOVEWINDOWBYMOUSE(const std::string& window) {
+    ensureApplication();
+    QWidget* widget = nullptr;
+    if (WindowRecord* record = window.empty() ? nullptr : findWindow(window))
+        widget = record->widget();
+    else if (window.empty())
+        widget = QApplication::activeWindow();
+    if (widget == nullptr)
+        return;
+    // The window system moves the window itself where it can.
+    if (QWindow* handle = widget->windowHandle(); handle != nullptr && handle->startSystemMove())
+        return;
+    new WindowDragger(widget, lastPressPosition());
+}
+
+} // namespace zolvaro

@@ -1,0 +1,139 @@
+// The HTML view over QTextBrowser.
+//
+// QTextBrowser would read a page without a character set declaration as
+// UTF-8, so the view reads pages itself and decodes them from Windows-1251;
+// pictures are still loaded by QTextBrowser, relative to the page. Showing the
+// URL already on show would change nothing, and pictures would come from the
+// document's cache: so each navigation clears the document first and loads
+// the page anew.
+#include "platform/html_view.h"
+
+#include "markup/windows1251.h"
+#include "platform/html_view_qt.h"
+#include "platform/internal.h"
+#include "platform/window_widget.h"
+
+#include <QFile>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace zolvaro::detail {
+
+namespace {
+
+class PageView : public QTextBrowser {
+public:
+    explicit PageView(QWidget* parent) : QTextBrowser(parent) {
+        setFrameStyle(QFrame::NoFrame);
+        setOpenLinks(false);
+        // The pages forbid selecting, dragging and the context menu through
+        // script attributes that this view does not run; it forbids them itself.
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        setContextMenuPolicy(Qt::NoContextMenu);
+        viewport()->setAcceptDrops(false);
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type != QTextDocument::HtmlResource)
+            return QTextBrowser::loadResource(type, name);
+        QFile file(name.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        const QByteArray bytes = file.readAll();
+        const std::string utf8 =
+            windows1251ToUtf8(std::string_view(bytes.constData(), bytes.size()));
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
+};
+
+} // namespace
+
+struct HtmlViewHandle {
+    QPointer<PageView> view;
+};
+
+} // namespace zolvaro::detail
+
+namespace zolvaro {
+
+using namespace detail;
+
+void HtmlBrowser::Navigate(const std::string& path) {
+    if (!isAlive())
+        return;
+    PageView* view = handle_->view;
+    const QUrl url = QUrl::fromLocalFile(toQt(path));
+    view->document()->clear(); // drops the cached pictures as well
+    if (view->source() == url)
+        view->reload();
+    else
+        view->setSource(url, QTextDocument::HtmlResource);
+    view->clearHistory();
+}
+
+bool HtmlBrowser::isAlive() const {
+    return handle_ != nullptr && handle_->view != nullptr;
+}
+
+std::string HtmlBrowser::shownText() const {
+    return isAlive() ? fromQt(handle_->view->toPlainText()) : "";
+}
+
+TActiveX::TActiveX() = default;
+TActiveX::~TActiveX() = default;
+
+void TActiveX::New(const std::string& window, const std::string&, std::optional<int> row,
+                   std::optional<int> column, std::optional<int> width, std::optional<int> height) {
+    window_ = window;
+    row_ = row.value_or(0);
+    column_ = column.value_or(0);
+    width_ = width;
+    height_ = height;
+}
+
+HtmlBrowser TActiveX::Load() {
+    handle_ = std::make_shared<HtmlViewHandle>();
+    WindowRecord* record = findWindow(window_);
+    if (record == nullptr)
+        return HtmlBrowser(handle_);
+    QWidget* parent = record->widget();
+    auto* view = new PageView(parent);
+    view->setGeometry(column_, row_, width_.value_or(parent->width()),
+                      height_.value_or(parent->height()));
+    view->show();
+    handle_->view = view;
+    return HtmlBrowser(handle_);
+}
+
+void TActiveX::Resize(int row, int column, int width, int height) {
+    if (handle_ != nullptr && handle_->view != nullptr)
+        handle_->view->setGeometry(column, row, width, height);
+}
+
+void TActiveX::Hide() {
+    if (handle_ != nullptr && handle_->view != nullptr)
+        handle_->view->hide();
+}
+
+void TActiveX::Show() {
+    if (handle_ != nullptr && handle_->view != nullptr)
+        handle_->view->show();
+}
+
+void TActiveX::Release() {
+    if (handle_ != nullptr && handle_->view != nullptr) {
+        handle_->view->hide();
+        handle_->view->deleteLater();
+        handle_->view = nullptr;
+    }
+}
+
+} // namespace zolvaro
+
+namespace zolvaro::testing {
+
+QTextBrowser* htmlViewWidget(const HtmlBrowser& browser) {
+    return browser.isAlive() ? browser.handle_->view.data() : nullptr;
+}
+
+} // namespace zolvaro::testing

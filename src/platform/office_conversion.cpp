@@ -1,0 +1,245 @@
+// LibreOffice headless conversion and the Word stand-in; see office_conversion.h.
+#include "platform/office_conversion.h"
+
+#include "markup/file_system_path.h"
+#include "markup/windows1251.h"
+#include "platform/child_process.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdlib.h>
+#include <vector>
+
+namespace zolvaro {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const convertFilter = "html:HTML (StarWriter):NoLineLimit";
+const char* const htmlName = "tw.html";
+
+// A directory of this conversion's own (mode 0700) in the user's temporary
+// directory, removed with everything in it when the object dies. Empty when
+// none could be made.
+class PrivateWorkDirectory {
+public:
+    PrivateWorkDirectory() {
+        const char* temporary = std::getenv("TMPDIR");
+        const fs::path base = temporary != nullptr && *temporary == '/' ? temporary : "/tmp";
+        std::string pattern = (base / "zolvaro-office-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    PrivateWorkDirectory(const PrivateWorkDirectory&) = delete;
+    PrivateWorkDirectory& operator=(const PrivateWorkDirectory&) = delete;
+    ~PrivateWorkDirectory() {
+        std::error_code error;
+        if (!path_.empty())
+            fs::remove_all(path_, error);
+    }
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The program to start: the setting, else $ZOLVARO_SOFFICE, else "soffice",
+// found as findExecutableProgram finds it; empty when there is none.
+fs::path libreOfficeProgram(const LibreOfficeSettings& settings) {
+    if (!settings.program.empty())
+        return findExecutableProgram(toFileSystemPath(settings.program).string());
+    const char* fromEnvironment = std::getenv("ZOLVARO_SOFFICE");
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0')
+        return findExecutableProgram(fromEnvironment);
+    return findExecutableProgram("soffice");
+}
+
+// "file://" and the absolute path with every byte but the unreserved ones and
+// "/" percent-encoded.
+std::string fileUrl(const fs::path& absolutePath) {
+    assert(absolutePath.is_absolute());
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char byte : absolutePath.string()) {
+        const auto value = static_cast<unsigned char>(byte);
+        const bool plain = (value >= 'A' && value <= 'Z') || (value >= 'a' && value <= 'z') ||
+                           (value >= '0' && value <= '9') || value == '-' || value == '.' ||
+                           value == '_' || value == '~' || value == '/';
+        if (plain) {
+            url += byte;
+        } else {
+            url += '%';
+            url += hex[value >> 4];
+            url += hex[value & 15];
+        }
+    }
+    return url;
+}
+
+// "tw" with the document's extension when that is a short run of ASCII
+// letters and digits (the suite takes it as a hint of the format); any other
+// extension is dropped and the suite goes by the content alone.
+std::string copyName(const fs::path& document) {
+    const std::string extension = document.extension().string();
+    if (extension.size() < 2 || extension.size() > 9)
+        return "tw";
+    for (std::size_t at = 1; at < extension.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(extension[at]);
+        if (!((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+              (byte >= '0' && byte <= '9')))
+            return "tw";
+    }
+    return "tw" + extension;
+}
+
+std::set<fs::path> fileNamesIn(const fs::path& directory) {
+    std::set<fs::path> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error))
+        names.insert(entry.path().filename());
+    return names;
+}
+
+// Removes the plain files and links of `directory` that are not in `kept`.
+void removeFilesOtherThan(const fs::path& directory, const std::set<fs::path>& kept) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) {
+        if (!kept.contains(entry.path().filename()) &&
+            (entry.is_symlink(error) || entry.is_regular_file(error)))
+            fs::remove(entry.path(), error);
+    }
+}
+
+// The last few kilobytes the suite printed, as Windows-1251.
+std::string suiteOutputIn(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kept = 4096;
+    if (text.size() > kept)
+        text.erase(0, text.size() - kept);
+    return utf8ToWindows1251(text, Unmappable::NumericCharacterReference);
+}
+
+std::string joinedPath(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path + std::string(name);
+}
+
+std::vector<std::string> libreOfficeArguments(const fs::path& profile, const fs::path& output,
+                                              const fs::path& copy) {
+    return {"-env:UserInstallation=" + fileUrl(profile),
+            "--headless",
+            "--convert-to",
+            convertFilter,
+            "--outdir",
+            output.string(),
+            copy.string()};
+}
+
+// Runs the suite on the copy and judges the result by the HTML file.
+OfficeConversionStatus runLibreOffice(const fs::path& program, const fs::path& work,
+                                      const fs::path& copy, const fs::path& output,
+                                      const LibreOfficeSettings& settings,
+                                      const ConversionProgress& progress) {
+    std::error_code error;
+    fs::remove(output / htmlName, error);
+    const std::set<fs::path> before = fileNamesIn(output);
+    ChildRunOptions options;
+    options.outputFile = work / "messages";
+    options.timeout = settings.timeout;
+    options.progressInterval = settings.progressInterval;
+    options.progress = progress;
+    // The suite's own temporary files (left behind when it is killed) stay in
+    // the private directory too.
+    fs::create_directory(work / "tmp", error);
+    options.environment = {"TMPDIR=" + (work / "tmp").string()};
+    const ChildOutcome outcome =
+        runChildProcess(program, libreOfficeArguments(work / "profile", output, copy), options);
+    if (outcome.ending == ChildEnding::NotStarted)
+        return OfficeConversionStatus::SuiteUnavailable;
+    if (outcome.ending != ChildEnding::TimedOut && fs::is_regular_file(output / htmlName, error))
+        return OfficeConversionStatus::Converted;
+    removeFilesOtherThan(output, before);
+    return outcome.ending == ChildEnding::TimedOut ? OfficeConversionStatus::TimedOut
+                                                   : OfficeConversionStatus::DocumentNotConverted;
+}
+
+} // namespace
+
+OfficeConversionResult convertWithLibreOffice(std::string_view documentPath,
+                                              std::string_view outputDirectory,
+                                              const LibreOfficeSettings& settings,
+                                              const ConversionProgress& progress) {
+    assert(!outputDirectory.empty());
+    assert(settings.timeout.count() > 0 && settings.progressInterval.count() > 0);
+    OfficeConversionResult result;
+    result.suite = OfficeSuite::OpenOffice;
+    result.documentPath = std::string(documentPath);
+    result.timeout = settings.timeout;
+    const fs::path program = libreOfficeProgram(settings);
+    const PrivateWorkDirectory work;
+    if (program.empty() || work.path().empty())
+        return result; // SuiteUnavailable
+    const fs::path document = toFileSystemPath(documentPath);
+    const fs::path copy = work.path() / copyName(document);
+    std::error_code error;
+    if (documentPath.empty() || !fs::is_regular_file(document, error) ||
+        !fs::copy_file(document, copy, error)) {
+        result.status = OfficeConversionStatus::DocumentUnreadable;
+        return result;
+    }
+    const fs::path output = fs::absolute(toFileSystemPath(outputDirectory), error);
+    result.status = runLibreOffice(program, work.path(), copy, output, settings, progress);
+    result.suiteOutput = suiteOutputIn(work.path() / "messages");
+    if (result.status == OfficeConversionStatus::Converted)
+        result.htmlPath = joinedPath(outputDirectory, htmlName);
+    return result;
+}
+
+OfficeConversionResult convertWithWord(std::string_view documentPath, std::string_view) {
+    OfficeConversionResult result;
+    result.suite = OfficeSuite::MicrosoftWord;
+    result.status = OfficeConversionStatus::SuiteUnavailable;
+    result.documentPath = std::string(documentPath);
+    return result;
+}
+
+OfficeConversionResult convertWithOfficeSuite(OfficeSuite suite, std::string_view documentPath,
+                                              std::string_view outputDirectory,
+                                              const LibreOfficeSettings& settings,
+                                              const ConversionProgress& progress) {
+    if (suite == OfficeSuite::MicrosoftWord)
+        return convertWithWord(documentPath, outputDirectory);
+    return convertWithLibreOffice(documentPath, outputDirectory, settings, progress);
+}
+
+std::string officeConversionMessage(const OfficeConversionResult& result) {
+    const std::string lineBreak = "\r\n";
+    switch (result.status) {
+    case OfficeConversionStatus::Converted:
+        return {};
+    case OfficeConversionStatus::SuiteUnavailable:
+        return result.suite == OfficeSuite::MicrosoftWord
+                   ? "Не могу подключить MS Office"_cp1251
+                   : "Не могу подключить OpenOffice.org"_cp1251;
+    case OfficeConversionStatus::DocumentUnreadable:
+        return "Не могу прочитать файл теста"_cp1251 + lineBreak + result.documentPath;
+    case OfficeConversionStatus::DocumentNotConverted:
+        return "OpenOffice.org не смог открыть файл теста"_cp1251 + lineBreak + result.documentPath;
+    case OfficeConversionStatus::TimedOut:
+        return "OpenOffice.org не закончил обработку за "_cp1251 +
+               std::to_string((result.timeout.count() + 999) / 1000) + " с"_cp1251 + lineBreak +
+               result.documentPath;
+    }
+    return {};
+}
+
+} // namespace zolvaro

@@ -1,0 +1,61 @@
+// What a starting process learns from and claims on the operating system:
+// its own executable's path, a private scratch directory, and the lock that
+// lets only one process run a given executable file at a time.
+//
+// Plain C++ over POSIX; no Qt. Paths come and go as Windows-1251 texts (see
+// markup/file_system_path.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolvaro {
+
+// The full path of the running executable (on Linux read from /proc/self/exe),
+// or the empty text when the system does not tell.
+std::string runningExecutablePath();
+
+// Creates a new directory of this process's own, mode 0700, inside the user's
+// temporary directory ($TMPDIR, else /tmp), and returns its path followed by
+// the separator. A fixed, shared name would let another user own or plant it
+// (as a symbolic link) before we delete its files on closing. Returns the
+// empty text when no directory could be made.
+std::string createPrivateTemporaryDirectory();
+
+// Deletes the plain files directly inside `directory` and then the directory
+// itself, following no symbolic link. Sub-directories and what cannot be
+// deleted are left alone. Returns true when the directory is gone.
+bool removePrivateTemporaryDirectory(std::string_view directory);
+
+// The outcome of claiming an executable path.
+enum class InstanceClaim {
+    Acquired,        // this process is the only one running the file
+    HeldElsewhere,   // another live process runs the same file
+    LockUnavailable, // no lock could be made; the process goes on unguarded
+};
+
+// Holds the one-process-per-executable lock for as long as it lives. The lock
+// is an flock() on a file named after the executable's full path (every
+// separator made "_") in the user's runtime directory ($XDG_RUNTIME_DIR), else
+// in a 0700 directory of the user's own inside the temporary directory. The
+// system drops the lock when the process dies, so a crash leaves nothing stale.
+class SingleInstanceLock {
+public:
+    SingleInstanceLock() = default;
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+    SingleInstanceLock(SingleInstanceLock&& other) noexcept;
+    SingleInstanceLock& operator=(SingleInstanceLock&& other) noexcept;
+    ~SingleInstanceLock();
+
+    // Claims `executablePath` (a Windows-1251 path text).
+    InstanceClaim claim(std::string_view executablePath);
+
+    // The lock file's name for a path: the path with every "/" and "\" made "_".
+    static std::string lockFileName(std::string_view executablePath);
+
+private:
+    int descriptor_ = -1;
+};
+
+} // namespace zolvaro

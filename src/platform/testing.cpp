@@ -1,0 +1,295 @@
+// Driving the toolkit from tests: events sent to the real widgets, timers
+// fired by their actions, stand-ins for the system dialogs.
+#include "platform/internal.h"
+#include "platform/toolkit_testing.h"
+#include "platform/window_widget.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTableWidget>
+
+namespace zolvaro::testing {
+
+using namespace detail;
+
+namespace {
+
+QWidget* widgetOf(const std::string& window, const std::string& control) {
+    Control* found = findControl(window, control);
+    return found == nullptr ? nullptr : found->widget();
+}
+
+// The widget that takes keys for a control (the line edit of a browse box).
+QWidget* keyTarget(QWidget* widget) {
+    if (qobject_cast<QLineEdit*>(widget) == nullptr) {
+        if (auto* edit = widget->findChild<QLineEdit*>())
+            return edit;
+    }
+    return widget;
+}
+
+QLineEdit* lineEditOf(const std::string& window, const std::string& control) {
+    QWidget* widget = widgetOf(window, control);
+    return widget == nullptr ? nullptr : qobject_cast<QLineEdit*>(keyTarget(widget));
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint position, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(position), QPointF(widget->mapToGlobal(position)),
+                      Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The child widget at a point of a control that takes the mouse.
+QWidget* mouseTarget(QWidget* widget, QPoint& position) {
+    QWidget* child = widget->childAt(position);
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+        child = view->viewport();
+    if (child == nullptr)
+        return widget;
+    position = child->mapFrom(widget, position);
+    return child;
+}
+
+// Whether a modal window other than the widget's own takes the input.
+bool isBlocked(QWidget* widget) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal != widget->window();
+}
+
+bool mouse(const std::string& window, const std::string& control, int column, int row, bool press,
+           bool release) {
+    QWidget* widget = widgetOf(window, control);
+    if (widget == nullptr || widget->isHidden() || isBlocked(widget))
+        return false;
+    QPoint position(column, row);
+    QWidget* target = mouseTarget(widget, position);
+    if (press)
+        sendMouse(target, QEvent::MouseButtonPress, position, Qt::LeftButton);
+    if (release && target != nullptr)
+        sendMouse(target, QEvent::MouseButtonRelease, position, Qt::NoButton);
+    return true;
+}
+
+QImage windowImage(const std::string& window) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr)
+        return {};
+    return record->widget()->grab().toImage();
+}
+
+} // namespace
+
+bool click(const std::string& window, const std::string& control) {
+    QWidget* widget = widgetOf(window, control);
+    if (widget == nullptr)
+        return false;
+    return clickAt(window, control, widget->width() / 2, widget->height() / 2);
+}
+
+bool clickAt(const std::string& window, const std::string& control, int column, int row) {
+    return mouse(window, control, column, row, true, true);
+}
+
+bool pressMouse(const std::string& window, const std::string& control, int column, int row) {
+    return mouse(window, control, column, row, true, false);
+}
+
+bool releaseMouse(const std::string& window, const std::string& control, int column, int row) {
+    return mouse(window, control, column, row, false, true);
+}
+
+bool hover(const std::string& window, const std::string& control) {
+    QWidget* widget = widgetOf(window, control);
+    if (widget == nullptr)
+        return false;
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QEnterEvent enter(centre, centre, widget->mapToGlobal(centre));
+    QApplication::sendEvent(widget, &enter);
+    return true;
+}
+
+bool leave(const std::string& window, const std::string& control) {
+    QWidget* widget = widgetOf(window, control);
+    if (widget == nullptr)
+        return false;
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+    return true;
+}
+
+void dragMouseTo(int screenColumn, int screenRow) {
+    QWidget* target = QApplication::activeWindow();
+    if (target == nullptr)
+        return;
+    const QPoint global(screenColumn, screenRow);
+    QMouseEvent event(QEvent::MouseMove, QPointF(target->mapFromGlobal(global)), QPointF(global),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+bool doubleClickRow(const std::string& window, const std::string& grid, int row) {
+    auto* table = qobject_cast<QTableWidget*>(widgetOf(window, grid));
+    if (table == nullptr || row < 1 || row > table->rowCount() || !table->isEnabled())
+        return false;
+    const int column = table->columnCount() - 1;
+    const QPoint position = table->visualRect(table->model()->index(row - 1, column)).center();
+    QWidget* viewport = table->viewport();
+    sendMouse(viewport, QEvent::MouseButtonPress, position, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, position, Qt::NoButton);
+    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(position),
+                      QPointF(viewport->mapToGlobal(position)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+    sendMouse(viewport, QEvent::MouseButtonRelease, position, Qt::NoButton);
+    return true;
+}
+
+bool type(const std::string& window, const std::string& control, const std::string& utf8) {
+    QWidget* widget = widgetOf(window, control);
+    if (widget == nullptr || isBlocked(widget))
+        return false;
+    QWidget* target = keyTarget(widget);
+    target->setFocus(Qt::OtherFocusReason);
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    for (const QChar character : text) {
+        const int key = character.isLetterOrNumber() && character.unicode() < 128
+                            ? character.toUpper().unicode()
+                            : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(target, &release);
+    }
+    return true;
+}
+
+bool pressKey(const std::string& window, const std::string& control, SpecialKey key) {
+    QWidget* widget = widgetOf(window, control);
+    if (widget == nullptr)
+        return false;
+    static const int keys[] = {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Home, Qt::Key_End,
+                               Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Up,   Qt::Key_Down};
+    QWidget* target = keyTarget(widget);
+    const int code = keys[static_cast<int>(key)];
+    const QString text = key == SpecialKey::Enter ? "\r" : "";
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+    return true;
+}
+
+bool pressHotKey(const std::string& window, unsigned modifiers, Key key) {
+    return findWindow(window) != nullptr && pressHotKeyForTest(modifiers, key);
+}
+
+bool fireTimer(const std::string& window, const std::string& timer) {
+    return fireTimerControl(findControl(window, timer));
+}
+
+bool isTimerRunning(const std::string& window, const std::string& timer) {
+    return isTimerControlRunning(findControl(window, timer));
+}
+
+void onWindowShown(std::function<void(const std::string&)> handler) {
+    testHooks().windowShown = std::move(handler);
+}
+
+void answerMessageBoxes(std::function<void(const std::string&, const std::string&)> handler) {
+    testHooks().messageBox = std::move(handler);
+}
+
+void answerFileDialogs(
+    std::function<std::string(const std::vector<FileFilter>&, const std::string&)> handler) {
+    testHooks().fileDialog = std::move(handler);
+}
+
+void answerAddressOpening(std::function<void(const std::string&)> handler) {
+    testHooks().addressOpener = std::move(handler);
+}
+
+bool selectAll(const std::string& window, const std::string& control) {
+    QLineEdit* edit = lineEditOf(window, control);
+    if (edit == nullptr || !edit->isEnabled())
+        return false;
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    return true;
+}
+
+bool hasFocus(const std::string& window, const std::string& control) {
+    QWidget* widget = widgetOf(window, control);
+    return widget != nullptr && widget->window()->focusWidget() == keyTarget(widget);
+}
+
+int cursorPosition(const std::string& window, const std::string& control) {
+    QLineEdit* edit = lineEditOf(window, control);
+    return edit == nullptr ? -1 : edit->cursorPosition();
+}
+
+std::string selectedText(const std::string& window, const std::string& control) {
+    QLineEdit* edit = lineEditOf(window, control);
+    return edit == nullptr ? "" : fromQt(edit->selectedText());
+}
+
+std::string shownText(const std::string& window, const std::string& control) {
+    QLineEdit* edit = lineEditOf(window, control);
+    return edit == nullptr ? "" : fromQt(edit->displayText());
+}
+
+Colour gridRowColour(const std::string& window, const std::string& grid, int row) {
+    return gridControlRowColour(findControl(window, grid), row);
+}
+
+bool saveWindowPicture(const std::string& window, const std::string& path) {
+    const QImage image = windowImage(window);
+    return !image.isNull() && image.save(toQt(path), "PNG");
+}
+
+Colour windowPixel(const std::string& window, int column, int row) {
+    const QImage image = windowImage(window);
+    if (!image.rect().contains(column, row))
+        return black;
+    return fromQColor(image.pixelColor(column, row));
+}
+
+Picture windowPicture(const std::string& window) {
+    const QImage image = windowImage(window);
+    Picture picture{image.width(), image.height(), {}};
+    picture.pixels.reserve(static_cast<std::size_t>(image.width()) * image.height());
+    for (int row = 0; row < image.height(); ++row) {
+        for (int column = 0; column < image.width(); ++column)
+            picture.pixels.push_back(fromQColor(image.pixelColor(column, row)));
+    }
+    return picture;
+}
+
+std::pair<int, int> windowPosition(const std::string& window) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr)
+        return {0, 0};
+    return {record->widget()->x(), record->widget()->y()};
+}
+
+bool showWindow(const std::string& window) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr)
+        return false;
+    ENDWINDOW();
+    record->shown = true;
+    record->widget()->show();
+    QApplication::processEvents();
+    return true;
+}
+
+void releaseAllWindows() {
+    releaseAllForTests();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace zolvaro::testing

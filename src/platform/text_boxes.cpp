@@ -1,0 +1,324 @@
+// Text boxes: plain, numeric within a digit mask, and date; and the text box
+// with a small browse button.
+//
+// The numeric box takes as many places before its point as the mask has
+// ("99.99": two), a minus sign in the first place taking one of them, and at
+// most the mask's decimals; its value is the number written with exactly the
+// mask's decimals ("12.50"), "0" style zero when nothing was entered. The
+// date box shows the mask 99.99.9999 and its value is a date only when a whole
+// valid date stands in it.
+#include "markup/text.h"
+#include "platform/internal.h"
+#include "platform/widgets.h"
+#include "platform/window_widget.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QValidator>
+#include <cstdio>
+
+namespace zolvaro::detail {
+
+namespace {
+
+// The places of a numeric mask: digits before and after its point.
+struct NumericPlaces {
+    int integer = 1;
+    int decimals = 0;
+};
+
+NumericPlaces placesOf(const std::string& mask) {
+    const auto point = mask.find('.');
+    if (point == std::string::npos)
+        return {std::max<int>(1, static_cast<int>(mask.size())), 0};
+    return {std::max<int>(1, static_cast<int>(point)), static_cast<int>(mask.size() - point - 1)};
+}
+
+class NumericValidator : public QValidator {
+public:
+    NumericValidator(NumericPlaces places, QObject* parent) : QValidator(parent), places_(places) {}
+
+    State validate(QString& input, int&) const override {
+        qsizetype index = 0;
+        int integerPlaces = 0;
+        if (index < input.size() && input[index] == u'-') {
+            ++index;
+            ++integerPlaces;
+        }
+        for (; index < input.size() && input[index].isDigit(); ++index)
+            ++integerPlaces;
+        if (integerPlaces > places_.integer)
+            return Invalid;
+        if (index == input.size())
+            return Acceptable;
+        if (input[index] != u'.' || places_.decimals == 0)
+            return Invalid;
+        ++index;
+        int decimals = 0;
+        for (; index < input.size() && input[index].isDigit(); ++index)
+            ++decimals;
+        if (index != input.size() || decimals > places_.decimals)
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    NumericPlaces places_;
+};
+
+// The number written with the given decimals; never "-0".
+std::string numberText(double number, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, number);
+    std::string text = buffer;
+    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
+
+// Each character made capital by the Windows-1251 rule; characters outside
+// the code page stay as they are.
+QString upperCased(const QString& text) {
+    QString result;
+    for (const QChar character : text) {
+        const std::string byte = fromQt(QString(character));
+        result += byte.size() == 1 ? toQt(UPPERTEXT(byte)) : QString(character);
+    }
+    return result;
+}
+
+class TextBoxWidget : public QLineEdit {
+public:
+    TextBoxWidget(QWidget* parent, TextBoxKind kind) : QLineEdit(parent), kind_(kind) {}
+
+protected:
+    // Typing into an empty masked box starts at its first place.
+    void mousePressEvent(QMouseEvent* event) override {
+        QLineEdit::mousePressEvent(event);
+        if (isEmptyDate())
+            setCursorPosition(0);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        if (isEmptyDate())
+            setCursorPosition(0);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (isEmptyDate() && !event->text().isEmpty())
+            setCursorPosition(0);
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    bool isEmptyDate() const {
+        return kind_ == TextBoxKind::Date && KEEPCHARS("0123456789", fromQt(text())).empty();
+    }
+
+    TextBoxKind kind_;
+};
+
+class TextBoxControl : public WidgetControl {
+public:
+    TextBoxControl(WindowRecord& window, const std::string& name, QLineEdit* edit,
+                   const TextBoxOptions& options)
+        : WidgetControl(window, name, edit), edit_(edit), kind_(options.kind),
+          places_(placesOf(options.mask)), onChange_(options.onChange),
+          fontColour_(options.fontColour), background_(options.background) {
+        configure(options);
+        showValue(options.value);
+        lastValue_ = value();
+        QObject::connect(edit, &QLineEdit::textChanged, [this] { reportChange(); });
+        QObject::connect(edit, &QLineEdit::returnPressed,
+                         [this, action = options.onEnter] { runAction(action); });
+        if (options.letterCase == LetterCase::Upper)
+            QObject::connect(edit, &QLineEdit::textEdited, [this] { makeCapitals(); });
+    }
+
+    PropertyValue value() const {
+        const std::string text = fromQt(edit_->text());
+        switch (kind_) {
+        case TextBoxKind::Numeric:
+            return numberText(READNUMBER(text), places_.decimals);
+        case TextBoxKind::Date:
+            if (KEEPCHARS("0123456789", text).size() != 8)
+                return Date{};
+            return READDATE(text);
+        case TextBoxKind::Plain:
+            break;
+        }
+        return text;
+    }
+
+    PropertyValue get(const std::string& property, int index) const override {
+        if (property == "VALUE")
+            return value();
+        if (property == "FONTCOLOR")
+            return fontColour_;
+        if (property == "BACKCOLOR")
+            return background_;
+        return WidgetControl::get(property, index);
+    }
+
+    bool set(const std::string& property, int index, const PropertyValue& value) override {
+        if (property == "VALUE") {
+            if (value != this->value())
+                showValue(value);
+            return true;
+        }
+        if (property == "FONTCOLOR")
+            fontColour_ = value.colour();
+        else if (property == "BACKCOLOR")
+            background_ = value.colour();
+        else
+            return WidgetControl::set(property, index, value);
+        paint();
+        return true;
+    }
+
+private:
+    void configure(const TextBoxOptions& options) {
+        if (kind_ == TextBoxKind::Date) {
+            edit_->setInputMask("99.99.9999");
+        } else if (kind_ == TextBoxKind::Numeric) {
+            edit_->setValidator(new NumericValidator(places_, edit_));
+            edit_->setPlaceholderText(toQt(numberText(0, places_.decimals)));
+        } else if (options.maxLength > 0) {
+            edit_->setMaxLength(options.maxLength);
+        }
+        if (!options.toolTip.empty())
+            edit_->setToolTip(toQt(options.toolTip));
+        paint();
+    }
+
+    void paint() {
+        QPalette palette = edit_->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Text, toQColor(fontColour_));
+            palette.setColor(group, QPalette::Base, toQColor(background_));
+        }
+        edit_->setPalette(palette);
+    }
+
+    void showValue(const PropertyValue& value) {
+        switch (kind_) {
+        case TextBoxKind::Numeric:
+            edit_->setText(value.number() == 0
+                               ? QString()
+                               : toQt(numberText(value.number(), places_.decimals)));
+            break;
+        case TextBoxKind::Date:
+            edit_->setText(toQt(DATETEXT(value.date())));
+            break;
+        case TextBoxKind::Plain:
+            edit_->setText(toQt(value.text()));
+            break;
+        }
+    }
+
+    void reportChange() {
+        PropertyValue now = value();
+        if (now == lastValue_)
+            return;
+        lastValue_ = std::move(now);
+        runAction(onChange_);
+    }
+
+    void makeCapitals() {
+        const QString capitals = upperCased(edit_->text());
+        if (capitals == edit_->text())
+            return;
+        const int cursor = edit_->cursorPosition();
+        edit_->setText(capitals);
+        edit_->setCursorPosition(cursor);
+    }
+
+    QLineEdit* edit_;
+    TextBoxKind kind_;
+    NumericPlaces places_;
+    Action onChange_;
+    Colour fontColour_;
+    Colour background_;
+    PropertyValue lastValue_;
+};
+
+class BrowseBoxControl : public WidgetControl {
+public:
+    BrowseBoxControl(WindowRecord& window, const std::string& name, QWidget* box, QLineEdit* edit,
+                     const BrowseBoxOptions& options)
+        : WidgetControl(window, name, box), edit_(edit) {
+        edit->setText(toQt(options.value));
+        QObject::connect(edit, &QLineEdit::textChanged,
+                         [this, action = options.onChange] { runAction(action); });
+    }
+
+    PropertyValue get(const std::string& property, int index) const override {
+        if (property == "VALUE")
+            return fromQt(edit_->text());
+        return WidgetControl::get(property, index);
+    }
+
+    bool set(const std::string& property, int index, const PropertyValue& value) override {
+        if (property != "VALUE")
+            return WidgetControl::set(property, index, value);
+        if (value.text() != fromQt(edit_->text()))
+            edit_->setText(toQt(value.text()));
+        return true;
+    }
+
+    bool invoke(const std::string& method, const PropertyValue& argument) override {
+        if (method == "SETFOCUS") {
+            edit_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return WidgetControl::invoke(method, argument);
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+} // namespace
+
+} // namespace zolvaro::detail
+
+namespace zolvaro {
+
+using namespace detail;
+
+bool DEFINETEXTBOX(const std::string& window, const std::string& name, Placement placement,
+                   const TextBoxOptions& options) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr)
+        return false;
+    auto* edit = new TextBoxWidget(record->widget(), options.kind);
+    placeWidget(*record, edit, placement, options.font);
+    return addControl(*record, new TextBoxControl(*record, name, edit, options), edit);
+}
+
+bool DEFINEBROWSEBOX(const std::string& window, const std::string& name, Placement placement,
+                     const BrowseBoxOptions& options) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr)
+        return false;
+    auto* box = new QWidget(record->widget());
+    placeWidget(*record, box, placement, options.font);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* edit = new QLineEdit(box);
+    auto* button = new QToolButton(box);
+    button->setText("...");
+    button->setFixedSize(placement.height, placement.height);
+    button->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    auto* control = new BrowseBoxControl(*record, name, box, edit, options);
+    QObject::connect(button, &QToolButton::clicked,
+                     [control, action = options.onBrowse] { control->runAction(action); });
+    return addControl(*record, control, box);
+}
+
+} // namespace zolvaro

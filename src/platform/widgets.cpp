@@ -1,0 +1,57 @@
+// The small widgets of the control kinds.
+#include "platform/widgets.h"
+
+#include "platform/internal.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace zolvaro::detail {
+
+namespace {
+QPoint& pressPosition() {
+    static QPoint position;
+    return position;
+}
+} // namespace
+
+QPoint lastPressPosition() {
+    return pressPosition();
+}
+
+void rememberPress(QPoint screenPosition) {
+    pressPosition() = screenPosition;
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !onPress) {
+        QLabel::mousePressEvent(event);
+        return;
+    }
+    rememberPress(event->globalPosition().toPoint());
+    event->accept();
+    onPress();
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onRelease && rect().contains(event->pos())) {
+        event->accept();
+        onRelease();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+void ProgressWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), toQColor(background));
+    const int span = maximum - minimum;
+    if (span <= 0)
+        return;
+    const int filled = std::clamp(value - minimum, 0, span);
+    const int width = static_cast<int>(static_cast<long long>(this->width()) * filled / span);
+    painter.fillRect(QRect(0, 0, width, height()), toQColor(bar));
+}
+
+} // namespace zolvaro::detail

@@ -1,0 +1,169 @@
+// Filling the protocol template: document placeholders, the row block, the
+// number formats and the escaping of session texts.
+#include "protocol/protocol_filling.h"
+
+#include "markup/windows1251.h"
+#include "protocol/fillable_text.h"
+#include "protocol/protocol_template.h"
+
+#include <array>
+#include <cassert>
+#include <utility>
+
+namespace zolvaro {
+
+namespace {
+
+using Filling = std::pair<std::string_view, std::string>;
+
+constexpr std::string_view rowMark = "TABLEA";
+constexpr std::string_view paragraphMark = "\\par";
+
+const std::string& switchText(int setting) {
+    return setting == 1 ? "Включено"_cp1251 : "Отключено"_cp1251;
+}
+
+const std::string& verdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Right:
+        return "Верно"_cp1251;
+    case Verdict::Wrong:
+        return "Неверно"_cp1251;
+    case Verdict::Unanswered:
+        break;
+    }
+    return "Пропущен"_cp1251;
+}
+
+std::string blankAnd(std::string_view text) {
+    return std::string(" ").append(text);
+}
+
+// The nineteen document placeholders with their texts, in filling order.
+std::array<Filling, 19> documentFillings(const ProtocolFacts& facts,
+                                         const SessionSummary& summary) {
+    return {{
+        {"DATETEST", DATETEXT(facts.date)},
+        {"SURNAME", blankAnd(escapedForRtf(TRIMTEXT(facts.userName)))},
+        {"GROUP", blankAnd(escapedForRtf(TRIMTEXT(facts.group)))},
+        {"NAMETEST", blankAnd(escapedForRtf(facts.title))},
+        {"QUEALL", blankAnd(numberInWidth(facts.questionCount, 3))},
+        {"QUESEL", blankAnd(numberInWidth(facts.askedCount, 3))},
+        {"TIMETEST", blankAnd(numberInWidth(facts.timeLimitMinutes, 3))},
+        {"TIMESTART", blankAnd(LEFTTEXT(facts.TIME1, 5))},
+        {"TIMEEND", blankAnd(LEFTTEXT(facts.TIME2, 5))},
+        {"QUETRUE", blankAnd(numberInWidth(summary.right, 10))},
+        {"QUEFALSE", blankAnd(numberInWidth(summary.wrong, 10))},
+        {"QUEMISSED", blankAnd(numberInWidth(summary.missed, 10))},
+        {"PERCENT", blankAnd(numberInWidth(wholePercentage(summary), 5)).append("%")},
+        {"RESULT", blankAnd(escapedForRtf(summary.grade))},
+        {"MIXER", blankAnd(numberInWidth(facts.Mix, 1))},
+        {"INDICATION", blankAnd(numberInWidth(facts.Ind, 1))},
+        {"TIMER", blankAnd(switchText(facts.Timer))},
+        {"ALLOWATT", blankAnd(numberInWidth(facts.Rep, 2))},
+        {"HINT", blankAnd(switchText(facts.Hint))},
+    }};
+}
+
+// The six row placeholders of the question at `rowNumber` (1 for the first).
+std::array<Filling, 6> rowFillings(const QuestionRecord& record, long long rowNumber) {
+    std::string answers = record.answer1;
+    answers.append(" ").append(record.answer2).append(" ").append(record.answer3);
+    return {{
+        {"NUMTEST", numberInWidth(rowNumber, 4)},
+        {"NUMTHEME", numberInWidth(record.sourceNumber, 4)},
+        {"TYPEANS", verdictText(record.verdict)},
+        {"COUNTATT", numberInWidth(record.attempts, 5)},
+        {"FACTANS", escapedForRtf(centredIn27(answers))},
+        {"TIMEQUE", numberInWidth(record.seconds, 4)},
+    }};
+}
+
+template <std::size_t Count>
+void fill(FillableText& text, const std::array<Filling, Count>& fillings) {
+    for (const auto& [placeholder, value] : fillings)
+        text.replaceAll(placeholder, value);
+}
+
+bool isAsciiLetter(char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+// Closes the gap the row block left between `rows` and `after`: a "\par"
+// control word right behind it goes, or else one right in front of it.
+void dropParagraphAtBlock(FillableText& rows, FillableText& before, FillableText& after) {
+    const std::string_view following = after.leadingTemplate();
+    if (following.starts_with(paragraphMark) && (following.size() == paragraphMark.size() ||
+                                                 !isAsciiLetter(following[paragraphMark.size()]))) {
+        after.removeLeading(paragraphMark.size());
+        return;
+    }
+    FillableText& preceding = rows.empty() ? before : rows;
+    if (preceding.trailingTemplate().ends_with(paragraphMark))
+        preceding.removeTrailing(paragraphMark.size());
+}
+
+} // namespace
+
+std::string numberInWidth(long long value, int width) {
+    assert(width >= 1);
+    const std::string digits = std::to_string(value);
+    const auto size = static_cast<std::size_t>(width);
+    if (digits.size() > size)
+        return std::string(size, '*');
+    return std::string(size - digits.size(), ' ') + digits;
+}
+
+std::string centredIn27(std::string_view text) {
+    constexpr std::size_t width = 27;
+    if (text.size() >= width)
+        return std::string(text.substr(0, width));
+    const std::size_t missing = width - text.size();
+    return std::string(missing / 2, ' ') + std::string(text) +
+           std::string(missing - missing / 2, ' ');
+}
+
+std::string escapedForRtf(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char byte : text) {
+        if (byte == '\\' || byte == '{' || byte == '}')
+            escaped += '\\';
+        escaped += byte;
+    }
+    return escaped;
+}
+
+bool isNoProtocolTemplate(std::string_view templateText) {
+    return PREFIXEQUAL(templateText, noProtocolTemplate);
+}
+
+std::optional<std::string> fillProtocol(std::string_view templateText, const ProtocolFacts& facts,
+                                        const SessionSummary& summary,
+                                        const std::vector<QuestionRecord>& records) {
+    if (isNoProtocolTemplate(templateText))
+        return std::nullopt;
+    FillableText document{std::string(templateText)};
+    fill(document, documentFillings(facts, summary));
+
+    FillableText before;
+    FillableText block;
+    FillableText after;
+    if (!document.splitAround(rowMark, before, block, after))
+        return document.text();
+    block.removeAll(rowMark);
+    block.removeFirst("\\par ");
+    FillableText rows;
+    long long rowNumber = 0;
+    for (const QuestionRecord& record : records) {
+        FillableText row = block;
+        fill(row, rowFillings(record, ++rowNumber));
+        rows.append(row);
+    }
+    dropParagraphAtBlock(rows, before, after);
+    before.append(rows);
+    before.append(after);
+    return before.text();
+}
+
+} // namespace zolvaro

@@ -1,0 +1,81 @@
+// Filling the protocol template with a finished session.
+//
+// The stored template (protocol_template.h) holds bare placeholder names.
+// Nineteen of them are replaced once for the whole document; the stretch
+// between the first and the last "TABLEA" is the row template, repeated once
+// per asked question with six row placeholders filled. Everything taken from
+// the session or the test goes in as plain RTF text, and nothing put in is
+// searched again: a name such as "TIMER" or a title with "TABLEA" in it is
+// written as it is.
+//
+// At the end of a session the runner puts the pieces together:
+//   summary = summarizeSession(AUSER, askedCount), then its grade from the
+//   grading scale; nothing at all when !answeredAnyQuestion(summary);
+//   the template from the "PROT" resource, expanded (empty when unreadable);
+//   protocol = fillProtocol(...); when there is one, writeProtocolFile
+//   (protocol_file.h) with PATHAPP and the user's name; whatever that gives,
+//   the journal and the result window follow.
+#pragma once
+
+#include "markup/text.h"
+#include "protocol/session_records.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolvaro {
+
+// What a protocol says about the session besides its question records.
+struct ProtocolFacts {
+    // The values of the name and group boxes, as typed (trimmed here).
+    std::string userName;
+    std::string group;
+    // Today's date.
+    Date date;
+    // The times of day at which the session started and ended, "hh:mm:ss".
+    std::string TIME1;
+    std::string TIME2;
+    // From the test header.
+    std::string title;
+    int questionCount = 0;
+    int askedCount = 0;
+    int timeLimitMinutes = 0;
+    // From the test's settings record.
+    int Mix = 1;
+    int Ind = 1;
+    int Timer = 0;
+    int Rep = 1;
+    int Hint = 0;
+};
+
+// `value` right-aligned in `width` characters, blanks on the left; `width`
+// asterisks when it does not fit. Precondition: width >= 1.
+std::string numberInWidth(long long value, int width);
+
+// `text` centred in 27 characters: half the missing blanks (rounded down) on
+// the left, the rest on the right; a longer text is cut to its first 27.
+std::string centredIn27(std::string_view text);
+
+// `text` with each backslash and each curly brace preceded by a backslash, so
+// that RTF shows it as plain text.
+std::string escapedForRtf(std::string_view text);
+
+// Whether the stored template says that the test has no protocol (it begins
+// with "NOTPROT").
+bool isNoProtocolTemplate(std::string_view templateText);
+
+// The filled protocol, or nothing when the template is "NOTPROT". The
+// document placeholders are filled first, in their fixed order and each in
+// all its occurrences; then, when the template holds "TABLEA", the row block
+// is replaced by one filled row per record of `records` in their order. The
+// row template is the block without its "TABLEA" marks and without its first
+// "\par "; behind the last row a "\par" control word that follows, or else
+// one that precedes, the place of the block is dropped with it. An empty
+// template gives an empty protocol.
+std::optional<std::string> fillProtocol(std::string_view templateText, const ProtocolFacts& facts,
+                                        const SessionSummary& summary,
+                                        const std::vector<QuestionRecord>& records);
+
+} // namespace zolvaro

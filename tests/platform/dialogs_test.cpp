@@ -1,0 +1,94 @@
+// The system dialogs behind GETFILE and the message boxes, answered as they
+// open; and the clickable kinds that open them (browse button, hyperlink,
+// picture).
+#include "fixture.h"
+#include "markup/windows1251.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+namespace zolvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+using DialogsTest = WindowTest;
+
+// Runs `answer` on the modal dialog of type Dialog as soon as it is open.
+template <typename Dialog>
+void whenOpen(std::function<void(Dialog&)> answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+    });
+}
+
+TEST_F(DialogsTest, FileDialogOffersTheFiltersInTheStartFolderAndGivesThePath) {
+    const fs::path folder = fs::path(ZOLVARO_BINARY_DIR) / "test-runtime" / "dialogs_test";
+    fs::create_directories(folder);
+    std::ofstream(folder / "physics.doc") << "x";
+    QStringList filters;
+    QString directory;
+    whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        directory = dialog.directory().absolutePath();
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        dialog.selectFile(QString::fromStdString((folder / "physics.doc").string()));
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    const std::string chosen =
+        GETFILE({{"Файл теста (doc)"_cp1251, "*.doc"}}, "Open", folder.string() + "/");
+    EXPECT_EQ(chosen, (folder / "physics.doc").string());
+    EXPECT_EQ(filters, QStringList{QString::fromUtf8("Файл теста (doc) (*.doc)")});
+    EXPECT_EQ(directory.toStdString(), folder.string());
+    whenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(GETFILE({{"Файл протокол  (rtf)"_cp1251, "*.rtf"}}, "Open", folder.string()), "");
+}
+
+TEST_F(DialogsTest, MessageBoxesShowTheirTextTitleAndIcon) {
+    for (const bool stop : {true, false}) {
+        QString text, title;
+        QMessageBox::Icon icon{};
+        whenOpen<QMessageBox>([&](QMessageBox& box) {
+            text = box.text();
+            title = box.windowTitle();
+            icon = box.icon();
+            box.accept();
+        });
+        if (stop)
+            MSGSTOP("Программа уже запущена"_cp1251, "Zolvaro-QX");
+        else
+            MSGBOX("Error readres!", "Warning");
+        EXPECT_EQ(text, stop ? QString::fromUtf8("Программа уже запущена") : "Error readres!");
+        EXPECT_EQ(title, stop ? "Zolvaro-QX" : "Warning");
+        EXPECT_EQ(icon, stop ? QMessageBox::Critical : QMessageBox::NoIcon);
+    }
+}
+
+TEST_F(DialogsTest, BrowseButtonHyperlinkAndPictureRunTheirActions) {
+    defineMainWindow();
+    std::vector<std::string> seen;
+    DEFINEBROWSEBOX("WinTest", "txtFP", Placement{10, 10, 300, 25},
+                    {.onBrowse = [&] { seen.push_back("browse " + ACTIONCONTROLNAME()); }});
+    DEFINEHYPERLINK("WinTest", "hlWWW", Placement{10, 50, 0, 0},
+                    {.text = "zolvaro.example", .address = "https://zolvaro.example/"});
+    DEFINEIMAGE("WinTest", "ImageTimer", Placement{10, 80, 16, 16},
+                {.picture = "C1", .onClick = [&] { seen.push_back("picture"); }});
+    DEFINEIMAGE("WinTest", "ImgBG0", Placement{30, 80, 16, 16}, {.picture = "f1"});
+    showMainWindow();
+    testing::answerAddressOpening([&](const std::string& address) { seen.push_back(address); });
+    testing::clickAt("WinTest", "txtFP", 290, 12); // the small button at the right end
+    testing::click("WinTest", "hlWWW");
+    testing::click("WinTest", "ImageTimer");
+    testing::click("WinTest", "ImgBG0"); // takes no clicks
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"browse txtFP", "https://zolvaro.example/", "picture"}));
+}
+
+} // namespace
+} // namespace zolvaro

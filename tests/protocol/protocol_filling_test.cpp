@@ -1,0 +1,196 @@
+// Filling the protocol template: the document placeholders with their number
+// formats, the row block, the escaping of session texts, and texts from the
+// session that look like placeholders or marks.
+#include "markup/windows1251.h"
+#include "protocol/protocol_filling.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace zolvaro {
+namespace {
+
+TEST(NumberFormat, RightAlignsOrWritesAsterisks) {
+    const struct {
+        long long value;
+        int width;
+        std::string text;
+    } cases[] = {
+        {5, 3, "  5"},  {999, 3, "999"}, {1000, 3, "***"}, {0, 1, "0"},           {10, 1, "*"},
+        {-5, 3, " -5"}, {-50, 2, "**"},  {67, 5, "   67"}, {3, 10, "         3"},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(numberInWidth(testCase.value, testCase.width), testCase.text)
+            << testCase.value << " in " << testCase.width;
+}
+
+TEST(Centring, PutsTheSmallerHalfOfTheBlanksInFront) {
+    const struct {
+        std::string text;
+        std::string centred;
+    } cases[] = {
+        {"2 13 4", std::string(10, ' ') + "2 13 4" + std::string(11, ' ')},
+        {"2  ", std::string(12, ' ') + "2  " + std::string(12, ' ')},
+        {"", std::string(13, ' ') + std::string(14, ' ')},
+        {std::string(27, 'x'), std::string(27, 'x')},
+        {std::string(26, 'x') + "yz", std::string(26, 'x') + "y"},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(centredIn27(testCase.text), testCase.centred) << testCase.text;
+}
+
+TEST(RtfEscaping, ProtectsBackslashesAndBraces) {
+    EXPECT_EQ(escapedForRtf("a\\b{c}d"), "a\\\\b\\{c\\}d");
+    EXPECT_EQ(escapedForRtf("\xC0\xE0 plain"), "\xC0\xE0 plain");
+}
+
+ProtocolFacts knownFacts() {
+    ProtocolFacts facts;
+    facts.userName = "  Petrov P.  ";
+    facts.group = "G-7 ";
+    facts.date = {.day = 5, .month = 3, .year = 2010};
+    facts.TIME1 = "09:05:30";
+    facts.TIME2 = "10:41:02";
+    facts.title = "Optics";
+    facts.questionCount = 12;
+    facts.askedCount = 3;
+    facts.timeLimitMinutes = 1000;
+    facts.Mix = 2;
+    facts.Ind = 3;
+    facts.Timer = 1;
+    facts.Rep = 3;
+    facts.Hint = 0;
+    return facts;
+}
+
+QuestionRecord question(Verdict verdict, int sourceNumber, int attempts,
+                        std::vector<std::string> answers, int seconds) {
+    QuestionRecord record;
+    record.verdict = verdict;
+    record.sourceNumber = sourceNumber;
+    record.attempts = attempts;
+    answers.resize(3);
+    record.answer1 = answers[0];
+    record.answer2 = answers[1];
+    record.answer3 = answers[2];
+    record.seconds = seconds;
+    return record;
+}
+
+SessionSummary knownSummary() {
+    return {.right = 2, .wrong = 1, .missed = 0, .percentage = 66.7, .grade = "good"};
+}
+
+std::string filled(std::string_view templateText, const ProtocolFacts& facts = knownFacts(),
+                   const std::vector<QuestionRecord>& records = {}) {
+    const auto protocol = fillProtocol(templateText, facts, knownSummary(), records);
+    EXPECT_TRUE(protocol.has_value());
+    return protocol.value_or("");
+}
+
+TEST(DocumentPlaceholders, AreFilledWithTheirFormats) {
+    const std::string templateText =
+        "DATETEST|SURNAME|GROUP|NAMETEST|QUEALL|QUESEL|TIMETEST|TIMESTART|TIMEEND|"
+        "QUETRUE|QUEFALSE|QUEMISSED|PERCENT|RESULT|MIXER|INDICATION|TIMER|ALLOWATT|HINT";
+    const std::string expected = "05.03.2010| Petrov P.| G-7| Optics|  12|   3| ***| 09:05|"
+                                 " 10:41|          2|          1|          0|    67%| good|"
+                                 " 2| 3| " +
+                                 "Включено"_cp1251 + "|  3| " + "Отключено"_cp1251;
+    EXPECT_EQ(filled(templateText), expected);
+}
+
+TEST(DocumentPlaceholders, AreFilledInTheirOrderInEveryOccurrence) {
+    ProtocolFacts facts = knownFacts();
+    facts.Timer = 0;
+    facts.Hint = 1;
+    // RESULT is filled before TIMER, so TIMERESULT loses its RESULT.
+    EXPECT_EQ(filled("TIMERESULT HINT HINT", facts),
+              "TIME good  " + "Включено"_cp1251 + "  " + "Включено"_cp1251);
+}
+
+TEST(SessionTexts, AreEscapedAndNeverFilledAgain) {
+    ProtocolFacts facts = knownFacts();
+    facts.userName = "TIMER {x}\\";
+    facts.group = "HINT";
+    facts.title = "Quiz!! TABLEA PERCENT";
+    const std::vector<QuestionRecord> records = {
+        question(Verdict::Wrong, 4, 1, {"!!{a}"}, 5),
+        question(Verdict::Right, 9, 1, {"NUMTEST"}, 6),
+    };
+    const std::string protocol =
+        filled("SURNAME/GROUP/NAMETEST\\par TABLEA\\par [FACTANS]TABLEA\\par end", facts, records);
+    EXPECT_EQ(protocol, " TIMER \\{x\\}\\\\/ HINT/ Quiz!! TABLEA PERCENT\\par [" +
+                            std::string(10, ' ') + "!!\\{a\\}  " + std::string(10, ' ') + "][" +
+                            std::string(9, ' ') + "NUMTEST  " + std::string(9, ' ') + "] end");
+}
+
+TEST(RowBlock, RepeatsTheRowOncePerQuestion) {
+    const std::vector<QuestionRecord> records = {
+        question(Verdict::Right, 7, 3, {"2", "13", "4"}, 12),
+        question(Verdict::Wrong, 12, 1, {"2"}, 100000),
+        question(Verdict::Unanswered, 1, 5, {"A", "", "C"}, 0),
+    };
+    const std::string templateText = "{head QUESEL\\par TABLEA\\par "
+                                     "\\trowd NUMTEST|NUMTHEME|TYPEANS|COUNTATT|FACTANS|TIMEQUE"
+                                     "\\row TABLEA\\par }";
+    const std::string expected =
+        "{head    3\\par "
+        "\\trowd    1|   7|" +
+        "Верно"_cp1251 + "|    3|" + std::string(10, ' ') + "2 13 4" + std::string(11, ' ') +
+        "|  12\\row " + "\\trowd    2|  12|" + "Неверно"_cp1251 + "|    1|" + std::string(12, ' ') +
+        "2  " + std::string(12, ' ') + "|****\\row " + "\\trowd    3|   1|" + "Пропущен"_cp1251 +
+        "|    5|" + std::string(11, ' ') + "A  C" + std::string(12, ' ') + "|   0\\row  }";
+    EXPECT_EQ(filled(templateText, knownFacts(), records), expected);
+}
+
+TEST(RowBlock, ClosesTheGapWhereItStood) {
+    const std::vector<QuestionRecord> one = {question(Verdict::Right, 1, 1, {"x"}, 1)};
+    const struct {
+        std::string templateText;
+        std::vector<QuestionRecord> records;
+        std::string protocol;
+    } cases[] = {
+        // No question: the block and the paragraph mark behind it vanish.
+        {"A\\par TABLEA\\par NUMTEST TABLEA\\par B", {}, "A\\par  B"},
+        // The paragraph mark in front goes when none follows.
+        {"A\\par TABLEA NUMTEST\\parTABLEA B", one, "A\\par     1 B"},
+        {"A\\parTABLEA NUMTEST TABLEA B", {}, "A B"},
+        // "\pard" behind the block is another control word and stays.
+        {"A\\par TABLEA NUMTEST TABLEA\\pard B", one, "A\\par     1 \\pard B"},
+        // A single mark makes a block of its own.
+        {"A TABLEA\\par B", one, "A  B"},
+        // The marks removed, the row template spells a placeholder.
+        {"TABLEANUMTABLEATESTTABLEA\\par", one, "   1"},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(filled(testCase.templateText, knownFacts(), testCase.records), testCase.protocol)
+            << testCase.templateText;
+}
+
+TEST(RowBlock, LeavesTheTemplatesOwnMarksAlone) {
+    const std::vector<QuestionRecord> records = {
+        question(Verdict::Right, 1, 1, {"x"}, 1),
+        question(Verdict::Right, 2, 1, {"y"}, 1),
+    };
+    // "!!" in the template's own text, even inside the row, is plain text:
+    // the rows are neither copied there nor multiplied.
+    EXPECT_EQ(filled("Attention!! TABLEA NUMTHEME!! TABLEA end", knownFacts(), records),
+              "Attention!!     1!!     2!!  end");
+}
+
+TEST(RowPlaceholders, StayBareWordsWithoutARowBlock) {
+    EXPECT_EQ(
+        filled("NUMTEST TYPEANS QUESEL", knownFacts(), {question(Verdict::Right, 1, 1, {"x"}, 1)}),
+        "NUMTEST TYPEANS    3");
+}
+
+TEST(TemplateKinds, NotprotMeansNoProtocolAndAnEmptyTemplateAnEmptyOne) {
+    EXPECT_FALSE(fillProtocol("NOTPROT", knownFacts(), knownSummary(), {}).has_value());
+    EXPECT_FALSE(fillProtocol("NOTPROT and more", knownFacts(), knownSummary(), {}).has_value());
+    EXPECT_EQ(filled(""), "");
+    EXPECT_EQ(filled("xNOTPROT"), "xNOTPROT");
+}
+
+} // namespace
+} // namespace zolvaro

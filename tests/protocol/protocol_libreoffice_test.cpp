@@ -1,0 +1,136 @@
+// A real reader of the protocols: a template made with LibreOffice Writer is
+// normalised and filled, and LibreOffice turns the protocol back into text.
+//
+// tests/protocol/libreoffice/template.rtf was saved by LibreOffice Writer 7.4
+// from template.html beside it (soffice --headless --infilter="HTML
+// (StarWriter)" --convert-to rtf). One placeholder is split by a change to
+// bold; the question row is a table row between two [TABLEA] paragraphs.
+// soffice's exit code says nothing about success (it is 0 when loading
+// failed), so only its output file is judged.
+#include "markup/file_system_path.h"
+#include "markup/windows1251.h"
+#include "protocol/protocol_filling.h"
+#include "protocol/protocol_template.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace zolvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+QuestionRecord answered(Verdict verdict, int sourceNumber, int attempts, std::string answer,
+                        int seconds) {
+    QuestionRecord record;
+    record.verdict = verdict;
+    record.sourceNumber = sourceNumber;
+    record.attempts = attempts;
+    record.answer1 = std::move(answer);
+    record.seconds = seconds;
+    return record;
+}
+
+std::string filledProtocol(const std::vector<QuestionRecord>& records) {
+    const PreparedTemplate prepared = CREATEFORMPROT(fromFileSystemPath(
+        fs::path(ZOLVARO_SOURCE_DIR) / "tests/protocol/libreoffice/template.rtf"));
+    EXPECT_TRUE(prepared.succeeded()) << windows1251ToUtf8(prepared.error);
+    ProtocolFacts facts;
+    facts.userName = "Иванов Пётр"_cp1251;
+    facts.group = "ФИ-3"_cp1251;
+    facts.date = {.day = 21, .month = 12, .year = 2026};
+    facts.TIME1 = "10:00:00";
+    facts.TIME2 = "10:20:00";
+    facts.title = "География {столицы}"_cp1251;
+    facts.questionCount = 20;
+    facts.askedCount = 3;
+    SessionSummary summary = summarizeSession(records, facts.askedCount);
+    summary.grade = "хорошо"_cp1251;
+    return fillProtocol(prepared.text, facts, summary, records).value_or("");
+}
+
+// The lines of LibreOffice's plain-text export of `protocol`, converted to
+// Windows-1251 by LibreOffice itself; empty when the conversion failed.
+std::string textThroughLibreOffice(const std::string& protocol, const fs::path& folder) {
+    const fs::path rtf = folder / "protocol.rtf";
+    std::ofstream(rtf, std::ios::binary) << protocol;
+    const std::string command =
+        "soffice -env:UserInstallation=file://" + (folder / "profile").string() +
+        " --headless --convert-to 'txt:Text (encoded):MS_1251' --outdir '" + folder.string() +
+        "' '" + rtf.string() + "' >'" + (folder / "soffice.log").string() + "' 2>&1";
+    [[maybe_unused]] const int exitCode = std::system(command.c_str());
+    return contentOf(folder / "protocol.txt");
+}
+
+// The lines of `text` without the blanks around them.
+std::vector<std::string> trimmedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        const auto first = line.find_first_not_of(" \r");
+        const auto last = line.find_last_not_of(" \r");
+        lines.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
+    }
+    return lines;
+}
+
+TEST(LibreOfficeReader, ReadsTheFilledProtocolBack) {
+    ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0)
+        << "soffice is missing (package libreoffice-writer-nogui)";
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("libreoffice-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+
+    const std::vector<QuestionRecord> records = {
+        answered(Verdict::Right, 17, 1, "ПАРИЖ"_cp1251, 40),
+        answered(Verdict::Wrong, 4, 2, "ANSWER-B", 75),
+        answered(Verdict::Unanswered, 9, 0, "", 3),
+    };
+    const std::string text = textThroughLibreOffice(filledProtocol(records), folder);
+    ASSERT_FALSE(text.empty()) << contentOf(folder / "soffice.log");
+    const std::string utf8 = windows1251ToUtf8(text);
+    SCOPED_TRACE(utf8);
+
+    EXPECT_NE(utf8.find("Фамилия И О:  Иванов Пётр"), std::string::npos);
+    EXPECT_NE(utf8.find("Группа:  ФИ-3"), std::string::npos);
+    EXPECT_NE(utf8.find("Тест:  География {столицы}"), std::string::npos);
+    EXPECT_NE(utf8.find("Протокол тестирования 21.12.2026"), std::string::npos);
+    EXPECT_NE(utf8.find("Верно:           1 Неверно:           1 Пропущено:           1"),
+              std::string::npos);
+    EXPECT_NE(utf8.find("Процент:     33% Оценка:  хорошо"), std::string::npos);
+    // Each cell comes out as a line: behind the heading row stands one
+    // table row per question, in session order, and then the signature.
+    const std::vector<std::string> lines = trimmedLines(utf8);
+    const auto heading = std::find(lines.begin(), lines.end(), "Секунды");
+    ASSERT_NE(heading, lines.end());
+    const std::vector<std::string> rows(heading + 1, lines.end());
+    // clang-format off
+    const std::vector<std::string> expected = {
+        "1", "17", "Верно",    "1", "ПАРИЖ",    "40",
+        "2", "4",  "Неверно",  "2", "ANSWER-B", "75",
+        "3", "9",  "Пропущен", "0", "",         "3",
+        "", "Подпись преподавателя ________",
+    };
+    // clang-format on
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(utf8.find("TABLEA"), std::string::npos);
+    EXPECT_EQ(utf8.find("NUMTEST"), std::string::npos);
+    fs::remove_all(folder);
+}
+
+} // namespace
+} // namespace zolvaro
