@@ -98,11 +98,40 @@ private:
     bool failed_ = false;
 };
 
+// Puts `position` in the tree in the place of `node`, which leaves it.
+void LzssEncoder::replaceSource(int node, int position) {
+    parent_[position] = parent_[node];
+    left(position) = left(node);
+    right(position) = right(node);
+    parent_[left(node)] = static_cast<std::int16_t>(position);
+    parent_[right(node)] = static_cast<std::int16_t>(position);
+    if (right(parent_[node]) == node)
+        right(parent_[node]) = static_cast<std::int16_t>(position);
+    else
+        left(parent_[node]) = static_cast<std::int16_t>(position);
+    parent_[node] = none;
+}
+
 // Adds `position` as a match source, and finds on the way the longest match
 // for its string among the sources (the first of that length met on the
 // path). A source with an equal 18-byte string is replaced by the new one.
+//
+// No two sources have equal strings, and the walk for a string that a source
+// holds ends at that source, every source before it on the path matching
+// fewer bytes; so when such a source is known beforehand, the walk's result
+// is that source with 18 bytes. Inside a long repeat it is known: after a
+// full match at q, the source to try for the next position is q + 1.
 void LzssEncoder::insertSource(int position) {
     const unsigned char* key = &ring_[static_cast<std::size_t>(position)];
+    if (matchLength_ == lzssLongestMatch) {
+        const int next = (matchPosition_ + 1) & ringMask;
+        if (parent_[next] != none &&
+            std::memcmp(key, &ring_[static_cast<std::size_t>(next)], lzssLongestMatch) == 0) {
+            matchPosition_ = next;
+            replaceSource(next, position);
+            return;
+        }
+    }
     const unsigned __int128 keyMiddle = middleOf(key);
     int node = lzssRingSize + 1 + key[0];
     int side = 0; // right from the root
@@ -141,17 +170,7 @@ void LzssEncoder::insertSource(int position) {
     }
     matchLength_ = bestLength;
     matchPosition_ = bestPosition;
-    // The new position takes the place of the equal one.
-    parent_[position] = parent_[node];
-    left(position) = left(node);
-    right(position) = right(node);
-    parent_[left(node)] = static_cast<std::int16_t>(position);
-    parent_[right(node)] = static_cast<std::int16_t>(position);
-    if (right(parent_[node]) == node)
-        right(parent_[node]) = static_cast<std::int16_t>(position);
-    else
-        left(parent_[node]) = static_cast<std::int16_t>(position);
-    parent_[node] = none;
+    replaceSource(node, position);
 }
 
 // Removes `position` from its tree; nothing when it is not a source.

@@ -60,6 +60,7 @@ private:
     void reset();
     void advance(int count, Input& input);
     void insertSource(int position);
+    void replaceSource(int node, int position);
     void removeSource(int position);
 
     // The ring plus a copy of its first 17 bytes behind it, so that an 18-byte
