@@ -228,6 +228,9 @@ int runBuildCommand(const std::vector<std::string>& arguments, const std::string
     TerminalBuildFrontEnd frontEnd(output, errors, input, line.confirmation);
     const BuildResult result = runBuild(request, frontEnd);
     removePrivateTemporaryDirectory(workDirectory);
+    // A build that stopped leaves the conversion's bundle behind for the
+    // next one, as in the creator; a command leaves no such file.
+    fs::remove(toFileSystemPath(outputDirectory + "imgtest"), error);
     return result.succeeded() ? 0 : 1;
 }
 

@@ -76,7 +76,9 @@ private:
     Confirmation confirmation_;
 };
 
-// Runs the command; returns the process exit code: 0 when the test
+// Runs the command: the build with a private working directory, no settings
+// file and no "ccccc.htm" copy; a build that stops leaves no bundle file in
+// the output directory. Returns the process exit code: 0 when the test
 // executable was written with all its resources, 1 after any fault of the
 // build, 2 for unusable arguments.
 int runBuildCommand(const std::vector<std::string>& arguments, const std::string& commandPath,

@@ -101,6 +101,23 @@ TEST(BuildCommand, ExampleDocumentBecomesATestExecutableWhoseResourcesReadBack) 
     EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
 }
 
+TEST(BuildCommand, FaultyTestIsReportedAndLeavesNothingInTheOutputDirectory) {
+    if (findExecutableProgram("soffice").empty())
+        GTEST_SKIP() << "soffice is not installed";
+    ScratchDirectory scratch;
+    // The fixture's second and third questions are too short to pass.
+    const std::string document =
+        ZOLVARO_SOURCE_DIR + std::string("/tests/creator/fixtures/documents/test.odt");
+    const CommandRun run =
+        runBuildCommand(scratch, {"--office", "2", document, scratch.file("READYTEST")});
+    ASSERT_EQ(run.outcome.ending, ChildEnding::Exited) << run.output;
+    EXPECT_EQ(run.outcome.exitCode, 1);
+    EXPECT_EQ(run.output, "*** Идет обработка ***\n" + document +
+                              "\nВопрос № 2 Отсутствует содержание вопроса\n"
+                              "Вопрос № 3 Отсутствует содержание вопроса\n\n");
+    EXPECT_TRUE(fs::is_empty(scratch.path() / "READYTEST"));
+}
+
 TEST(BuildCommand, MicrosoftOfficeCannotBeConnectedAndTheCommandFails) {
     ScratchDirectory scratch;
     const CommandRun run =
