@@ -44,7 +44,8 @@ bool copiedMasterExecutable(const std::string& master, const std::string& output
         fs::permissions(to, fs::status(from).permissions(), error);
     if (error) {
         std::error_code ignored;
-        fs::remove(to, ignored);
+        if (fs::is_regular_file(to, ignored))
+            fs::remove(to, ignored);
         return false;
     }
     return true;
