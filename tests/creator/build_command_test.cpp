@@ -1,7 +1,8 @@
 // zolvaro-build end to end: the example test document (a LibreOffice .doc
 // with three pictures) and its RTF template become a test executable whose
 // three resources read back into the stored test text, the normalised
-// template and a bundle of exactly the pictures the text refers to. Runs the
+// template and a bundle of exactly the pictures the text refers to; so does
+// each fixture document; a faulty test fails the command. Runs the
 // installed-to-be command as a child process with LibreOffice.
 #include "markup/file_system_path.h"
 #include "markup/tagged_text.h"
@@ -27,6 +28,7 @@ using testing::ScratchDirectory;
 
 const fs::path binaries = fs::path(ZOLVARO_BINARY_DIR) / "bin";
 const fs::path examples = fs::path(ZOLVARO_SOURCE_DIR) / "examples";
+const std::string fixtures = ZOLVARO_SOURCE_DIR + std::string("/tests/creator/fixtures/documents/");
 
 struct CommandRun {
     ChildOutcome outcome;
@@ -101,20 +103,43 @@ TEST(BuildCommand, ExampleDocumentBecomesATestExecutableWhoseResourcesReadBack) 
     EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
 }
 
+// The fixture documents, one of each format: each becomes a test
+// executable with its picture.
+class FixtureBuild : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FixtureBuild, BecomesATestExecutable) {
+    if (findExecutableProgram("soffice").empty())
+        GTEST_SKIP() << "soffice is not installed";
+    ScratchDirectory scratch;
+    const std::string output = scratch.file("READYTEST");
+    const CommandRun run =
+        runBuildCommand(scratch, {"--office", "2", fixtures + "test." + GetParam(), output});
+    ASSERT_EQ(run.outcome.ending, ChildEnding::Exited) << run.output;
+    ASSERT_EQ(run.outcome.exitCode, 0) << run.output;
+    const std::string text =
+        EXPANDTEXT(resource(output + "/test.exe", "TEST", "TDATA", scratch)).text;
+    EXPECT_EQ(EXTRTAGHTML("HEADER", text, TagMode::Plain), "Механика:3:10:0"_cp1251);
+    EXPECT_EQ(EXTRTAGHTML("ANSW", EXTRTAGHTML("QUN3", text, TagMode::Markup), TagMode::Plain),
+              "SМосква==Moscow"_cp1251);
+    EXPECT_EQ(EXPANDTEXT(resource(output + "/test.exe", "PROT", "TDATA", scratch)).text, "NOTPROT");
+    const std::string bundle = resource(output + "/test.exe", "IMGTEST", "IMG", scratch);
+    EXPECT_NE(bundle.find("PNG"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FixtureBuild, ::testing::Values("doc", "docx", "odt"));
+
 TEST(BuildCommand, FaultyTestIsReportedAndLeavesNothingInTheOutputDirectory) {
     if (findExecutableProgram("soffice").empty())
         GTEST_SKIP() << "soffice is not installed";
     ScratchDirectory scratch;
-    // The fixture's second and third questions are too short to pass.
-    const std::string document =
-        ZOLVARO_SOURCE_DIR + std::string("/tests/creator/fixtures/documents/test.odt");
+    // The question text of english.fodt is too short to pass.
+    const std::string document = fixtures + "english.fodt";
     const CommandRun run =
         runBuildCommand(scratch, {"--office", "2", document, scratch.file("READYTEST")});
     ASSERT_EQ(run.outcome.ending, ChildEnding::Exited) << run.output;
     EXPECT_EQ(run.outcome.exitCode, 1);
     EXPECT_EQ(run.output, "*** Идет обработка ***\n" + document +
-                              "\nВопрос № 2 Отсутствует содержание вопроса\n"
-                              "Вопрос № 3 Отсутствует содержание вопроса\n\n");
+                              "\nВопрос № 1 Отсутствует содержание вопроса\n\n");
     EXPECT_TRUE(fs::is_empty(scratch.path() / "READYTEST"));
 }
 

@@ -59,7 +59,7 @@ TEST_P(FixtureDocument, StoredTextHoldsTheTagsKeysAndPicture) {
     ASSERT_TRUE(converted.message.empty()) << converted.message;
     std::string text = normalisedBracketTags(converted.CTHEME);
     QUETAGCREATE(text);
-    CONTRTEST(text);
+    EXPECT_EQ(CONTRTEST(text), "");
     EXPECT_EQ(CTIT, "Механика:3:10:0"_cp1251);
 
     for (const std::string& expected : {
