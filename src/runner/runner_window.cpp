@@ -54,7 +54,11 @@ void defineFrame(const RunnerState& state) {
 }
 
 void defineLabel(const RunnerState& state, const char* name, LabelOptions options) {
-    DEFINELABEL(window, name, placeOf(state, name), options);
+    const Placement place = placeOf(state, name);
+    DEFINELABEL(window, name, place, options);
+    // A heading is as wide as its text, but as high as its place says.
+    if (options.fitText)
+        SETPROPERTY(window, name, "Height", place.height);
 }
 
 // Name, group and "Start" above the line.
