@@ -10,6 +10,7 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
+#include "runner/runner_state.h"
 #include "runner/runner_window.h"
 
 #include <filesystem>
@@ -22,6 +23,12 @@ namespace {
 // What the master executable shows until the creator window exists.
 void runCreatorPlaceholder() {
     MSGBOX("Окно создания тестов ещё не построено."_cp1251, processState().CNAMEAPP);
+}
+
+// The runner, reading its test from the executable it was started as.
+void runTestOf(const std::string& executablePath) {
+    runnerState().testModulePath = executablePath;
+    RUNTEST();
 }
 
 } // namespace
@@ -43,7 +50,7 @@ int MAIN(const std::string& executablePath) {
     if (role == Role::Creator)
         runCreatorPlaceholder();
     else
-        RUNTEST();
+        runTestOf(state.FILESTARTFULL);
     if (!state.PATHTMP.empty())
         removePrivateTemporaryDirectory(state.PATHTMP);
     return 0;
