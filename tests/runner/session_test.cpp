@@ -96,6 +96,40 @@ TEST_F(Session, StartBuildsTheRecordsTheGridTheClocksAndTheStatistics) {
     EXPECT_FALSE(enabled("OtR"));
 }
 
+TEST_F(Session, TheGridColoursQuestionNumbersByTheIndicationSetting) {
+    struct Case {
+        int indication;
+        Colour unanswered, wrong, right;
+    };
+    for (const Case& test : {Case{1, {0, 0, 200}, {0, 0, 200}, {0, 0, 200}},
+                             Case{2, {0, 0, 0}, {196, 196, 196}, {196, 196, 196}},
+                             Case{3, {0, 0, 128}, {255, 164, 164}, {128, 196, 128}}}) {
+        SettingsFields settings = freeSession();
+        settings.Ind = test.indication;
+        ASSERT_TRUE(openRunner(settings));
+        startSession();
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 2), test.unanswered);
+        // A judged row put back into the grid takes the colour of its verdict.
+        SETPROPERTY(runnerWindowName, "Grid1", "Item", 1, std::vector<std::string>{"1", "1"});
+        SETPROPERTY(runnerWindowName, "Grid1", "Item", 2, std::vector<std::string>{"2", "2"});
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 1), test.wrong);
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 2), test.right);
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 3), test.unanswered);
+        testing::releaseAllWindows();
+    }
+}
+
+TEST_F(Session, WithStatisticsOffTheBarsStayEmptyUnderTheirNotice) {
+    SettingsFields settings = freeSession();
+    settings.Stat = 0;
+    ASSERT_TRUE(openRunner(settings));
+    ASSERT_TRUE(exists("lblNoSt"));
+    EXPECT_EQ(caption("lblNoSt"), "О т к л ю ч е н о"_cp1251);
+    startSession();
+    EXPECT_EQ(caption("lblQwO"), "Осталось"_cp1251);
+    EXPECT_EQ(get("progQwO", "Value").integer(), 0);
+}
+
 TEST_F(Session, TheTestClockShowsWhatTheLimitAndTheTimerSettingAllow) {
     struct Case {
         const char* header;
