@@ -58,6 +58,29 @@ private:
     std::size_t limit_;
 };
 
+// Counts the stream's bytes and drops them.
+class CountingSink final : public ByteSink {
+public:
+    bool write(const char*, std::size_t size) override {
+        count += size;
+        return true;
+    }
+    std::size_t count = 0;
+};
+
+// Whether a long text looks so incompressible that it will likely be stored
+// raw: its first 16 KiB do not shrink at all. Only decides which way the raw
+// form is looked for, never the result.
+bool looksIncompressible(std::string_view text, LzssEncoder& encoder) {
+    constexpr std::size_t sampleSize = 16384;
+    if (text.size() < 4 * sampleSize)
+        return false;
+    TextSource sample(text.substr(0, sampleSize));
+    CountingSink sink;
+    encoder.encode(sample, sink);
+    return sink.count > sampleSize;
+}
+
 std::string rawForm(std::string_view text) {
     std::string output;
     output.reserve(headerSize + text.size());
@@ -71,12 +94,18 @@ std::string rawForm(std::string_view text) {
 std::string COMPRESSTEXT(std::string_view text) {
     if (text.size() >= rawMarker)
         return rawForm(text);
+    const std::size_t limit = text.size() + streamAllowance;
+    LzssEncoder encoder;
+    // The quick scan finds the stream's length far faster than the encoder
+    // where matches are rare, and so spares the encoder a text it would
+    // encode almost to the end before it could tell the raw form is due.
+    if (looksIncompressible(text, encoder) && lzssStreamLength(text, limit) > limit)
+        return rawForm(text);
     std::string output;
     output.reserve(headerSize + text.size() / 2 + 64);
     appendHeader(output, static_cast<std::uint32_t>(text.size()));
     TextSource source(text);
-    BoundedTextSink sink(output, text.size() + streamAllowance);
-    LzssEncoder encoder;
+    BoundedTextSink sink(output, limit);
     if (encoder.encode(source, sink) != LzssEncoder::Result::Encoded)
         return rawForm(text);
     return output;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 namespace zolvaro {
 namespace {
@@ -97,11 +98,40 @@ private:
     bool failed_ = false;
 };
 
+// Puts `position` in the tree in the place of `node`, which leaves it.
+void LzssEncoder::replaceSource(int node, int position) {
+    parent_[position] = parent_[node];
+    left(position) = left(node);
+    right(position) = right(node);
+    parent_[left(node)] = static_cast<std::int16_t>(position);
+    parent_[right(node)] = static_cast<std::int16_t>(position);
+    if (right(parent_[node]) == node)
+        right(parent_[node]) = static_cast<std::int16_t>(position);
+    else
+        left(parent_[node]) = static_cast<std::int16_t>(position);
+    parent_[node] = none;
+}
+
 // Adds `position` as a match source, and finds on the way the longest match
 // for its string among the sources (the first of that length met on the
 // path). A source with an equal 18-byte string is replaced by the new one.
+//
+// No two sources have equal strings, and the walk for a string that a source
+// holds ends at that source, every source before it on the path matching
+// fewer bytes; so when such a source is known beforehand, the walk's result
+// is that source with 18 bytes. Inside a long repeat it is known: after a
+// full match at q, the source to try for the next position is q + 1.
 void LzssEncoder::insertSource(int position) {
     const unsigned char* key = &ring_[static_cast<std::size_t>(position)];
+    if (matchLength_ == lzssLongestMatch) {
+        const int next = (matchPosition_ + 1) & ringMask;
+        if (parent_[next] != none &&
+            std::memcmp(key, &ring_[static_cast<std::size_t>(next)], lzssLongestMatch) == 0) {
+            matchPosition_ = next;
+            replaceSource(next, position);
+            return;
+        }
+    }
     const unsigned __int128 keyMiddle = middleOf(key);
     int node = lzssRingSize + 1 + key[0];
     int side = 0; // right from the root
@@ -140,17 +170,7 @@ void LzssEncoder::insertSource(int position) {
     }
     matchLength_ = bestLength;
     matchPosition_ = bestPosition;
-    // The new position takes the place of the equal one.
-    parent_[position] = parent_[node];
-    left(position) = left(node);
-    right(position) = right(node);
-    parent_[left(node)] = static_cast<std::int16_t>(position);
-    parent_[right(node)] = static_cast<std::int16_t>(position);
-    if (right(parent_[node]) == node)
-        right(parent_[node]) = static_cast<std::int16_t>(position);
-    else
-        left(parent_[node]) = static_cast<std::int16_t>(position);
-    parent_[node] = none;
+    replaceSource(node, position);
 }
 
 // Removes `position` from its tree; nothing when it is not a source.
@@ -264,6 +284,72 @@ LzssEncoder::Result LzssEncoder::encode(ByteSource& source, ByteSink& sink) {
     if ((groupSize > 1 && !output.write(group.data(), groupSize)) || !output.flush())
         return Result::SinkRefused;
     return input.failed() ? Result::SourceFailed : Result::Encoded;
+}
+
+namespace {
+
+// The length of the longest match for the look-ahead at `coding` in `history`
+// (the initial spaces, then the input) among the encoder's sources there: the
+// initial spaces from 2012 on and every coding position passed, at most 2030
+// places back (the oldest leaves only when the next byte is read). `chains` links each source to
+// the previous one with the same first three bytes.
+int longestMatchAt(const std::string& history, std::size_t coding, std::size_t lookAhead,
+                   std::int64_t newest, const std::vector<std::int64_t>& chains) {
+    const std::int64_t oldest =
+        std::max<std::int64_t>(lzssFirstWritePosition - lzssLongestMatch,
+                               static_cast<std::int64_t>(coding) - lzssFirstWritePosition);
+    int best = 0;
+    for (std::int64_t source = newest; source >= oldest && best < static_cast<int>(lookAhead);
+         source = chains[static_cast<std::size_t>(source)]) {
+        int length = 0;
+        while (static_cast<std::size_t>(length) < lookAhead &&
+               history[static_cast<std::size_t>(source) + length] == history[coding + length])
+            ++length;
+        best = std::max(best, length);
+    }
+    return best;
+}
+
+std::size_t tripleHash(const std::string& history, std::size_t at) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(history[at + i]); };
+    return ((byte(0) << 16 | byte(1) << 8 | byte(2)) * 2654435761u >> 18) & 0x3FFF;
+}
+
+} // namespace
+
+std::uint64_t lzssStreamLength(std::string_view text, std::uint64_t limit) {
+    std::string history(lzssFirstWritePosition, ' ');
+    history.append(text);
+    history.append(2, '\0'); // lets every position be hashed
+    std::vector<std::int64_t> heads(0x4000, -1);
+    std::vector<std::int64_t> chains(history.size(), -1);
+    auto addSource = [&](std::size_t position) {
+        std::size_t hash = tripleHash(history, position);
+        chains[position] = heads[hash];
+        heads[hash] = static_cast<std::int64_t>(position);
+    };
+    for (std::size_t position = lzssFirstWritePosition - lzssLongestMatch;
+         position < lzssFirstWritePosition; ++position)
+        addSource(position);
+
+    const std::size_t end = lzssFirstWritePosition + text.size();
+    std::uint64_t length = 0;
+    std::uint64_t items = 0;
+    for (std::size_t coding = lzssFirstWritePosition; coding < end && length <= limit;) {
+        std::size_t lookAhead = std::min<std::size_t>(lzssLongestMatch, end - coding);
+        int match = lookAhead < lzssShortestMatch
+                        ? 0
+                        : longestMatchAt(history, coding, lookAhead,
+                                         heads[tripleHash(history, coding)], chains);
+        std::size_t advance = match >= lzssShortestMatch ? static_cast<std::size_t>(match) : 1;
+        length += advance == 1 ? 1 : 2;
+        if (items++ % 8 == 0)
+            ++length; // the flag byte of a new group
+        for (std::size_t i = 0; i < advance; ++i)
+            addSource(coding + i);
+        coding += advance;
+    }
+    return length;
 }
 
 DecodedText decodeLzssExactly(std::string_view stream, std::uint64_t expectedSize) {

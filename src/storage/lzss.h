@@ -60,6 +60,7 @@ private:
     void reset();
     void advance(int count, Input& input);
     void insertSource(int position);
+    void replaceSource(int node, int position);
     void removeSource(int position);
 
     // The ring plus a copy of its first 17 bytes behind it, so that an 18-byte
@@ -82,6 +83,14 @@ private:
     int coding_ = lzssFirstWritePosition; // the first byte of the look-ahead
     int lookAhead_ = 0;                   // bytes from coding_ not yet coded
 };
+
+// The length of the stream LzssEncoder writes for `text`, or some value above
+// `limit` once the length is known to exceed it. Computed without the search
+// trees: the encoder always takes a longest match, and its length does not
+// depend on which of the equally long ones the trees yield, so a plain scan
+// of the window gives the same items. Fast where matches are rare; on text
+// full of repeats the encoder itself is faster.
+std::uint64_t lzssStreamLength(std::string_view text, std::uint64_t limit);
 
 // How a stream relates to the number of bytes it was meant to produce.
 enum class StreamEnd { Exact, TooLong, TooShort };

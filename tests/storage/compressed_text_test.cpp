@@ -93,6 +93,9 @@ TEST(CompressText, RoundTripsAnyBytes) {
         {"one long run", std::string(70000, '\xE0')},
         {"partial matches across ring wraps", testing::wordSalad(9000, 1)},
         {"incompressible megabyte", testing::randomBytes(1 << 20, 2)},
+        // looks incompressible at first, yet shrinks
+        {"random start, then a long run",
+         testing::randomBytes(20000, 3) + std::string(300000, ' ')},
         {"sixteen-byte period",
          [] {
              std::string text;
@@ -106,6 +109,9 @@ TEST(CompressText, RoundTripsAnyBytes) {
         ExpandedText expanded = EXPANDTEXT(COMPRESSTEXT(text));
         EXPECT_TRUE(expanded.succeeded());
         EXPECT_EQ(expanded.text, text);
+        // only the incompressible megabyte is stored raw
+        EXPECT_EQ(COMPRESSTEXT(text).compare(0, 4, "\xFF\xFF\xFF\xFF") == 0,
+                  name == "incompressible megabyte");
     }
 }
 
