@@ -1,0 +1,218 @@
+// The testing journal: its name, the exact bytes of header and record, and
+// the appending, which only ever adds whole records at the end.
+#include "markup/file_system_path.h"
+#include "markup/windows1251.h"
+#include "platform/scratch_directory.h"
+#include "protocol/testing_journal.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace zolvaro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::namesIn;
+using testing::readWholeFile;
+using testing::ScratchDirectory;
+using testing::writeWholeFile;
+
+TEST(JournalPath, ReplacesEveryLowerCaseExeAndNothingElse) {
+    const struct {
+        std::string executable;
+        std::optional<std::string> journal;
+    } cases[] = {
+        {"/home/teacher/READYTEST/Physics.exe", "/home/teacher/READYTEST/Physics.log"},
+        {"/тесты/Физика.exe"_cp1251, "/тесты/Физика.log"_cp1251},
+        {"/tests.exe/Physics.exe", "/tests.log/Physics.log"},
+        {"/a/Physics.exe.old", "/a/Physics.log.old"},
+        {"/a/PHYSICS.EXE", std::nullopt},
+        {"/a/Physics.Exe", std::nullopt},
+        {"/a/Physics", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(journalPath(testCase.executable), testCase.journal) << testCase.executable;
+}
+
+TEST(JournalTexts, HeaderNamesTheTestWithoutALineBreakAtItsEnd) {
+    EXPECT_EQ(journalHeader("Физика"_cp1251), "Журнал тестирования\r\nТест: \"Физика\""_cp1251);
+    EXPECT_EQ(journalHeader(""), "Журнал тестирования\r\nТест: \"\""_cp1251);
+}
+
+ProtocolFacts sessionFacts() {
+    ProtocolFacts facts;
+    facts.userName = "  Иванов И.И.  "_cp1251;
+    facts.group = " ПИ-21 "_cp1251;
+    facts.date = {.day = 5, .month = 3, .year = 2010};
+    facts.TIME1 = "09:05:30";
+    facts.TIME2 = "09:41:02";
+    facts.title = "Физика"_cp1251;
+    return facts;
+}
+
+TEST(JournalTexts, RecordBeginsAndEndsWithALineBreak) {
+    const SessionSummary summary{
+        .right = 5, .wrong = 2, .missed = 3, .percentage = 50, .grade = "хорошо"_cp1251};
+    EXPECT_EQ(windows1251ToUtf8(journalRecord(sessionFacts(), summary)),
+              "\r\n"
+              "---------------------------------\r\n"
+              "Фамилия И О Иванов И.И. Группа ПИ-21\r\n"
+              "Дата 05.03.2010 года Время 09:05 - 09:41\r\n"
+              "Результат:\r\n"
+              " Верно - 5   Неверно - 2   Осталось - 3\r\n"
+              " Процент -    50% Оценка - хорошо\r\n");
+}
+
+TEST(JournalTexts, RecordOfAnEmptyScaleEndsItsLastLineWithTheBareCaption) {
+    const SessionSummary summary{
+        .right = 1, .wrong = 0, .missed = 0, .percentage = 100, .grade = ""};
+    const std::string record = windows1251ToUtf8(journalRecord(sessionFacts(), summary));
+    const std::string lastLine = " Процент -   100% Оценка - \r\n";
+    ASSERT_GE(record.size(), lastLine.size());
+    EXPECT_EQ(record.substr(record.size() - lastLine.size()), lastLine);
+}
+
+// A folder beside which the test executable "Physics.exe" would lie.
+class JournalFolder : public ::testing::Test {
+protected:
+    std::string executable() const { return fromFileSystemPath(scratch_.path() / "Physics.exe"); }
+    fs::path journal() const { return scratch_.path() / "Physics.log"; }
+    std::string journalText() const { return fromFileSystemPath(journal()); }
+
+    static SessionSummary summary(int right) {
+        return {.right = right, .wrong = 1, .missed = 0, .percentage = 50, .grade = "3"};
+    }
+    static std::string recordOf(int right) { return journalRecord(sessionFacts(), summary(right)); }
+    JournalOutcome writeRecord(int Log, int right) const {
+        return writeJournalRecord(Log, executable(), sessionFacts(), summary(right));
+    }
+
+    ScratchDirectory scratch_;
+};
+
+TEST_F(JournalFolder, HeaderIsWrittenOnlyWhenTheJournalIsCreated) {
+    ASSERT_EQ(writeRecord(1, 1), journalAppended);
+    ASSERT_EQ(writeRecord(1, 2), journalAppended);
+    EXPECT_EQ(readWholeFile(journal()), journalHeader("Физика"_cp1251) + recordOf(1) + recordOf(2));
+}
+
+TEST_F(JournalFolder, ExistingJournalGetsNoHeaderAndKeepsItsBytes) {
+    const std::string written = "Журнал тестирования\r\nТест: \"Старое название\""_cp1251 +
+                                std::string("\r\n\xFF\0 no line break", 18);
+    for (const std::string& before : {std::string(), written}) {
+        writeWholeFile(journal(), before);
+        ASSERT_EQ(writeRecord(1, 1), journalAppended);
+        EXPECT_EQ(readWholeFile(journal()), before + recordOf(1));
+    }
+}
+
+TEST_F(JournalFolder, IsAppendedInPlaceAndNeverReplaced) {
+    writeWholeFile(journal(), "old");
+    const fs::path otherName = scratch_.path() / "same file";
+    fs::create_hard_link(journal(), otherName);
+    ASSERT_EQ(writeRecord(1, 1), journalAppended);
+    EXPECT_EQ(readWholeFile(otherName), "old" + recordOf(1));
+}
+
+TEST_F(JournalFolder, IsNotTouchedUnlessTheTestKeepsOne) {
+    for (const int Log : {2, 0, 3}) {
+        EXPECT_EQ(writeRecord(Log, 1), journalNotKept) << Log;
+        EXPECT_FALSE(fs::exists(journal())) << Log;
+    }
+    writeWholeFile(journal(), "old");
+    EXPECT_EQ(writeRecord(2, 1), journalNotKept);
+    EXPECT_EQ(readWholeFile(journal()), "old");
+}
+
+TEST_F(JournalFolder, ExecutableWithAnUpperCaseExtensionKeepsNone) {
+    const std::string upperCase = fromFileSystemPath(scratch_.path() / "PHYSICS.EXE");
+    EXPECT_EQ(writeJournalRecord(1, upperCase, sessionFacts(), summary(1)), journalWithoutName);
+    EXPECT_EQ(namesIn(scratch_.path()), std::set<std::string>{"tmp"});
+}
+
+TEST_F(JournalFolder, CyrillicPathNamesTheFileOnTheDisk) {
+    const std::string physics = fromFileSystemPath(scratch_.path()) + "/Физика.exe"_cp1251;
+    ASSERT_EQ(writeJournalRecord(1, physics, sessionFacts(), summary(1)), journalAppended);
+    EXPECT_TRUE(fs::is_regular_file(scratch_.path() / u8"Физика.log"));
+}
+
+TEST_F(JournalFolder, WhatCannotBeOpenedForAppendingIsLeftAsItIs) {
+    fs::create_directory(journal());
+    EXPECT_EQ(writeRecord(1, 1), journalOpenFailed);
+    EXPECT_TRUE(fs::is_empty(journal()));
+    fs::remove(journal());
+
+    // A pipe nobody reads would block a writer; a device is no journal.
+    ASSERT_EQ(::mkfifo(journal().c_str(), 0644), 0);
+    EXPECT_EQ(writeRecord(1, 1), journalOpenFailed);
+    EXPECT_TRUE(fs::is_fifo(journal()));
+    fs::remove(journal());
+    fs::create_symlink("/dev/null", journal());
+    EXPECT_EQ(writeRecord(1, 1), journalOpenFailed);
+}
+
+TEST_F(JournalFolder, MissingFolderMeansNoJournal) {
+    const std::string elsewhere = fromFileSystemPath(scratch_.path() / "gone" / "Physics.exe");
+    EXPECT_EQ(writeJournalRecord(1, elsewhere, sessionFacts(), summary(1)), journalCreateFailed);
+    EXPECT_FALSE(fs::exists(scratch_.path() / "gone"));
+}
+
+// Lets files grow to at most `bytes` while it lives, the one limit on writing
+// that binds root too. A write beyond it fails (EFBIG) or is cut short.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+TEST_F(JournalFolder, RecordThatCannotBeWrittenWholeLeavesTheJournalAsItWas) {
+    const std::string before = journalHeader("Физика"_cp1251) + recordOf(1);
+    writeWholeFile(journal(), before);
+    // No byte fits, or only the first ten bytes of the record would.
+    for (const std::size_t room : {0, 10}) {
+        JournalOutcome outcome;
+        {
+            const FileSizeLimit limit(before.size() + room);
+            outcome = appendJournalRecord(journalText(), "header", recordOf(2));
+        }
+        EXPECT_EQ(outcome, journalWriteFailed) << room;
+        EXPECT_EQ(readWholeFile(journal()), before) << room;
+    }
+}
+
+TEST_F(JournalFolder, NewJournalThatCannotBeWrittenWholeIsNotLeftBehind) {
+    JournalOutcome outcome;
+    {
+        const FileSizeLimit limit(10);
+        outcome = writeRecord(1, 1);
+    }
+    EXPECT_EQ(outcome, journalWriteFailed);
+    EXPECT_FALSE(fs::exists(journal()));
+    // The next session starts the journal properly.
+    ASSERT_EQ(writeRecord(1, 2), journalAppended);
+    EXPECT_EQ(readWholeFile(journal()), journalHeader("Физика"_cp1251) + recordOf(2));
+}
+
+} // namespace
+} // namespace zolvaro
