@@ -3,7 +3,10 @@
 // executable that cannot be read does.
 #include "runner/page.h"
 #include "runner_fixture.h"
+#include "storage/file.h"
 #include "storage/resource_store.h"
+
+#include <set>
 
 namespace zolvaro {
 namespace {
@@ -95,6 +98,51 @@ TEST_F(TestLoading, AnUnreadableTestShowsErrorReadresAndOpensNoWindow) {
         EXPECT_FALSE(std::filesystem::exists(scratchFile("terec.tmp")));
         EXPECT_FALSE(std::filesystem::exists(scratchFile("descr.htm")));
         removePrivateTemporaryDirectory(processState().PATHTMP);
+    }
+}
+
+TEST_F(TestLoading, AnEmptyDescriptionGivesTheBlankPage) {
+    std::string tagged = testing::sampleTaggedText();
+    const std::size_t start = tagged.find("DESCR");
+    const std::size_t end = tagged.find("DESCR", start + 5) + 5;
+    tagged.replace(start, end - start, "DESCR DESCR");
+    startProcess(makeExecutable(SettingsFields{}, tagged));
+    ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
+    EXPECT_EQ(runnerState().CDESCR, "");
+    EXPECT_EQ(readWholeFile(scratchFile("descr.htm")), readWholeFile(scratchFile("empty.htm")));
+}
+
+TEST_F(TestLoading, WithoutAUsableScratchDirectoryTheTestCannotBeRead) {
+    startProcess(makeExecutable(SettingsFields{}));
+    const std::string made = processState().PATHTMP;
+    for (const std::string& scratchDirectory : {std::string(), made + "missing/"}) {
+        processState().PATHTMP = scratchDirectory;
+        EXPECT_FALSE(PREPARERUNNER(runnerState(), 800, 600)) << scratchDirectory;
+    }
+    // Nothing was written beside the executable instead.
+    EXPECT_EQ(testing::namesIn(folder), (std::set<std::string>{"Physics.exe"}));
+    processState().PATHTMP = made;
+}
+
+TEST_F(TestLoading, AFileStepThatFailsAnywhereLeavesNoPackedTextBehind) {
+    startProcess(makeExecutable(SettingsFields{}));
+    for (long step = 1; step < 200; ++step) {
+        FileFaults::failOperation(step);
+        const bool prepared = PREPARERUNNER(runnerState(), 800, 600);
+        const bool fired = FileFaults::hasFired();
+        FileFaults::disarm();
+        EXPECT_FALSE(std::filesystem::exists(scratchFile("terec.tmp"))) << step;
+        if (!fired) {
+            EXPECT_TRUE(prepared);
+            // Loading takes many file steps; every one of them was failed once.
+            EXPECT_GT(step, 10);
+            break;
+        }
+        // Once the test text is in, the test runs, with a page or a picture
+        // missing at worst.
+        if (prepared) {
+            EXPECT_EQ(runnerState().ATEMA.questionCount, 6) << step;
+        }
     }
 }
 
