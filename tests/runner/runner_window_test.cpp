@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColor>
+#include <QPalette>
+#include <QToolTip>
 #include <QWidget>
 
 // Qt lets this class (the one its own test library uses) mark an event as
@@ -111,6 +114,9 @@ TEST_F(RunnerWindow, BetweenSessionsTheWindowShowsTheDescriptionAndWaitsForAName
     ASSERT_TRUE(openRunner(settings, testing::sampleTaggedText(), 1024, 768));
     EXPECT_EQ(get("", "Caption").text(), "Zolvaro-QX (Physics)");
     EXPECT_EQ(testing::windowPosition(runnerWindowName), (std::pair<int, int>{112, 84}));
+    const Colour light = sharedSettings().ACLR.colour1;
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase),
+              QColor(light.red, light.green, light.blue));
     EXPECT_NE(shownPage().find("Проверка знаний по физике."_cp1251), std::string::npos);
     EXPECT_EQ(caption("Start"), "Start");
     EXPECT_EQ(caption("LblName_"), "Zolvaro-QX");

@@ -321,6 +321,22 @@ TEST_F(Session, WithTheGridLockedAnOpenQuestionKeepsTheGridUntilItsAnswer) {
     EXPECT_TRUE(enabled("Start"));
 }
 
+TEST_F(Session, HintLabelsAreOfferedOnlyWhenHintsAreAllowed) {
+    for (const int hints : {1, 2}) {
+        SettingsFields settings = freeSession();
+        settings.Hint = hints;
+        ASSERT_TRUE(openRunner(settings));
+        startSession();
+        ASSERT_TRUE(openRow(6)); // the question with a hint
+        EXPECT_EQ(enabled("ButHint"), hints == 1);
+        EXPECT_EQ(enabled("ButHint1"), hints == 1);
+        // Closing the question takes the offer back.
+        ASSERT_TRUE(testing::pressKey(runnerWindowName, "Grid1", testing::SpecialKey::Up));
+        EXPECT_FALSE(enabled("ButHint"));
+        testing::releaseAllWindows();
+    }
+}
+
 TEST_F(Session, EnterInTheGridOpensTheCurrentQuestion) {
     ASSERT_TRUE(openRunner(freeSession()));
     startSession();
