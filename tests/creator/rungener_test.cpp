@@ -116,7 +116,8 @@ TEST_F(RungenerTest, BuildsTheDocumentOfTheBoxAfterTheConfirmation) {
     const std::string executable = scratch.prefix() + "READYTEST/Physics.exe";
     EXPECT_EQ(dialogs[1].text, "Исполняемый файл создан!\r\n"_cp1251 + executable);
     EXPECT_EQ(dialogs[1].firstButton, "Ok");
-    EXPECT_TRUE(fs::exists(executable));
+    // A copy of the running program (FILESTARTFULL) with the resources behind.
+    EXPECT_TRUE(testing::readWholeFile(executable).starts_with("master"));
     EXPECT_TRUE(stopBoxes.empty());
     // The settings beside the program, the state left for the window.
     const CreatorSettings saved = READGENCFG(scratch.path());
