@@ -1,0 +1,42 @@
+// The resource store: named byte sequences carried inside an executable file,
+// identified by a type name, a resource name and a language (always 0).
+//
+// Two operations write a resource into an executable that is not running, one
+// copies a resource of a module (normally the running executable) into a
+// file. Each returns 0 on success or the number of the step that failed. A
+// write is committed only at its last step and atomically: the updated file is
+// written beside the old one, flushed, given the old one's permission bits and
+// renamed over it, so a failure at any step leaves the executable byte for
+// byte as it was. The layout inside the file is described in resource_index.h.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zolvaro {
+
+// Stores `data` as the resource, replacing one of the same type, name and
+// language. Steps: 1 open the executable for an update (it cannot be opened,
+// or its store is damaged), 2 add or replace the resource (an empty or too long
+// name), 3 commit.
+int STRINGTORES(const std::string& executablePath, std::string_view resourceName,
+                std::string_view typeName, std::string_view data);
+
+// The same with the contents of the file `sourcePath`. Steps: 1 open the
+// source, 2 get its size (0 counts as failure), 3 read it, 4 to 6 as steps 1
+// to 3 of STRINGTORES.
+int FILETORES(const std::string& executablePath, std::string_view resourceName,
+              std::string_view typeName, const std::string& sourcePath);
+
+// Writes the bytes of the resource to `outputPath` (created, or emptied when
+// it exists). The module is the running executable when none is given, else
+// the named file. Steps: 1 open the module, 2 find the resource (also when the
+// module has no store or a damaged one), 3 load it (its bytes are no longer in
+// the file), 4 its size is 0, 5 read its bytes, 6 create the output file,
+// 7 write it. A failure before step 6 leaves no output file behind and does not
+// touch an existing one.
+int RESTOFILE(const std::optional<std::string>& modulePath, std::string_view resourceName,
+              std::string_view typeName, const std::string& outputPath);
+
+} // namespace zolvaro

@@ -1,0 +1,90 @@
+// Shared helpers of the storage tests: a scratch directory per test, whole-file
+// reads and writes, and generated inputs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <stdlib.h>
+#include <string>
+#include <string_view>
+
+namespace zolvaro::testing {
+
+// A fresh directory, removed with everything in it when the object goes away.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zolvaro-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a scratch directory");
+        path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    // The path of `name` inside the directory.
+    std::string file(std::string_view name) const { return (path_ / name).string(); }
+    // The directory with a trailing separator, as output directories are given.
+    std::string prefix() const { return path_.string() + "/"; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string readWholeFile(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+        throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+inline void writeWholeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!stream)
+        throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string bytesOf(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int value : values)
+        bytes.push_back(static_cast<char>(value));
+    return bytes;
+}
+
+// `size` bytes that are all but incompressible.
+inline std::string randomBytes(std::size_t size, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+// Text made of a few words over a small alphabet: full of partial matches of
+// every length, the hardest case for a match search.
+inline std::string wordSalad(std::size_t size, std::uint32_t seed) {
+    static const char* const words[] = {"ab",  "abc",   "abcab",        "ba",    "cab",  " ",
+                                        "  ",  "aab",   "bca",          "\x00z", "\x1A", "abcabcab",
+                                        "xyz", "yzxyz", "\xE0\xE1\xE2", "\r\n"};
+    static const std::size_t lengths[] = {2, 3, 5, 2, 3, 1, 2, 3, 3, 2, 1, 8, 3, 5, 3, 2};
+    std::mt19937 generator(seed);
+    std::string text;
+    while (text.size() < size) {
+        std::size_t word = generator() % std::size(lengths);
+        text.append(words[word], lengths[word]);
+    }
+    text.resize(size);
+    return text;
+}
+
+} // namespace zolvaro::testing
