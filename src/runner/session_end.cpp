@@ -4,6 +4,8 @@
 #include "runner/clock_and_statistics.h"
 #include "runner/runner_texts.h"
 
+#include <ctime>
+
 namespace zolvaro {
 
 namespace {
@@ -66,6 +68,28 @@ StatisticsDisplay idleStatistics() {
 
 IdleRunnerValues idleRunnerValues() {
     return {};
+}
+
+namespace {
+
+std::tm localNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+} // namespace
+
+Date todayDate() {
+    const std::tm local = localNow();
+    return {.day = local.tm_mday, .month = local.tm_mon + 1, .year = local.tm_year + 1900};
+}
+
+std::string currentTimeOfDayText() {
+    const std::tm local = localNow();
+    // A leap second (60) is shown as the last second of its minute.
+    return timeOfDayText(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
 }
 
 } // namespace zolvaro

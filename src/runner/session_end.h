@@ -18,6 +18,7 @@
 // LTEMA false.
 #pragma once
 
+#include "markup/text.h"
 #include "protocol/session_records.h"
 
 #include <array>
@@ -79,5 +80,10 @@ struct IdleRunnerValues {
     std::string clockLabel = "000";
 };
 IdleRunnerValues idleRunnerValues();
+
+// The system's local date and time of day now: the protocol's date, and
+// TIME2 ("hh:mm:ss") when a session ends.
+Date todayDate();
+std::string currentTimeOfDayText();
 
 } // namespace zolvaro

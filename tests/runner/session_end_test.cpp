@@ -74,3 +74,18 @@ TEST(Statistics, BetweenSessionsShowCaptionsAloneAndEmptyBars) {
 
 } // namespace
 } // namespace zolvaro
+
+namespace zolvaro {
+namespace {
+
+TEST(SystemClock, GivesARealDateAndATimeOfDay) {
+    const Date today = todayDate();
+    EXPECT_TRUE(isValidDate(today.day, today.month, today.year));
+    const std::string time = currentTimeOfDayText();
+    ASSERT_EQ(time.size(), 8u);
+    EXPECT_EQ(time[2], ':');
+    EXPECT_EQ(time[5], ':');
+}
+
+} // namespace
+} // namespace zolvaro
