@@ -195,8 +195,8 @@ TEST_F(SessionResultsTest, WhichOutputsASessionGets) {
         std::string protocol;
         bool journal;
     } cases[] = {
-        {"a template", "{\\rtf1 SURNAME: PERCENT}", 1, true, "{\\rtf1  Петров П.П.:     20%}"_cp1251,
-         true},
+        {"a template", "{\\rtf1 SURNAME: PERCENT}", 1, true,
+         "{\\rtf1  Петров П.П.:     20%}"_cp1251, true},
         {"no template", "NOTPROT", 1, false, "", true},
         {"no PROT resource", std::nullopt, 1, true, "", true},
         {"no journal", "{\\rtf1 x}", 2, true, "{\\rtf1 x}", false},
@@ -221,6 +221,18 @@ TEST_F(SessionResultsTest, WhichOutputsASessionGets) {
         EXPECT_EQ(fs::exists(journalFile()), test.journal);
         EXPECT_TRUE(fs::is_empty(scratch.path() / "tmp" / "exts"));
     }
+}
+
+TEST_F(SessionResultsTest, ATemplateThatDoesNotExpandCountsAsEmpty) {
+    // The header promises 100 bytes; the stream ends long before.
+    const std::string damaged = std::string("\x64\x00\x00\x00", 4) + "\xFF{\\rtf1";
+    ASSERT_EQ(STRINGTORES(executable.string(), "PROT", "TDATA", damaged), 0);
+    results.AUSER = {question(1, "S", "A")};
+    answer(1, 1, {"a"});
+    EXPECT_TRUE(runProtocol());
+    EXPECT_FALSE(outcome.templateRead);
+    EXPECT_EQ(contentOf(protocolFile(1)), "") << "not the packed bytes";
+    EXPECT_TRUE(fs::is_empty(scratch.path() / "tmp" / "exts"));
 }
 
 } // namespace
