@@ -5,8 +5,10 @@
 // here with the session's question records; confirmAnswer counts the attempt,
 // refuses an answer that is missing, judges the others, records them and
 // decides the rest. The window then applies the result in this order:
-//   Refused: show `message` with MSG2 and, when `focusAnswerBox`, put the focus
-//            back into "txtDV"; the question stays open, its clock runs on.
+//   Refused: show `message` with MSG2 and, when `focusAnswerBox` and the
+//            session still runs (the time may run out while the message is
+//            shown, and the session is then over when MSG2 returns), put the
+//            focus back into "txtDV"; the question stays open, its clock runs.
 //   Judged:  put `verdictDigit` into the first cell of the grid row and the row
 //            back into the grid (its number then shows `indicationColour`);
 //            enable the grid when `enableGrid`; stop "TmrQ"; close the question

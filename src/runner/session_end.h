@@ -10,7 +10,7 @@
 // question with its two captions by MSG2; go on only when
 // goesOnToEnd(mode, answer, LTEMA); let pending events be processed; TIME2 =
 // the time of day; stop "TmrTst"; OTED with false; PROTOCOL
-// (protocol/session_results.h); then return the window to the values of
+// (protocol/result_window.h); then return the window to the values of
 // idleRunnerValues() (caption "Start", the name box enabled with 100 blanks
 // and focused, bars and labels of idleStatistics(), both clocks "000" in the
 // idle colour, answer box and order labels removed, the nine choice buttons
