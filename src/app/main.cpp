@@ -1,8 +1,6 @@
-// Start-up of the program. The role decision and the windows arrive with the
-// runner and creator; until then the program only says what it is.
-#include <cstdio>
+// The program's entry point: everything happens in MAIN.
+#include "app/main_entry.h"
 
 int main() {
-    std::puts("Zolvaro");
-    return 0;
+    return zolvaro::MAIN();
 }

@@ -1,6 +1,7 @@
 // The grid: rows of texts in columns without header or grid lines, one current
 // row drawn in its own colours, and the text colour of the second column given
-// by a rule over the row, recomputed for every row whenever rows change.
+// by a rule over the row: an added row takes its colour, and a changed row
+// has the rule recomputed for every row.
 #include "platform/internal.h"
 #include "platform/window_widget.h"
 
@@ -114,7 +115,7 @@ public:
             const int row = grid_->rowCount();
             grid_->insertRow(row);
             fillRow(row, argument.texts());
-            recolour();
+            recolourRow(row + 1); // the rows above are as they were: filling stays linear
         } else if (method == "DELETEALLITEMS") {
             grid_->setRowCount(0);
         } else {
@@ -179,14 +180,18 @@ private:
         }
     }
 
-    // The second column of every row takes the rule's colour.
+    // The second column of every row takes the rule's colour. A changed row
+    // recolours them all, since the rule may read more than the row itself.
     void recolour() {
+        for (int index = 1; index <= grid_->rowCount(); ++index)
+            recolourRow(index);
+    }
+
+    void recolourRow(int index) {
         if (!options_.secondColumnColour || grid_->columnCount() < 2)
             return;
-        for (int index = 1; index <= grid_->rowCount(); ++index) {
-            if (QTableWidgetItem* item = grid_->item(index - 1, 1))
-                item->setForeground(toQColor(options_.secondColumnColour(row(index))));
-        }
+        if (QTableWidgetItem* item = grid_->item(index - 1, 1))
+            item->setForeground(toQColor(options_.secondColumnColour(row(index))));
     }
 
     GridWidget* grid_;

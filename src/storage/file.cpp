@@ -1,6 +1,8 @@
 // POSIX implementation of the storage's file wrapper and its fault switch.
 #include "storage/file.h"
 
+#include "markup/file_system_path.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -53,7 +55,8 @@ File File::openWithFlags(const std::string& path, int flags, unsigned mode) {
         return File();
     int descriptor;
     do {
-        descriptor = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+        descriptor =
+            ::open(toFileSystemPath(path).c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
     } while (descriptor < 0 && errno == EINTR);
     return File(descriptor);
 }
@@ -77,13 +80,13 @@ File File::createNew(const std::string& path, unsigned mode) {
 File File::createBeside(const std::string& path, std::string& temporaryPath) {
     if (path.empty() || FileFaults::shouldFail())
         return File();
-    std::string pattern = path + ".XXXXXX";
+    std::string pattern = toFileSystemPath(path).native() + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (descriptor < 0)
         return File();
-    temporaryPath.assign(name.data());
+    temporaryPath = fromFileSystemPath(name.data());
     return File(descriptor);
 }
 
@@ -170,18 +173,18 @@ bool File::close() {
 bool renameFile(const std::string& from, const std::string& to) {
     if (from.empty() || to.empty() || FileFaults::shouldFail())
         return false;
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return ::rename(toFileSystemPath(from).c_str(), toFileSystemPath(to).c_str()) == 0;
 }
 
 bool removeFile(const std::string& path) {
     if (path.empty() || FileFaults::shouldFail())
         return false;
-    return ::unlink(path.c_str()) == 0;
+    return ::unlink(toFileSystemPath(path).c_str()) == 0;
 }
 
 void removeFileQuietly(const std::string& path) {
     if (!path.empty())
-        ::unlink(path.c_str());
+        ::unlink(toFileSystemPath(path).c_str());
 }
 
 } // namespace zolvaro

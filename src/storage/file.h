@@ -7,6 +7,9 @@
 // first asks the fault switch whether it is to fail; a test arms the switch to
 // fail the n-th operation from now and so walks through every error path of an
 // operation, one failure after another. Unarmed, the switch costs one compare.
+//
+// Paths are Windows-1251 texts like every text of the program; they are
+// converted to the file system's names here (markup/file_system_path.h).
 #pragma once
 
 #include <cstddef>

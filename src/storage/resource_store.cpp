@@ -2,6 +2,7 @@
 // resource_index.h.
 #include "storage/resource_store.h"
 
+#include "markup/file_system_path.h"
 #include "storage/file.h"
 #include "storage/resource_index.h"
 
@@ -22,9 +23,9 @@ std::optional<std::string> resolvedPath(const std::string& path) {
     if (path.empty())
         return std::nullopt;
     char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr)
+    if (::realpath(toFileSystemPath(path).c_str(), resolved) == nullptr)
         return std::nullopt;
-    return std::string(resolved);
+    return fromFileSystemPath(resolved);
 }
 
 // Copies `size` bytes from `offset` of `from` to the end of `to`.

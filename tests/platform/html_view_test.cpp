@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
 
 namespace zolvaro {
 namespace {
@@ -31,10 +32,17 @@ class HtmlViewTest : public WindowTest {
 protected:
     fs::path folder;
 
+    // A folder of each test's own: CTest runs the tests side by side.
     void SetUp() override {
-        folder = fs::path(ZOLVARO_BINARY_DIR) / "test-runtime" / "html_view_test";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        std::string pattern = (fs::temp_directory_path() / "zolvaro-html-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+
+    void TearDown() override {
+        WindowTest::TearDown();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
     }
 
     void write(const std::string& name, const std::string& bytes) const {

@@ -142,6 +142,135 @@ TEST(LzssStreamLength, IsTheLengthOfTheEncodersStream) {
     }
 }
 
+// The classic encoder written plainly, byte by byte and branch by branch, as
+// the reference for the optimised one: same trees, same first longest match,
+// same replacement of an equal source, same zeroed ring tail.
+std::string plainClassicStream(std::string_view text) {
+    constexpr int n = 2048, f = 18, nil = n;
+    std::vector<unsigned char> ring(n + f - 1, 0);
+    std::vector<int> left(n + 1, nil), right(n + 257, nil), parent(n + 1, nil);
+    int matchPosition = 0, matchLength = 0;
+    auto insert = [&](int r) {
+        int comparison = 1, p = n + 1 + ring[r];
+        right[r] = left[r] = nil;
+        matchLength = 0;
+        for (;;) {
+            std::vector<int>& side = comparison >= 0 ? right : left;
+            if (side[p] == nil) {
+                side[p] = r;
+                parent[r] = p;
+                return;
+            }
+            p = side[p];
+            int i = 1;
+            for (; i < f; ++i)
+                if ((comparison = ring[r + i] - ring[p + i]) != 0)
+                    break;
+            if (i > matchLength) {
+                matchPosition = p;
+                if ((matchLength = i) >= f)
+                    break;
+            }
+        }
+        parent[r] = parent[p], left[r] = left[p], right[r] = right[p];
+        parent[left[p]] = r, parent[right[p]] = r;
+        (right[parent[p]] == p ? right : left)[parent[p]] = r;
+        parent[p] = nil;
+    };
+    auto remove = [&](int p) {
+        if (parent[p] == nil)
+            return;
+        int q;
+        if (right[p] == nil) {
+            q = left[p];
+        } else if (left[p] == nil) {
+            q = right[p];
+        } else {
+            q = left[p];
+            if (right[q] != nil) {
+                while (right[q] != nil)
+                    q = right[q];
+                right[parent[q]] = left[q], parent[left[q]] = parent[q];
+                left[q] = left[p], parent[left[p]] = q;
+            }
+            right[q] = right[p], parent[right[p]] = q;
+        }
+        parent[q] = parent[p];
+        (right[parent[p]] == p ? right : left)[parent[p]] = q;
+        parent[p] = nil;
+    };
+    std::size_t next = 0;
+    auto read = [&]() {
+        return next < text.size() ? static_cast<unsigned char>(text[next++]) : -1;
+    };
+    std::fill(ring.begin(), ring.begin() + (n - f), ' ');
+    int s = 0, r = n - f, length = 0, c;
+    for (; length < f && (c = read()) >= 0; ++length)
+        ring[r + length] = static_cast<unsigned char>(c);
+    std::string stream;
+    if (length == 0)
+        return stream;
+    for (int i = 1; i <= f; ++i)
+        insert(r - i);
+    insert(r);
+    std::string group(1, '\0');
+    unsigned mask = 1;
+    do {
+        matchLength = std::min(matchLength, length);
+        if (matchLength <= 2) {
+            matchLength = 1;
+            group[0] = static_cast<char>(group[0] | mask);
+            group += static_cast<char>(ring[r]);
+        } else {
+            group += static_cast<char>(matchPosition & 0xFF);
+            group += static_cast<char>(((matchPosition >> 4) & 0xF0) | (matchLength - 3));
+        }
+        if ((mask = (mask << 1) & 0xFF) == 0) {
+            stream += group;
+            group.assign(1, '\0');
+            mask = 1;
+        }
+        int last = matchLength, i = 0;
+        for (; i < last && (c = read()) >= 0; ++i) {
+            remove(s);
+            ring[s] = static_cast<unsigned char>(c);
+            if (s < f - 1)
+                ring[s + n] = static_cast<unsigned char>(c);
+            s = (s + 1) & (n - 1), r = (r + 1) & (n - 1);
+            insert(r);
+        }
+        for (; i < last; ++i) {
+            remove(s);
+            s = (s + 1) & (n - 1), r = (r + 1) & (n - 1);
+            if (--length)
+                insert(r);
+        }
+    } while (length > 0);
+    if (group.size() > 1)
+        stream += group;
+    return stream;
+}
+
+TEST(LzssEncoder, WritesThePlainClassicEncodersBytes) {
+    std::string html;
+    while (html.size() < 60000)
+        html += "<p class=MsoNormal><span lang=RU>\xC2\xEE\xEF\xF0\xEE\xF1 " +
+                std::to_string(html.size() % 977) + "</span></p>\r\n";
+    const std::string inputs[] = {
+        std::string(5, ' '),
+        "abcXabcYabc",
+        std::string(17, 'a'),
+        testing::wordSalad(40000, 31),
+        testing::randomBytes(9000, 32),
+        std::string(3000, ' ') + testing::wordSalad(3000, 33) + std::string(3000, '\0'),
+        html,
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input.size());
+        EXPECT_TRUE(encoded(input) == plainClassicStream(input));
+    }
+}
+
 class CollectingSink final : public ByteSink {
 public:
     bool write(const char* bytes, std::size_t size) override {

@@ -2,8 +2,11 @@
 // as its own process; resources are added and replaced without touching the
 // rest; every step code; every file error leaves the executable as it was; a
 // damaged index reads as "no such resource".
+#include "markup/file_system_path.h"
+#include "markup/windows1251.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"
+#include "storage/image_bundle.h"
 #include "storage/resource_index.h"
 #include "storage/resource_store.h"
 #include "storage_test_support.h"
@@ -308,6 +311,33 @@ TEST(ResourceStore, ReadsADamagedIndexAsNoSuchResource) {
         writeWholeFile(executable, good.substr(0, good.size() - cut));
         EXPECT_EQ(RESTOFILE(executable, "TEST", "TDATA", scratch.file("out")), 2) << cut;
     }
+}
+
+} // namespace
+} // namespace zolvaro
+
+namespace zolvaro {
+namespace {
+
+// Paths are Windows-1251 texts inside the program; on disk the names are the
+// file system's (UTF-8 here), for the store and the bundle alike.
+TEST(StoragePaths, CyrillicPathsNameTheSameFilesOnDisk) {
+    testing::ScratchDirectory scratch;
+    const std::string folder = fromFileSystemPath(scratch.path()) + "/";
+    const fs::path onDisk = scratch.path() / "Физика.exe";
+    writeWholeFile(onDisk.string(), "program bytes");
+
+    ASSERT_EQ(STRINGTORES(folder + "Физика.exe"_cp1251, "TEST", "TDATA", "test text"), 0);
+    ASSERT_EQ(RESTOFILE(folder + "Физика.exe"_cp1251, "TEST", "TDATA", folder + "вывод"_cp1251), 0);
+    EXPECT_EQ(readWholeFile((scratch.path() / "вывод").string()), "test text");
+
+    writeWholeFile((scratch.path() / "рисунок.png").string(), "picture");
+    ASSERT_TRUE(
+        MERGEFILE(folder + "набор"_cp1251, {folder + "рисунок.png"_cp1251}, MemberCoding::Stored));
+    fs::create_directory(scratch.path() / "распаковка");
+    EXTRFILE(folder + "набор"_cp1251, std::nullopt, MemberCoding::Stored,
+             folder + "распаковка/"_cp1251);
+    EXPECT_EQ(readWholeFile((scratch.path() / "распаковка" / "рисунок.png").string()), "picture");
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+// The start of the program; see main_entry.h.
+//
+// Dates are read and written as dd.mm.yyyy and every text is Windows-1251
+// throughout the program (markup/text.h, markup/windows1251.h), so nothing
+// needs to be switched here; tool-tips are the toolkit's.
+#include "app/main_entry.h"
+
+#include "app/process_state.h"
+#include "markup/file_system_path.h"
+#include "markup/windows1251.h"
+#include "platform/process_environment.h"
+#include "platform/toolkit.h"
+#include "runner/runner_state.h"
+#include "runner/runner_window.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace zolvaro {
+
+namespace {
+
+// What the master executable shows until the creator window exists.
+void runCreatorPlaceholder() {
+    MSGBOX("Окно создания тестов ещё не построено."_cp1251, processState().CNAMEAPP);
+}
+
+// The runner, reading its test from the executable it was started as.
+void runTestOf(const std::string& executablePath) {
+    runnerState().testModulePath = executablePath;
+    RUNTEST();
+}
+
+} // namespace
+
+int MAIN(const std::string& executablePath) {
+    SingleInstanceLock lock;
+    if (lock.claim(executablePath) == InstanceClaim::HeldElsewhere) {
+        MSGSTOP("Программа уже запущена"_cp1251, std::string(productName));
+        return 0;
+    }
+    ProcessState& state = processState();
+    state = ProcessState{};
+    setExecutablePaths(state, executablePath);
+    state.PATHTMP = createPrivateTemporaryDirectory();
+    std::error_code ignored;
+    std::filesystem::current_path(toFileSystemPath(state.PATHAPP), ignored);
+    const Role role = roleForFileName(state.FILESTART);
+    state.CTITAPP = mainWindowTitle(role, state.FILESTART);
+    if (role == Role::Creator)
+        runCreatorPlaceholder();
+    else
+        runTestOf(state.FILESTARTFULL);
+    if (!state.PATHTMP.empty())
+        removePrivateTemporaryDirectory(state.PATHTMP);
+    return 0;
+}
+
+int MAIN() {
+    return MAIN(runningExecutablePath());
+}
+
+} // namespace zolvaro

@@ -1,0 +1,112 @@
+// The controls of answer entry; see answer_controls.h.
+#include "runner/answer_controls.h"
+
+#include "markup/shared_settings.h"
+#include "markup/text.h"
+#include "platform/toolkit.h"
+#include "runner/answer_entry.h"
+#include "runner/runner_state.h"
+#include "runner/window_layout.h"
+
+#include <cassert>
+
+namespace zolvaro {
+
+namespace {
+
+const std::string window = runnerWindowName;
+
+const QuestionRecord* currentRecord(const RunnerState& state) {
+    if (state.ROWQUE < 1 || state.ROWQUE > static_cast<int>(state.AUSER.size()))
+        return nullptr;
+    return &state.AUSER[static_cast<std::size_t>(state.ROWQUE) - 1];
+}
+
+Placement placementOf(const PixelRectangle& place) {
+    return {place.column, place.row, place.width, place.height};
+}
+
+// Shows button `number` (1 to 9) pressed or released.
+void paintChoiceButton(const RunnerState& state, int number, bool pressed) {
+    const std::string digit = std::to_string(number);
+    SETPROPERTY(window, "BOt" + digit, "Picture",
+                pressed ? state.pictures.CPICTBUT1 : state.pictures.CPICTBUT0);
+    DOEVENTS();
+    SETPROPERTY(window, "LOt" + digit, "FontColor", pressed ? white : black);
+    DOMETHOD(window, "LOt" + digit, "Refresh");
+}
+
+void stepOrderLabel(const std::string& name, int itemCount) {
+    const int shown = static_cast<int>(READNUMBER(GETPROPERTY(window, name, "Caption").text()));
+    SETPROPERTY(window, name, "Caption", std::to_string(nextOrderNumber(shown, itemCount)));
+}
+
+} // namespace
+
+void CLICKBUTOT(const std::string& name) {
+    assert(!name.empty());
+    const int number = name.back() - '0';
+    if (number < 1 || number > 9)
+        return;
+    RunnerState& state = runnerState();
+    std::string& entry = state.ABUTOT[static_cast<std::size_t>(number) - 1];
+    entry = toggledButtonState(entry);
+    paintChoiceButton(state, number, entry == "1");
+}
+
+void RESETBUTOT() {
+    RunnerState& state = runnerState();
+    for (int number = 1; number <= 9; ++number) {
+        if (state.ABUTOT[static_cast<std::size_t>(number) - 1] != "0")
+            paintChoiceButton(state, number, false);
+    }
+    state.ABUTOT = releasedChoiceButtons();
+}
+
+void DIRRECTAN() {
+    const RunnerState& state = runnerState();
+    const QuestionRecord* record = currentRecord(state);
+    if (record == nullptr)
+        return;
+    TextBoxOptions options{.font = Font{"Courier", state.fonts.FONT16, true},
+                           .background = sharedSettings().ACLR.colour1};
+    AnswerBoxKind kind = AnswerBoxKind::Text;
+    if (record->answerType == "N") {
+        kind = AnswerBoxKind::Number;
+        options.kind = TextBoxKind::Numeric;
+        options.mask = numericMaskOfKey(record->rightAnswer);
+        options.value = 0;
+    } else if (record->answerType == "D") {
+        kind = AnswerBoxKind::Date;
+        options.kind = TextBoxKind::Date;
+        options.value = Date{};
+    } else {
+        options.maxLength = 255;
+    }
+    DEFINETEXTBOX(window, "txtDV", placementOf(answerBoxPlace(state.scale, kind)), options);
+}
+
+void RANGEAN() {
+    const RunnerState& state = runnerState();
+    const QuestionRecord* record = currentRecord(state);
+    if (record == nullptr)
+        return;
+    const int itemCount = static_cast<int>(record->rightAnswer.size());
+    const Colour background = sharedSettings().ACLR.colour3;
+    for (int number = 1; number <= 9; ++number) {
+        const std::string name = "lblAn" + std::to_string(number);
+        DEFINELABEL(window, name, placementOf(orderLabelPlace(state.scale, number)),
+                    {.text = std::to_string(number),
+                     .font = Font{"Arial", state.fonts.FONT14, true},
+                     .fontColour = white,
+                     .background = background,
+                     .alignment = Alignment::Centre,
+                     .border = Border::Sunken,
+                     .onClick = [name, itemCount] { stepOrderLabel(name, itemCount); }});
+        if (number > itemCount)
+            SETPROPERTY(window, name, "Enabled", false);
+        DOMETHOD(window, name, "Refresh");
+    }
+}
+
+} // namespace zolvaro

@@ -1,0 +1,34 @@
+// The runner window "WinTest" and the runner role as a whole.
+//
+// RUNTEST prepares the test (test_loading.h), builds the window with every
+// control the sessions use, shows the description and runs the window until
+// it closes. Between sessions the window shows the description, "Start" is
+// labelled "Start", the name box takes input, the grid is empty, "OtR" and
+// both hint labels are disabled and both timers are stopped. ALTX, the exit
+// action of Alt+X and Alt+F4, closes it only between sessions; a close asked
+// by the window manager or the task bar goes through ALTX as well, so that no
+// session is lost that way.
+#pragma once
+
+#include "runner/runner_state.h"
+
+namespace zolvaro {
+
+// The runner role: prepares the test for the primary screen and, when it
+// cannot be read, shows "Error readres!" titled "Warning" in a plain message
+// box and returns; otherwise builds, shows and runs "WinTest" and returns
+// when it has closed.
+void RUNTEST();
+
+// Builds "WinTest" for a prepared state (PREPARERUNNER) without showing or
+// running it: the window, its hot keys, drawings, controls, timers (stopped)
+// and HTML view showing "descr.htm", centred on the primary screen, the focus
+// in the name box. False when the window exists already.
+bool BUILDRUNNERWINDOW(RunnerState& state);
+
+// The exit action. During a session it only shows "Вы не закончили работу !".
+// Between sessions it deletes the plain files of the scratch directory
+// PATHTMP and the directory itself, then releases "WinTest".
+void ALTX();
+
+} // namespace zolvaro

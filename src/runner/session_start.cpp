@@ -1,0 +1,98 @@
+// The start of a session; see session_start.h.
+#include "runner/session_start.h"
+
+#include "app/message_dialog.h"
+#include "app/process_state.h"
+#include "markup/shared_settings.h"
+#include "markup/tagged_text.h"
+#include "platform/toolkit.h"
+#include "runner/clock_and_statistics.h"
+#include "runner/question_navigation.h"
+#include "runner/runner_texts.h"
+#include "runner/session_hooks.h"
+#include "runner/session_rules.h"
+
+#include <ctime>
+
+namespace zolvaro {
+
+namespace {
+
+const std::string window = runnerWindowName;
+
+std::string currentTimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return timeOfDayText(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+// The test clock's label and timer at "Start".
+void startTestClock(const RunnerState& state) {
+    const TestClockStart clock = testClockAtStart(static_cast<int>(state.ATEMA.timeLimitMinutes),
+                                                  sharedSettings().AINITEST.Timer);
+    if (state.ATEMA.timeLimitMinutes <= 0)
+        return;
+    SETPROPERTY(window, "TmrTst", "Enabled", clock.runs);
+    SETPROPERTY(window, "lblTT", "Caption", clock.label);
+    if (clock.runs)
+        SETPROPERTY(window, "lblTT", "FontColor", unpackedColour(runningClockColour));
+}
+
+void fillGrid(const RunnerState& state) {
+    DOMETHOD(window, "Grid1", "DisableUpdate");
+    for (const GridRow& row : state.AGRID)
+        DOMETHOD(window, "Grid1", "AddItem", row.cells());
+    DOMETHOD(window, "Grid1", "EnableUpdate");
+}
+
+} // namespace
+
+QuestionRecord startingQuestionRecord(const TaggedQuestion& question, int sourceNumber) {
+    QuestionRecord record;
+    record.sourceNumber = sourceNumber;
+    record.textHtml = question.textHtml;
+    record.answerType = question.answerType;
+    record.rightAnswer = question.rightAnswer;
+    record.hintHtml = question.hintHtml;
+    return record;
+}
+
+void buildSessionQuestions(RunnerState& state) {
+    const int order = sharedSettings().AINITEST.Mix;
+    const std::vector<int> numbers =
+        selectQuestions(static_cast<int>(state.ATEMA.questionCount),
+                        static_cast<int>(state.ATEMA.askedCount), order, *state.random);
+    const QuestionTagIndex index(state.CTHEME);
+    state.AUSER.clear();
+    state.AUSER.reserve(numbers.size());
+    for (const int number : numbers)
+        state.AUSER.push_back(startingQuestionRecord(index.question(number), number));
+    const std::vector<std::string> labels = gridLabels(numbers, order);
+    state.AGRID.clear();
+    state.AGRID.reserve(labels.size());
+    for (const std::string& label : labels)
+        state.AGRID.push_back(GridRow{"0", label});
+}
+
+void STARTTEMA() {
+    RunnerState& state = runnerState();
+    if (isBlankText(GETPROPERTY(window, "txtFio", "Value").text())) {
+        MSG2(processState().CNAMEAPP, ALANGMSG(2));
+        DOMETHOD(window, "txtFio", "SetFocus");
+        return;
+    }
+    buildSessionQuestions(state);
+    SETPROPERTY(window, "Start", "Caption", std::string(stopCaption));
+    startTestClock(state);
+    SETPROPERTY(window, "lblTQ", "FontColor", unpackedColour(runningClockColour));
+    state.LTEMA = true;
+    state.TIME1 = currentTimeOfDay();
+    state.NTMR1 = 0;
+    SETPROPERTY(window, "txtFio", "Enabled", false);
+    OTED(false);
+    STATIS();
+    fillGrid(state);
+}
+
+} // namespace zolvaro

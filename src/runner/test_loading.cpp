@@ -1,0 +1,120 @@
+// Loading the test of a test executable; see test_loading.h.
+#include "runner/test_loading.h"
+
+#include "app/button_colours.h"
+#include "app/process_state.h"
+#include "markup/file_system_path.h"
+#include "markup/initest.h"
+#include "markup/shared_settings.h"
+#include "markup/tagged_text.h"
+#include "runner/page.h"
+#include "runner/runner_texts.h"
+#include "storage/compressed_text.h"
+#include "storage/file.h"
+#include "storage/image_bundle.h"
+#include "storage/resource_store.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace zolvaro {
+
+namespace {
+
+// The whole content of a file, or nothing when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path) {
+    File file = File::openForReading(path);
+    const std::optional<std::uint64_t> size = file.size();
+    if (!file.isOpen() || !size)
+        return std::nullopt;
+    std::string content(static_cast<std::size_t>(*size), '\0');
+    if (!content.empty() && !file.readExactly(content.data(), content.size()))
+        return std::nullopt;
+    return content;
+}
+
+// Writes a page, replacing an older file of that name; a page that cannot be
+// written shows as an empty page later.
+void writePage(const std::string& path, std::string_view fragment) {
+    File file = File::createOrTruncate(path);
+    const std::string page = pageText(fragment);
+    file.writeAll(page.data(), page.size());
+    file.close();
+}
+
+// The expanded test text of the "TEST" resource, or nothing.
+std::optional<std::string> extractTestText(const RunnerState& state, const std::string& scratch) {
+    const std::string packedPath = scratch + std::string(packedTestFileName);
+    if (RESTOFILE(state.testModulePath, "TEST", "TDATA", packedPath) != 0) {
+        removeFileQuietly(packedPath);
+        return std::nullopt;
+    }
+    const std::optional<std::string> packed = readWholeFile(packedPath);
+    removeFileQuietly(packedPath);
+    if (!packed)
+        return std::nullopt;
+    ExpandedText expanded = EXPANDTEXT(*packed);
+    if (!expanded.succeeded())
+        return std::nullopt;
+    return std::move(expanded.text);
+}
+
+// Writes the picture bundle and unpacks its members into the scratch
+// directory; a test without pictures has no bundle, and nothing happens.
+void unpackPictures(const RunnerState& state, const std::string& scratch) {
+    const std::string bundlePath = scratch + std::string(imageBundleFileName);
+    if (RESTOFILE(state.testModulePath, "IMGTEST", "IMG", bundlePath) != 0)
+        return;
+    EXTRFILE(bundlePath, std::nullopt, MemberCoding::Stored, scratch);
+}
+
+} // namespace
+
+std::optional<std::string> READTEST(RunnerState& state) {
+    const std::string& scratch = processState().PATHTMP;
+    if (scratch.empty())
+        return std::nullopt;
+    std::optional<std::string> text = extractTestText(state, scratch);
+    if (!text)
+        return std::nullopt;
+    state.CTHEME = std::move(*text);
+    READINI(state.CTHEME, sharedSettings());
+    state.ATEMA = readTestHeader(EXTRTAGHTML(headerTag, state.CTHEME, TagMode::Plain));
+    if (state.ATEMA.askedCount < 0)
+        state.ATEMA.askedCount = state.ATEMA.questionCount;
+    state.CDESCR = EXTRTAGHTML(descriptionTag, state.CTHEME, TagMode::Markup);
+    writePage(scratch + std::string(descriptionPageFileName), state.CDESCR);
+    writePage(scratch + std::string(blankPageFileName), "");
+    unpackPictures(state, scratch);
+    const std::string scale = EXTRTAGHTML(scaleTag, state.CTHEME, TagMode::Plain);
+    if (!scale.empty())
+        state.AREZULT = readGradingScale(scale);
+    return state.CDESCR;
+}
+
+bool PREPARERUNNER(RunnerState& state, int screenWidth, int screenHeight) {
+    sharedSettings().AINITEST = TestSettings{};
+    resetRunnerState(state);
+    state.NSCRWIDTH = screenWidth;
+    state.NSCRHEIGHT = screenHeight;
+    const ProcessState& process = processState();
+    state.PATHSTD = process.PATHAPP + std::string(protocolFolderName) + "/";
+    std::error_code ignored;
+    if (!process.PATHAPP.empty())
+        std::filesystem::current_path(toFileSystemPath(process.PATHAPP), ignored);
+    if (!READTEST(state))
+        return false;
+    const TestSettings& settings = sharedSettings().AINITEST;
+    state.scale = RunnerScale(settings.Scr, screenWidth, screenHeight);
+    state.fonts = state.scale.fontSizes();
+    SETBUTTONCOLOURS(Role::Runner);
+    // A scheme number outside the table paints with scheme 1, and so do the
+    // choice buttons: there are pictures of schemes 1 to 8 only.
+    const bool knownScheme = settings.Clr >= firstColourScheme && settings.Clr <= lastColourScheme;
+    state.pictures = choiceButtonPictures(knownScheme ? settings.Clr : firstColourScheme);
+    state.indicationSetting = settings.Ind;
+    return true;
+}
+
+} // namespace zolvaro

@@ -1,0 +1,38 @@
+// Loading the test that a test executable carries, and the rest of the
+// runner's preparation before its window is built.
+//
+// The test travels as resources of the executable: "TEST" of type "TDATA",
+// the compressed test text with its settings line, and "IMGTEST" of type
+// "IMG", the bundle of its pictures (absent when the test has none). Loading
+// expands the text, reads the settings, the header, the description and the
+// grading scale, and writes into the process's scratch directory PATHTMP the
+// description page "descr.htm", the blank page "empty.htm", the bundle
+// "imgtest" and every picture under its own name, so that the relative
+// picture references of the test's HTML resolve there.
+#pragma once
+
+#include "runner/runner_state.h"
+
+#include <optional>
+#include <string>
+
+namespace zolvaro {
+
+// READTEST: loads the test of state.testModulePath (the running executable
+// when none) into `state` and the shared settings, and writes the pages and
+// pictures into processState().PATHTMP. Gives the description on success.
+// Gives nothing when the test cannot be read: there is no scratch directory,
+// the "TEST" resource is missing or cannot be written to "terec.tmp", or its
+// content does not expand (a damaged executable). The temporary "terec.tmp"
+// is gone afterwards in every case. A number of asked questions that is
+// negative counts as 0, that is every question.
+std::optional<std::string> READTEST(RunnerState& state);
+
+// The preparation of RUNTEST for a primary screen of the given size: resets
+// the state, loads the test, and sets the scale factors, font sizes, button
+// colour sets, choice-button pictures and the grid's colour rule. Makes
+// PATHAPP the current directory. False when READTEST failed; the caller
+// shows "Error readres!" then and opens no window.
+bool PREPARERUNNER(RunnerState& state, int screenWidth, int screenHeight);
+
+} // namespace zolvaro

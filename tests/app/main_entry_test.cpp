@@ -1,0 +1,99 @@
+// The start of the program: one process per executable file, the role by the
+// file name, the working directory and the private scratch directory, and a
+// test executable run from MAIN to its window and back.
+#include "app/main_entry.h"
+#include "runner/runner_fixture.h"
+
+#include <sys/stat.h>
+
+namespace zolvaro {
+namespace {
+
+using testing::namesIn;
+
+using ProgramStart = RunnerTest;
+
+TEST_F(ProgramStart, ASecondStartOfTheSameFileStopsWithAMessage) {
+    const std::string executable = makeExecutable(SettingsFields{});
+    SingleInstanceLock running;
+    ASSERT_EQ(running.claim(executable), InstanceClaim::Acquired);
+    EXPECT_EQ(MAIN(executable), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Программа уже запущена"_cp1251);
+    EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
+    EXPECT_TRUE(namesIn(scratch.temporary()).empty());
+    // Another test executable runs beside it.
+    const std::string other =
+        makeExecutable(SettingsFields{}, testing::sampleTaggedText(), "Other.exe");
+    testing::onWindowShown([](const std::string& window) {
+        if (window == runnerWindowName)
+            testing::pressHotKey(window, AltModifier, letterKey('X'));
+    });
+    EXPECT_EQ(MAIN(other), 0);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(ProgramStart, TheMasterFileNameRunsTheCreatorAndAnyOtherTheRunner) {
+    struct Case {
+        const char* name;
+        std::string box; // what the program shows
+    };
+    for (const Case& test :
+         {Case{"Zolvaro.exe", "Окно создания тестов ещё не построено."_cp1251},
+          Case{"Zolvaro.exe.copy", "Окно создания тестов ещё не построено."_cp1251},
+          Case{"zolvaro.exe", "Error readres!"}, Case{"Physics", "Error readres!"}}) {
+        boxes.clear();
+        const std::string path = (folder / test.name).string();
+        ASSERT_TRUE(testing::makeTestExecutable(path, {}));
+        EXPECT_EQ(MAIN(path), 0);
+        ASSERT_EQ(boxes.size(), 1u) << test.name;
+        EXPECT_EQ(boxes[0].first, test.box) << test.name;
+        EXPECT_EQ(std::filesystem::current_path(), folder) << test.name;
+        EXPECT_TRUE(namesIn(scratch.temporary()).empty()) << test.name;
+    }
+}
+
+TEST_F(ProgramStart, ATestExecutableOpensItsWindowRunsASessionAndClosesClean) {
+    const std::string executable = makeExecutable(SettingsFields{});
+    struct Seen {
+        std::string title, page;
+        unsigned scratchMode = 0;
+        bool sessionRan = false;
+        std::string exitMessage;
+    } seen;
+    testing::onWindowShown([&](const std::string& window) {
+        if (window == "WinMsg") {
+            seen.exitMessage = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+            testing::click("WinMsg", "But1");
+            return;
+        }
+        seen.title = GETPROPERTY(window, "", "Caption").text();
+        seen.page = runnerState().OACTIVEX.shownText();
+        struct stat status {};
+        if (::stat(processState().PATHTMP.c_str(), &status) == 0)
+            seen.scratchMode = status.st_mode & 0777;
+        startSession();
+        openRow(1);
+        click("LOt2");
+        seen.sessionRan = runnerState().LTEMA && runnerState().ABUTOT[1] == "1";
+        // Refused while the session runs; possible again once it is over
+        // (standing in for the end of the session here).
+        testing::pressHotKey(window, AltModifier, letterKey('X'));
+        ASSERT_TRUE(ISWINDOWDEFINED(window));
+        runnerState().LTEMA = false;
+        testing::pressHotKey(window, AltModifier, letterKey('X'));
+    });
+    EXPECT_EQ(MAIN(executable), 0);
+    EXPECT_EQ(seen.title, "Zolvaro-QX (Physics)");
+    EXPECT_NE(seen.page.find("Проверка знаний по физике."_cp1251), std::string::npos);
+    EXPECT_EQ(seen.scratchMode, 0700u);
+    EXPECT_TRUE(seen.sessionRan);
+    EXPECT_EQ(seen.exitMessage, "Вы не закончили работу !"_cp1251);
+    EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
+    EXPECT_TRUE(namesIn(scratch.temporary()).empty());
+    EXPECT_EQ(std::filesystem::current_path(), folder);
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
+} // namespace zolvaro

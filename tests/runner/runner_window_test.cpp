@@ -1,0 +1,187 @@
+// The runner window between sessions: where its controls stand at 800 x 600
+// and on a full screen, what it shows before the first session, and how it
+// closes.
+#include "runner/window_layout.h"
+#include "runner_fixture.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColor>
+#include <QPalette>
+#include <QToolTip>
+#include <QWidget>
+
+// Qt lets this class (the one its own test library uses) mark an event as
+// coming from the window system.
+class QSpontaneKeyEvent {
+public:
+    static void setSpontaneous(QEvent* event) { event->setSpontaneous(); }
+};
+
+namespace zolvaro {
+namespace {
+
+using RunnerWindow = RunnerTest;
+
+// A control's place by its properties. The grid's "Row" is its current row,
+// so its top edge is found in the picture instead: the first row below the
+// line under the name box that is not the window's background.
+PixelRectangle placeOf(const std::string& control) {
+    const auto value = [&](const char* property) {
+        return GETPROPERTY(runnerWindowName, control, property).integer();
+    };
+    PixelRectangle place{value("Col"), value("Row"), value("Width"), value("Height")};
+    if (control == "Grid1") {
+        const testing::Picture picture = testing::windowPicture(runnerWindowName);
+        const int column = place.column + place.width / 2;
+        const Colour background = sharedSettings().ACLR.colour2;
+        place.row = placeOf("lblLine1").row + 1;
+        while (place.row < picture.height && picture.at(column, place.row) == background)
+            ++place.row;
+    }
+    return place;
+}
+
+// A close request of the window manager (the task bar's close command).
+void closeFromOutside() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == "Zolvaro-QX (Physics)") {
+            QCloseEvent event;
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            // sendEvent would clear the mark; the window system delivers so.
+            QApplication::instance()->notify(widget, &event);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no runner window to close";
+}
+
+TEST_F(RunnerWindow, EveryControlStandsAtItsPlaceAt800By600) {
+    SettingsFields settings;
+    settings.Stat = 0; // so that "lblNoSt" exists as well
+    ASSERT_TRUE(openRunner(settings));
+    EXPECT_EQ(get("", "Width").integer(), 800);
+    EXPECT_EQ(get("", "Height").integer(), 600);
+    const RunnerScale scale(1, 800, 600);
+    for (const ControlPlace& control : runnerControlPlaces(scale)) {
+        ASSERT_TRUE(exists(control.name)) << control.name;
+        const PixelRectangle place = placeOf(control.name);
+        EXPECT_EQ(place.column, control.place.column) << control.name;
+        EXPECT_EQ(place.row, control.place.row) << control.name;
+        EXPECT_EQ(place.height, control.place.height) << control.name;
+        if (!control.sizedToText) {
+            EXPECT_EQ(place.width, control.place.width) << control.name;
+        }
+    }
+    EXPECT_EQ(placeOf("lblStat").height, 28);
+    EXPECT_GT(placeOf("lblStat").width, 20);
+}
+
+TEST_F(RunnerWindow, FullScreenOn1024By768ScalesEveryPlaceBy128) {
+    ASSERT_TRUE(openRunner(SettingsFields{}, testing::sampleTaggedText(), 1024, 768));
+    EXPECT_EQ(get("", "Width").integer(), 1024);
+    EXPECT_EQ(get("", "Height").integer(), 768);
+    struct Case {
+        const char* name;
+        PixelRectangle place;
+    };
+    for (const Case& test : {
+             Case{"Start", {915, 44, 96, 38}},
+             Case{"txtFio", {294, 51, 358, 32}},
+             Case{"Grid1", {915, 99, 96, 512}},
+             Case{"BOt9", {960, 652, 51, 38}},
+             Case{"LOt1", {505, 657, 38, 32}},
+             Case{"lblLine1", {0, 96, 1024, 1}},
+             Case{"lblLine3", {480, 614, 1, 154}},
+             Case{"OtR", {614, 704, 281, 28}},
+         }) {
+        const PixelRectangle place = placeOf(test.name);
+        EXPECT_EQ(place, test.place) << test.name << ": " << place.column << "," << place.row << " "
+                                     << place.width << "x" << place.height;
+    }
+    EXPECT_EQ(runnerState().fonts.FONT14, 18);
+    // The test title keeps its design column 30 and the header band its
+    // colours: colour 3 at the top, colour 2 at its bottom row 51.
+    const testing::Picture picture = testing::windowPicture(runnerWindowName);
+    const ColourScheme& colours = sharedSettings().ACLR;
+    EXPECT_EQ(picture.at(500, 0), colours.colour3);
+    EXPECT_EQ(picture.at(500, 767), colours.colour3);
+}
+
+TEST_F(RunnerWindow, BetweenSessionsTheWindowShowsTheDescriptionAndWaitsForAName) {
+    SettingsFields settings;
+    settings.Scr = 2;
+    ASSERT_TRUE(openRunner(settings, testing::sampleTaggedText(), 1024, 768));
+    EXPECT_EQ(get("", "Caption").text(), "Zolvaro-QX (Physics)");
+    EXPECT_EQ(testing::windowPosition(runnerWindowName), (std::pair<int, int>{112, 84}));
+    const Colour light = sharedSettings().ACLR.colour1;
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase),
+              QColor(light.red, light.green, light.blue));
+    EXPECT_NE(shownPage().find("Проверка знаний по физике."_cp1251), std::string::npos);
+    EXPECT_EQ(caption("Start"), "Start");
+    EXPECT_EQ(caption("LblName_"), "Zolvaro-QX");
+    EXPECT_EQ(caption("lblFio"), "Фамилия И О"_cp1251);
+    EXPECT_EQ(caption("lblQwR"), "Верно"_cp1251);
+    EXPECT_EQ(caption("lblVOt"), "Ввод ответа"_cp1251);
+    EXPECT_TRUE(testing::hasFocus(runnerWindowName, "txtFio"));
+    EXPECT_TRUE(enabled("txtFio"));
+    EXPECT_FALSE(enabled("OtR"));
+    EXPECT_FALSE(enabled("ButHint"));
+    EXPECT_FALSE(enabled("ButHint1"));
+    EXPECT_FALSE(exists("lblNoSt"));
+    EXPECT_EQ(get("Grid1", "ItemCount").integer(), 0);
+    EXPECT_EQ(get("progQwR", "RangeMax").integer(), 6);
+    for (const char* clock : {"lblTT", "lblTQ"}) {
+        EXPECT_EQ(caption(clock), "000");
+        EXPECT_EQ(get(clock, "FontColor").colour(), (Colour{0, 128, 0}));
+    }
+    EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, "TmrTst"));
+    EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, "TmrQ"));
+    for (int number = 1; number <= 9; ++number) {
+        const std::string digit = std::to_string(number);
+        EXPECT_EQ(get("BOt" + digit, "Picture").text(), "1OT_0");
+        EXPECT_TRUE(visible("LOt" + digit));
+    }
+    // Typing in the group box gives capitals; a double-click on the empty
+    // grid does nothing.
+    typeInto("txtGrup", "фи-21");
+    EXPECT_EQ(get("txtGrup", "Value").text(), "ФИ-21"_cp1251);
+    EXPECT_FALSE(openRow(1));
+    EXPECT_FALSE(runnerState().LTEMA);
+}
+
+TEST_F(RunnerWindow, ExitBetweenSessionsEmptiesTheScratchDirectoryAndCloses) {
+    // Alt+X, Alt+F4 and the window manager's close command are one exit.
+    enum class Exit { AltX, AltF4, WindowManager };
+    for (const Exit exit : {Exit::AltX, Exit::AltF4, Exit::WindowManager}) {
+        ASSERT_TRUE(openRunner(SettingsFields{}));
+        const std::string scratchDirectory = processState().PATHTMP;
+        ASSERT_TRUE(std::filesystem::exists(scratchDirectory + "image001.gif"));
+        if (exit == Exit::AltX)
+            testing::pressHotKey(runnerWindowName, AltModifier, letterKey('X'));
+        else if (exit == Exit::AltF4)
+            testing::pressHotKey(runnerWindowName, AltModifier, Key::F4);
+        else
+            closeFromOutside();
+        EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
+        EXPECT_FALSE(std::filesystem::exists(scratchDirectory)) << static_cast<int>(exit);
+        EXPECT_TRUE(messages.empty());
+        testing::releaseAllWindows();
+    }
+}
+
+TEST_F(RunnerWindow, ExitDuringASessionIsRefusedWithAMessage) {
+    ASSERT_TRUE(openRunner(SettingsFields{}));
+    startSession();
+    ASSERT_TRUE(runnerState().LTEMA);
+    testing::pressHotKey(runnerWindowName, AltModifier, letterKey('X'));
+    testing::pressHotKey(runnerWindowName, AltModifier, Key::F4);
+    closeFromOutside();
+    EXPECT_EQ(messages, std::vector<std::string>(3, "Вы не закончили работу !"_cp1251));
+    EXPECT_TRUE(ISWINDOWDEFINED(runnerWindowName));
+    EXPECT_TRUE(std::filesystem::exists(scratchFile("descr.htm")));
+    EXPECT_TRUE(runnerState().LTEMA);
+}
+
+} // namespace
+} // namespace zolvaro

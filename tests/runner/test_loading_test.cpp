@@ -1,0 +1,150 @@
+// Loading a test from a test executable: what lands in the runner's state and
+// in its scratch directory, the scale of the window, and what a test
+// executable that cannot be read does.
+#include "runner/page.h"
+#include "runner_fixture.h"
+#include "storage/file.h"
+#include "storage/resource_store.h"
+
+#include <set>
+
+namespace zolvaro {
+namespace {
+
+using testing::readWholeFile;
+
+using TestLoading = RunnerTest;
+
+TEST_F(TestLoading, ReadsTheTestAndWritesItsPagesAndPictures) {
+    SettingsFields settings;
+    settings.Mix = 3;
+    settings.Ind = 2;
+    settings.Clr = 3;
+    settings.Scr = 2;
+    startProcess(makeExecutable(settings));
+    RunnerState& state = runnerState();
+    ASSERT_TRUE(PREPARERUNNER(state, 1024, 768));
+
+    EXPECT_EQ(sharedSettings().AINITEST.Mix, 3);
+    EXPECT_EQ(sharedSettings().ACLR, colourSchemeNumbered(3));
+    EXPECT_EQ(state.ATEMA, (TestHeader{"Физика"_cp1251, 6, 6, 30}));
+    ASSERT_EQ(state.AREZULT.size(), 4u);
+    EXPECT_EQ(state.AREZULT[0], (ScaleRow{90, "Отлично"_cp1251}));
+    EXPECT_EQ(state.AREZULT[3], (ScaleRow{1, "Плохо"_cp1251}));
+    const std::string description =
+        "<p>Проверка знаний по физике.</p><img src=\"image001.gif\">"_cp1251;
+    EXPECT_EQ(state.CDESCR, description);
+    EXPECT_EQ(state.PATHSTD, processState().PATHAPP + "STD/");
+    EXPECT_EQ(std::filesystem::current_path(),
+              std::filesystem::path(processState().PATHAPP).parent_path());
+
+    // The pages byte for byte; the bundle and its picture; no packed text left.
+    EXPECT_EQ(readWholeFile(scratchFile("descr.htm")),
+              std::string(CHEADHTM) + description + "</body></html>");
+    EXPECT_EQ(readWholeFile(scratchFile("empty.htm")), std::string(CHEADHTM) + "</body></html>");
+    EXPECT_EQ(readWholeFile(scratchFile("image001.gif")), "GIF89a-picture-bytes");
+    EXPECT_TRUE(std::filesystem::exists(scratchFile("imgtest")));
+    EXPECT_FALSE(std::filesystem::exists(scratchFile("terec.tmp")));
+
+    // Window size setting 2: no scaling whatever the screen.
+    EXPECT_EQ(state.scale.KW(), 1.0);
+    EXPECT_EQ(state.fonts, FontSizes{});
+    EXPECT_EQ(state.pictures.CPICTBUT0, "3OT_0");
+    EXPECT_EQ(state.pictures.CPICTBUT1, "3OT_1");
+    EXPECT_EQ(state.indicationSetting, 2);
+}
+
+TEST_F(TestLoading, FullScreenScalesByTheScreenAndFontsByItsHeightAlone) {
+    startProcess(makeExecutable(SettingsFields{}));
+    RunnerState& state = runnerState();
+    ASSERT_TRUE(PREPARERUNNER(state, 1366, 768));
+    EXPECT_DOUBLE_EQ(state.scale.KW(), 1.7075);
+    EXPECT_DOUBLE_EQ(state.scale.KH(), 1.28);
+    EXPECT_EQ(state.fonts, (FontSizes{12, 13, 14, 15, 18, 20, 26}));
+}
+
+TEST_F(TestLoading, HeaderCountsAreHeldToTheQuestionsAndATestWithoutPicturesLoads) {
+    struct Case {
+        const char* header;
+        long long asked;
+    };
+    for (const Case& test : {Case{"T:6:0:0", 6}, Case{"T:6:0:9", 6}, Case{"T:6:0:4", 4},
+                             Case{"T:6:0:-3", 6}, Case{"T:6:0:x", 6}}) {
+        const std::string path = (folder / "NoPictures.exe").string();
+        ASSERT_TRUE(testing::makeTestExecutable(
+            path, {testing::storedTestText({}, testing::sampleTaggedText(test.header)), "", {}}));
+        startProcess(path);
+        ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600)) << test.header;
+        EXPECT_EQ(runnerState().ATEMA.askedCount, test.asked) << test.header;
+        EXPECT_FALSE(std::filesystem::exists(scratchFile("image001.gif")));
+        removePrivateTemporaryDirectory(processState().PATHTMP);
+    }
+}
+
+TEST_F(TestLoading, AnUnreadableTestShowsErrorReadresAndOpensNoWindow) {
+    const std::string plainCopy = (folder / "Plain.exe").string();
+    ASSERT_TRUE(testing::makeTestExecutable(plainCopy, {}));
+    // A "TEST" whose compressed text claims more bytes than its stream holds.
+    const std::string damaged = (folder / "Damaged.exe").string();
+    ASSERT_TRUE(testing::makeTestExecutable(damaged, {}));
+    ASSERT_EQ(STRINGTORES(damaged, "TEST", "TDATA", std::string("\x40\x00\x00\x00\xffHEAD", 9)), 0);
+    for (const std::string& executable : {plainCopy, damaged}) {
+        boxes.clear();
+        startProcess(executable);
+        RUNTEST();
+        ASSERT_EQ(boxes.size(), 1u) << executable;
+        EXPECT_EQ(boxes[0], (std::pair<std::string, std::string>{"Error readres!", "Warning"}));
+        EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
+        EXPECT_FALSE(std::filesystem::exists(scratchFile("terec.tmp")));
+        EXPECT_FALSE(std::filesystem::exists(scratchFile("descr.htm")));
+        removePrivateTemporaryDirectory(processState().PATHTMP);
+    }
+}
+
+TEST_F(TestLoading, AnEmptyDescriptionGivesTheBlankPage) {
+    std::string tagged = testing::sampleTaggedText();
+    const std::size_t start = tagged.find("DESCR");
+    const std::size_t end = tagged.find("DESCR", start + 5) + 5;
+    tagged.replace(start, end - start, "DESCR DESCR");
+    startProcess(makeExecutable(SettingsFields{}, tagged));
+    ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
+    EXPECT_EQ(runnerState().CDESCR, "");
+    EXPECT_EQ(readWholeFile(scratchFile("descr.htm")), readWholeFile(scratchFile("empty.htm")));
+}
+
+TEST_F(TestLoading, WithoutAUsableScratchDirectoryTheTestCannotBeRead) {
+    startProcess(makeExecutable(SettingsFields{}));
+    const std::string made = processState().PATHTMP;
+    for (const std::string& scratchDirectory : {std::string(), made + "missing/"}) {
+        processState().PATHTMP = scratchDirectory;
+        EXPECT_FALSE(PREPARERUNNER(runnerState(), 800, 600)) << scratchDirectory;
+    }
+    // Nothing was written beside the executable instead.
+    EXPECT_EQ(testing::namesIn(folder), (std::set<std::string>{"Physics.exe"}));
+    processState().PATHTMP = made;
+}
+
+TEST_F(TestLoading, AFileStepThatFailsAnywhereLeavesNoPackedTextBehind) {
+    startProcess(makeExecutable(SettingsFields{}));
+    for (long step = 1; step < 200; ++step) {
+        FileFaults::failOperation(step);
+        const bool prepared = PREPARERUNNER(runnerState(), 800, 600);
+        const bool fired = FileFaults::hasFired();
+        FileFaults::disarm();
+        EXPECT_FALSE(std::filesystem::exists(scratchFile("terec.tmp"))) << step;
+        if (!fired) {
+            EXPECT_TRUE(prepared);
+            // Loading takes many file steps; every one of them was failed once.
+            EXPECT_GT(step, 10);
+            break;
+        }
+        // Once the test text is in, the test runs, with a page or a picture
+        // missing at worst.
+        if (prepared) {
+            EXPECT_EQ(runnerState().ATEMA.questionCount, 6) << step;
+        }
+    }
+}
+
+} // namespace
+} // namespace zolvaro
