@@ -30,13 +30,13 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
 
 std::optional<std::string> readProtocolTemplate(const std::optional<std::string>& testModulePath,
                                                 const std::string& PATHTMP) {
-    const std::filesystem::path copy = toFileSystemPath(PATHTMP + std::string(templateCopyName));
-    const int copied = RESTOFILE(testModulePath, "PROT", "TDATA", copy.string());
+    const std::string copy = PATHTMP + std::string(templateCopyName);
+    const int copied = RESTOFILE(testModulePath, "PROT", "TDATA", copy);
     std::optional<std::string> packed;
     if (copied == 0)
-        packed = readWholeFile(copy);
+        packed = readWholeFile(toFileSystemPath(copy));
     std::error_code ignored;
-    std::filesystem::remove(copy, ignored);
+    std::filesystem::remove(toFileSystemPath(copy), ignored);
     if (!packed)
         return std::nullopt;
     ExpandedText expanded = EXPANDTEXT(*packed);

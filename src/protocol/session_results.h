@@ -35,9 +35,9 @@ struct SessionResults {
     // path texts ending with the separator.
     std::string PATHAPP;
     std::string PATHTMP;
-    // The executable whose resource "PROT" holds the template, a file-system
-    // path as the runner keeps it (testModulePath): the running one when none
-    // is given.
+    // The executable whose resource "PROT" holds the template (the runner's
+    // testModulePath, a Windows-1251 path text): the running one when none is
+    // given.
     std::optional<std::string> testModulePath;
 };
 
@@ -58,7 +58,7 @@ struct SessionResultsOutcome {
 };
 
 // The template stored in the resource "PROT" of type "TDATA" of the module
-// (a file-system path; the running executable when none is given):
+// (a Windows-1251 path text; the running executable when none is given):
 // copied into PATHTMP + "terec.tmp", read byte for byte, the file deleted,
 // and expanded. Nothing when the resource cannot be copied or read, or does
 // not expand.

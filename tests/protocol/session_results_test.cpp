@@ -54,11 +54,13 @@ protected:
         settings.Auto = 0;
         executable = scratch.path() / "Физика.exe";
         std::ofstream(executable, std::ios::binary) << "MZ the program's own bytes";
-        fs::create_directory(scratch.path() / "tmp" / "exts");
+        // A temporary directory whose name is not ASCII.
+        temporaryFolder = scratch.path() / "tmp" / "временная";
+        fs::create_directory(temporaryFolder);
         results.FILESTARTFULL = fromFileSystemPath(executable);
         results.PATHAPP = fromFileSystemPath(scratch.path()) + "/";
-        results.PATHTMP = fromFileSystemPath(scratch.path() / "tmp" / "exts") + "/";
-        results.testModulePath = executable.string();
+        results.PATHTMP = fromFileSystemPath(temporaryFolder) + "/";
+        results.testModulePath = results.FILESTARTFULL;
         results.AREZULT = readGradingScale(
             "90=отлично:70=хорошо:50=удовлетворительно:0=неудовлетворительно"_cp1251);
         results.Log = 1;
@@ -81,7 +83,8 @@ protected:
 
     // Stores `templateText` as the creator's packaging does.
     void packTemplate(std::string_view templateText) {
-        ASSERT_EQ(STRINGTORES(executable.string(), "PROT", "TDATA", COMPRESSTEXT(templateText)), 0);
+        ASSERT_EQ(STRINGTORES(results.FILESTARTFULL, "PROT", "TDATA", COMPRESSTEXT(templateText)),
+                  0);
     }
 
     // The question at `row` is open for `seconds` and then confirmed with
@@ -129,6 +132,7 @@ protected:
 
     testing::ScratchDirectory scratch;
     fs::path executable;
+    fs::path temporaryFolder;
     TestSettings settings;
     SessionResults results;
     SessionResultsOutcome outcome;
@@ -153,7 +157,7 @@ TEST_F(SessionResultsTest, KnownSessionGivesTheGoldenProtocolJournalAndResultWin
     ASSERT_TRUE(outcome.protocol.has_value());
     EXPECT_EQ(outcome.protocol->failure, protocolFileWritten);
     EXPECT_EQ(outcome.protocol->file, protocolFile(1));
-    EXPECT_TRUE(fs::is_empty(scratch.path() / "tmp" / "exts")) << "the template's copy is gone";
+    EXPECT_TRUE(fs::is_empty(temporaryFolder)) << "the template's copy is gone";
 
     const fs::path golden = sourceFolder / "session_golden";
     if (std::getenv("ZOLVARO_UPDATE_GOLDEN") != nullptr) {
@@ -219,20 +223,20 @@ TEST_F(SessionResultsTest, WhichOutputsASessionGets) {
             EXPECT_EQ(contentOf(protocolFile(1)), test.protocol);
         }
         EXPECT_EQ(fs::exists(journalFile()), test.journal);
-        EXPECT_TRUE(fs::is_empty(scratch.path() / "tmp" / "exts"));
+        EXPECT_TRUE(fs::is_empty(temporaryFolder));
     }
 }
 
 TEST_F(SessionResultsTest, ATemplateThatDoesNotExpandCountsAsEmpty) {
     // The header promises 100 bytes; the stream ends long before.
     const std::string damaged = std::string("\x64\x00\x00\x00", 4) + "\xFF{\\rtf1";
-    ASSERT_EQ(STRINGTORES(executable.string(), "PROT", "TDATA", damaged), 0);
+    ASSERT_EQ(STRINGTORES(results.FILESTARTFULL, "PROT", "TDATA", damaged), 0);
     results.AUSER = {question(1, "S", "A")};
     answer(1, 1, {"a"});
     EXPECT_TRUE(runProtocol());
     EXPECT_FALSE(outcome.templateRead);
     EXPECT_EQ(contentOf(protocolFile(1)), "") << "not the packed bytes";
-    EXPECT_TRUE(fs::is_empty(scratch.path() / "tmp" / "exts"));
+    EXPECT_TRUE(fs::is_empty(temporaryFolder));
 }
 
 } // namespace
