@@ -6,6 +6,8 @@
 // "?" in the messages belongs to the texts.
 #pragma once
 
+#include "protocol/protocol_file.h"
+
 #include <string>
 #include <string_view>
 
@@ -50,8 +52,8 @@ inline constexpr std::string_view blankPageFileName = "empty.htm";
 inline constexpr std::string_view questionPageFileName = "que.htm";
 inline constexpr std::string_view imageBundleFileName = "imgtest";
 inline constexpr std::string_view packedTestFileName = "terec.tmp";
-// The folder of filled protocols beside the test executable.
-inline constexpr std::string_view protocolFolderName = "STD";
+// The folder of filled protocols beside the test executable is
+// protocolFolderName of protocol/protocol_file.h, the one place that names it.
 
 // The caption of an open question: "Вопрос", a blank and the question's grid
 // label, for example "Вопрос 7".

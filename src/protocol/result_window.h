@@ -1,0 +1,34 @@
+// The result window "WinRez" and PROTOCOL, the results step at the end of a
+// session.
+//
+// The window shows how the session went: a heading, the distribution of the
+// answers (the two summary lines of result_texts.h) and the grade, with one
+// button "Ok" that closes it. It is modal: the runner window below takes no
+// input while it is open.
+#pragma once
+
+#include "protocol/session_records.h"
+#include "protocol/session_results.h"
+
+#include <string_view>
+
+namespace zolvaro {
+
+inline constexpr std::string_view resultWindowName = "WinRez";
+inline constexpr int resultWindowWidth = 350;
+inline constexpr int resultWindowHeight = 320;
+
+// Builds "WinRez" for `summary` (its grade included): background colour 1 of
+// the scheme, a band from colour 3 to colour 1 over rows 0 to 160, the labels
+// "lblTit", "lbl1", "lbl2" and "lblRez", the owner-drawn button "ButOk" and
+// the frame "lblWH" in colour 3; gives "lblTit" the focus, centres the window
+// on the screen and shows it. Returns when the window has been closed. Does
+// nothing when a result window is already open.
+void showResultWindow(const SessionSummary& summary);
+
+// The results step of a finished session: writeSessionResults, and then,
+// when the session answered any question, the result window. Returns when
+// the window has been closed (at once when nothing was answered).
+SessionResultsOutcome PROTOCOL(const SessionResults& results);
+
+} // namespace zolvaro

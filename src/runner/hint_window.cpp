@@ -1,0 +1,76 @@
+// The hint window.
+#include "runner/hint_window.h"
+
+#include "app/window_frames.h"
+#include "markup/file_system_path.h"
+#include "markup/shared_settings.h"
+#include "platform/html_view.h"
+#include "platform/toolkit.h"
+#include "runner/page.h"
+#include "runner/runner_texts.h"
+
+#include <fstream>
+#include <memory>
+
+namespace zolvaro {
+
+namespace {
+
+// ALANG's "Подсказка".
+constexpr int hintCaptionNumber = 11;
+
+// The view's place inside the window.
+constexpr int viewRow = 35;
+constexpr int viewColumn = 5;
+constexpr int viewWidth = 490;
+constexpr int viewHeight = 200;
+
+// The window's offset from the runner window's top-left corner (the row in
+// design rows).
+constexpr int columnOffset = 20;
+constexpr int designRowOffset = 80;
+
+void writePageQuietly(const std::string& path, std::string_view fragment) {
+    std::ofstream file(toFileSystemPath(path), std::ios::binary | std::ios::trunc);
+    const std::string page = pageText(fragment);
+    file.write(page.data(), static_cast<std::streamsize>(page.size()));
+}
+
+} // namespace
+
+std::string hintWindowTitle(std::string_view gridLabel) {
+    std::string title = "   ";
+    title += ALANG(hintCaptionNumber);
+    title += " - ";
+    title += questionCaption(gridLabel);
+    return title;
+}
+
+void showHintWindow(const HintWindowRequest& request) {
+    const std::string window(hintWindowName);
+    if (ISWINDOWDEFINED(window))
+        return;
+    const std::string page = request.PATHTMP + std::string(hintPageFileName);
+    writePageQuietly(page, request.hintHtml);
+
+    const int left = GETPROPERTY(request.runnerWindow, "", "Col").integer() + columnOffset;
+    const int top = GETPROPERTY(request.runnerWindow, "", "Row").integer() +
+                    request.scale.vertical(designRowOffset);
+    auto view = std::make_shared<TActiveX>();
+    WindowOptions options;
+    options.background = sharedSettings().ACLR.colour2;
+    options.onRelease = [view] { view->Release(); };
+    if (!DEFINEMODALWINDOW(window, Placement{left, top, hintWindowWidth, hintWindowHeight},
+                           options))
+        return;
+    SETWINTOP(window, hintWindowTitle(request.gridLabel), CloseButton::With);
+    DEFINELABEL(window, "LblLB", Placement{0, hintWindowHeight - 2, hintWindowWidth, 1},
+                {.background = white});
+    ENDWINDOW();
+    view->New(window, "Shell.Explorer.2", viewRow, viewColumn, viewWidth, viewHeight);
+    HtmlBrowser browser = view->Load();
+    browser.Navigate(page);
+    ACTIVATEWINDOW(window);
+}
+
+} // namespace zolvaro

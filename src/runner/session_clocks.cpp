@@ -1,0 +1,38 @@
+// The ticks of the test clock and the question clock.
+#include "runner/session_clocks.h"
+
+#include "runner/clock_and_statistics.h"
+#include "runner/runner_texts.h"
+
+#include <climits>
+
+namespace zolvaro {
+
+namespace {
+
+// The number of ALANGMSG's "Время вышло !".
+constexpr int timeIsUpMessage = 9;
+
+} // namespace
+
+TestMinuteStep countTestMinute(int& NTMR1, long long timeLimitMinutes) {
+    if (NTMR1 < INT_MAX)
+        ++NTMR1;
+    TestMinuteStep step;
+    step.label = threeDigitLabel(timeLimitMinutes - NTMR1);
+    step.timeIsUp = NTMR1 >= timeLimitMinutes;
+    if (step.timeIsUp)
+        step.message = ALANGMSG(timeIsUpMessage);
+    return step;
+}
+
+QuestionSecondStep countQuestionSecond(std::vector<QuestionRecord>& AUSER, int ROWQUE) {
+    if (ROWQUE < 1 || static_cast<std::size_t>(ROWQUE) > AUSER.size())
+        return {};
+    int& seconds = AUSER[static_cast<std::size_t>(ROWQUE) - 1].seconds;
+    if (seconds < INT_MAX)
+        ++seconds;
+    return {true, threeDigitLabel(seconds)};
+}
+
+} // namespace zolvaro
