@@ -6,6 +6,7 @@
 #include "app/main_entry.h"
 
 #include "app/process_state.h"
+#include "creator/creator_window.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
@@ -19,11 +20,6 @@
 namespace zolvaro {
 
 namespace {
-
-// What the master executable shows until the creator window exists.
-void runCreatorPlaceholder() {
-    MSGBOX("Окно создания тестов ещё не построено."_cp1251, processState().CNAMEAPP);
-}
 
 // The runner, reading its test from the executable it was started as.
 void runTestOf(const std::string& executablePath) {
@@ -48,7 +44,7 @@ int MAIN(const std::string& executablePath) {
     const Role role = roleForFileName(state.FILESTART);
     state.CTITAPP = mainWindowTitle(role, state.FILESTART);
     if (role == Role::Creator)
-        runCreatorPlaceholder();
+        CREATETEST();
     else
         runTestOf(state.FILESTARTFULL);
     if (!state.PATHTMP.empty())

@@ -58,7 +58,8 @@ void RUNGENER() {
     request.AINI = creator.AINI;
     request.masterExecutable = process.FILESTARTFULL;
     request.directories = {process.PATHTMP, creator.PATHRESULT};
-    request.settingsFolder = toFileSystemPath(process.PATHAPP);
+    request.settingsFolder =
+        toFileSystemPath(creator.PATHCREATOR.empty() ? process.PATHAPP : creator.PATHCREATOR);
     request.bracketTagsCopy = BracketTagsCopy::Written;
     request.convert = creator.convert ? creator.convert : officeConverter(creator.office);
     WindowBuildFrontEnd frontEnd;

@@ -20,7 +20,11 @@ struct CreatorState {
     // The options as the window shows them; the window keeps them in step with
     // its controls (field 12 follows "spnOle" at once).
     SettingsFields AINI;
-    std::string PATHRESULT; // PATHAPP + "READYTEST/"
+    // The folder of the creator's own files ("zolvaro.cfg", "READYTEST"):
+    // PATHAPP, or the user's own folder when PATHAPP is not writable
+    // (creator/creator_window.h); empty: PATHAPP.
+    std::string PATHCREATOR;
+    std::string PATHRESULT; // PATHCREATOR + "READYTEST/"
     std::string CFILETEST;
     std::string CFILEPROT;
     std::string CTHEME;
@@ -50,9 +54,9 @@ public:
 
 // The build of the creator: paths from the window's boxes, the options
 // AINI, the running program (FILESTARTFULL) as the master executable,
-// PATHTMP as the working directory, "zolvaro.cfg" beside the program
-// (PATHAPP), the copy "ccccc.htm" in the current directory. Leaves the paths
-// and texts it produced in creatorState().
+// PATHTMP as the working directory, "zolvaro.cfg" in the creator's folder
+// (PATHCREATOR, or PATHAPP when that is empty), the copy "ccccc.htm" in the current directory.
+// Leaves the paths and texts it produced in creatorState().
 void RUNGENER();
 
 } // namespace zolvaro

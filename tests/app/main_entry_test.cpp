@@ -36,21 +36,34 @@ TEST_F(ProgramStart, ASecondStartOfTheSameFileStopsWithAMessage) {
 TEST_F(ProgramStart, TheMasterFileNameRunsTheCreatorAndAnyOtherTheRunner) {
     struct Case {
         const char* name;
-        std::string box; // what the program shows
+        bool creator;    // the creator window opens (and is closed by its close button)
+        std::string box; // otherwise what the program shows
     };
     for (const Case& test :
-         {Case{"Zolvaro.exe", "Окно создания тестов ещё не построено."_cp1251},
-          Case{"Zolvaro.exe.copy", "Окно создания тестов ещё не построено."_cp1251},
-          Case{"zolvaro.exe", "Error readres!"}, Case{"Physics", "Error readres!"}}) {
+         {Case{"Zolvaro.exe", true, ""}, Case{"Zolvaro.exe.copy", true, ""},
+          Case{"zolvaro.exe", false, "Error readres!"}, Case{"Physics", false, "Error readres!"}}) {
         boxes.clear();
+        std::vector<std::string> shown;
+        testing::onWindowShown([&shown](const std::string& window) {
+            shown.push_back(window);
+            if (window == "WinGen")
+                testing::click(window, "WinClose");
+        });
         const std::string path = (folder / test.name).string();
         ASSERT_TRUE(testing::makeTestExecutable(path, {}));
         EXPECT_EQ(MAIN(path), 0);
-        ASSERT_EQ(boxes.size(), 1u) << test.name;
-        EXPECT_EQ(boxes[0].first, test.box) << test.name;
+        if (test.creator) {
+            EXPECT_EQ(shown, std::vector<std::string>{"WinGen"}) << test.name;
+            EXPECT_TRUE(boxes.empty()) << test.name;
+            EXPECT_FALSE(ISWINDOWDEFINED("WinGen")) << test.name;
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << test.name;
+            EXPECT_EQ(boxes[0].first, test.box) << test.name;
+        }
         EXPECT_EQ(std::filesystem::current_path(), folder) << test.name;
         EXPECT_TRUE(namesIn(scratch.temporary()).empty()) << test.name;
     }
+    testing::onWindowShown({});
 }
 
 TEST_F(ProgramStart, ATestExecutableOpensItsWindowRunsASessionAndClosesClean) {

@@ -1,0 +1,157 @@
+// The start of the creator: its state, its folder, the manual, and
+// CREATETEST; see creator_window.h.
+#include "app/button_colours.h"
+#include "app/button_painter.h"
+#include "app/process_state.h"
+#include "creator/creator_window.h"
+#include "creator/rungener.h"
+#include "markup/creator_settings_file.h"
+#include "markup/file_system_path.h"
+#include "markup/shared_settings.h"
+#include "markup/windows1251.h"
+#include "platform/toolkit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace zolvaro {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The manual beside the program (a copy of docs/help), where an installation
+// puts it relative to the program, and where the build tree has it.
+std::vector<std::string> helpFileCandidates(const std::string& PATHAPP) {
+    return {PATHAPP + "help/index.html", PATHAPP + ZOLVARO_INSTALLED_HELP,
+            utf8ToWindows1251(ZOLVARO_BUILD_HELP, Unmappable::NumericCharacterReference)};
+}
+
+// 0 when `path` is a regular file that can be opened for reading, otherwise
+// the system's error number.
+int openingError(const std::string& path) {
+    const int descriptor = ::open(toFileSystemPath(path).c_str(), O_RDONLY);
+    if (descriptor < 0)
+        return errno;
+    struct stat status {};
+    const int error = ::fstat(descriptor, &status) != 0 ? errno
+                      : S_ISREG(status.st_mode)         ? 0
+                                                        : EISDIR;
+    ::close(descriptor);
+    return error;
+}
+
+// Step 1: the manual, or the empty text with the toolkit's message shown.
+std::string registerHelpFile(const std::string& PATHAPP) {
+    const std::vector<std::string> candidates = helpFileCandidates(PATHAPP);
+    for (const std::string& candidate : candidates) {
+        std::error_code ignored;
+        if (!fs::exists(toFileSystemPath(candidate), ignored))
+            continue;
+        if (const int error = openingError(candidate); error != 0) {
+            MSGBOX("Error opening of help file. Error: " + std::to_string(error), "Alert");
+            return {};
+        }
+        return fromFileSystemPath(fs::absolute(toFileSystemPath(candidate)).lexically_normal());
+    }
+    MSGBOX("Help file " + candidates.front() + " is not found!", "Warning");
+    return {};
+}
+
+OptionList optionList(std::initializer_list<std::string> texts) {
+    OptionList list;
+    for (const std::string& text : texts)
+        list.push_back({text, "0"});
+    return list;
+}
+
+// Step 8: the entry `number` marked; a number no entry has (only a file
+// edited by hand carries one) marks the first, so that one is always marked.
+void markOption(OptionList& list, int number) {
+    if (number < 1 || number > static_cast<int>(list.size()))
+        number = 1;
+    list[static_cast<std::size_t>(number - 1)].flag.assign(1, '1');
+}
+
+void prepareLists(CreatorWindowState& window, const SettingsFields& AINI) {
+    window.AMIX = optionList({"По порядку"_cp1251, "По тесту"_cp1251, "Произвольно"_cp1251});
+    window.AIND = optionList(
+        {"Без индикации"_cp1251, "Отвеченный вопрос"_cp1251, "Правильно - неправильно"_cp1251});
+    window.AREP = optionList({"Одна попытка"_cp1251, "Две попытки"_cp1251, "Три попытки"_cp1251});
+    window.ASCR = {"Во весь экран"_cp1251, "Минимальный размер"_cp1251};
+    window.ALOG = {"Вести журнал "_cp1251, "Не вести журнал"_cp1251};
+    window.AOLE = {"MicroSoft Office", "OpenOffice.org"};
+    markOption(window.AMIX, AINI.Mix);
+    markOption(window.AIND, AINI.Ind);
+    markOption(window.AREP, AINI.Rep);
+}
+
+} // namespace
+
+CreatorWindowState& creatorWindowState() {
+    static CreatorWindowState state;
+    return state;
+}
+
+std::string creatorFilesFolder(const std::string& PATHAPP) {
+    if (::access(toFileSystemPath(PATHAPP).c_str(), W_OK) == 0)
+        return PATHAPP;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+        return PATHAPP;
+    const fs::path folder = fs::path(home) / "Zolvaro";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error))
+        return PATHAPP;
+    return fromFileSystemPath(folder) + "/";
+}
+
+void PREPARECREATOR() {
+    const ProcessState& process = processState();
+    CreatorWindowState& window = creatorWindowState();
+    CreatorState& creator = creatorState();
+    window = CreatorWindowState{};
+    window.helpFile = registerHelpFile(process.PATHAPP);
+    window.CTIT.clear();
+    creator.PATHCREATOR = creatorFilesFolder(process.PATHAPP);
+    creator.PATHRESULT = creator.PATHCREATOR + "READYTEST/";
+    std::error_code ignored;
+    fs::create_directories(toFileSystemPath(creator.PATHRESULT), ignored);
+    fs::current_path(toFileSystemPath(creator.PATHCREATOR), ignored);
+    creator.CFILETEST.clear();
+    creator.CFILEPROT.clear();
+    const CreatorSettings settings = READGENCFG(toFileSystemPath(creator.PATHCREATOR));
+    creator.AINI = settings.AINI;
+    if (settings.paths) {
+        creator.CFILETEST = settings.paths->CFILETEST;
+        creator.CFILEPROT = settings.paths->CFILEPROT;
+    }
+    sharedSettings().ACLR = creatorColourScheme;
+    SETBUTTONCOLOURS(Role::Creator);
+    INSTALLSHELLPAINTING();
+    window.NCOLORTEST = colourSchemeInUse(creator.AINI.Clr);
+    prepareLists(window, creator.AINI);
+}
+
+void CREATETEST() {
+    PREPARECREATOR();
+    if (!BUILDCREATORWINDOW())
+        return;
+    DOMETHOD(creatorWindowName, "", "Center");
+    ACTIVATEWINDOW(creatorWindowName);
+}
+
+void SHOWHELP() {
+    const std::string& help = creatorWindowState().helpFile;
+    if (!help.empty())
+        OPENADDRESS(help);
+}
+
+} // namespace zolvaro

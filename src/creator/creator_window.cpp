@@ -1,0 +1,284 @@
+// The window "WinGen": its controls and drawings, the option groups, the
+// toggles, the spinners with their value labels and the file choosers; see
+// creator_window.h.
+#include "creator/creator_window.h"
+
+#include "app/process_state.h"
+#include "app/window_frames.h"
+#include "creator/rungener.h"
+#include "markup/colour_schemes.h"
+#include "markup/shared_settings.h"
+#include "markup/text.h"
+#include "markup/windows1251.h"
+#include "platform/toolkit.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace zolvaro {
+
+namespace {
+
+const std::string window = creatorWindowName;
+constexpr Colour navy{0, 0, 128};
+constexpr Colour red{255, 0, 0};
+const Font arial10{"Arial", 10};
+
+// A section band from colour 3 down to colour 1 with its title over it.
+void drawBand(int top, int left, int bottom, int right, const std::string& title, int titleTop,
+              int titleLeft) {
+    const ColourScheme& colours = sharedSettings().ACLR;
+    DRAWGRADIENT(window, top, left, bottom, right, colours.colour3, colours.colour1,
+                 GradientDirection::Downward);
+    DRAWTEXTOUT(window, titleTop, titleLeft, title, black, arial10);
+}
+
+void definePanel(const char* name, Placement placement) {
+    DEFINEIMAGE(window, name, placement, {.picture = "f1", .stretch = Stretch::ToSize});
+}
+
+void defineTransparentLabel(const char* name, int left, int top, const std::string& text,
+                            Colour colour = black) {
+    DEFINELABEL(window, name, Placement{left, top, 0, 0},
+                {.text = text, .fontColour = colour, .fitText = true});
+}
+
+// The folder a chooser starts in: the path up to its last separator,
+// separator included; nothing for a path without one.
+std::string folderOf(const std::string& path) {
+    const std::size_t last = path.find_last_of("/\\");
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+// A file chooser: the dialog with one filter, the choice stored in `path`
+// and, when one was made, shown in `box`.
+void chooseFile(std::string& path, const char* box, const std::string& description,
+                const char* mask) {
+    path = GETFILE({{description, mask}}, "", folderOf(path));
+    if (!path.empty())
+        SETPROPERTY(window, box, "Value", path);
+}
+
+void defineFileRows() {
+    CreatorState& creator = creatorState();
+    defineTransparentLabel("lblFP", 50, 85, "Файл теста"_cp1251);
+    DEFINEBROWSEBOX(window, "txtFP", Placement{180, 85, 410, 25},
+                    {.font = arial10, .onBrowse = [] {
+                         chooseFile(creatorState().CFILETEST, "txtFP", "Файл теста (doc)"_cp1251,
+                                    "*.doc");
+                     }});
+    defineTransparentLabel("Lbl1", 50, 120, "Файл протокола"_cp1251);
+    DEFINEBROWSEBOX(window, "txtFP1", Placement{180, 120, 410, 25},
+                    {.value = creator.CFILEPROT, .font = arial10, .onBrowse = [] {
+                         chooseFile(creatorState().CFILEPROT, "txtFP1",
+                                    "Файл протокол  (rtf)"_cp1251, "*.rtf");
+                     }});
+    DEFINELABEL(window, "LblPr", Placement{180, 150, 410, 20},
+                {.font = Font{"Courier", 10}, .fontColour = red, .alignment = Alignment::Centre});
+}
+
+// "Создать": the build with the options the window shows now.
+void createTest() {
+    creatorState().AINI = settingsShownInWindow();
+    RUNGENER();
+    SETPROPERTY(window, "lblPr", "Value", std::string());
+}
+
+void defineFileSection() {
+    drawBand(40, 30, 59, 770, "Создание тестирующих программ"_cp1251, 43, 280);
+    definePanel("ImgBG0", Placement{30, 60, 740, 110});
+    defineFileRows();
+    DEFINEBUTTON(window, "ButCreate", Placement{630, 90, 115, 20},
+                 {.caption = "Создать"_cp1251, .font = arial10, .onClick = createTest});
+    DEFINEBUTTON(window, "ButShow", Placement{630, 115, 115, 20},
+                 {.caption = "Справка"_cp1251, .font = arial10, .onClick = SHOWHELP});
+}
+
+void defineOptionSections() {
+    CreatorWindowState& state = creatorWindowState();
+    drawBand(185, 30, 204, 270, "Порядок следования вопросов"_cp1251, 188, 50);
+    definePanel("ImgBG1", Placement{30, 205, 240, 100});
+    CRETEOGR(220, 50, 25, state.AMIX, window, "Mix");
+    drawBand(185, 280, 204, 520, "Индикация ответов"_cp1251, 188, 300);
+    definePanel("ImgBG2", Placement{280, 205, 240, 100});
+    CRETEOGR(220, 300, 25, state.AIND, window, "Ind");
+    drawBand(185, 530, 204, 770, "Количество попыток"_cp1251, 188, 550);
+    definePanel("ImgBG3", Placement{530, 205, 240, 100});
+    CRETEOGR(220, 550, 25, state.AREP, window, "Rep");
+}
+
+// A toggle's picture: "C1" becomes "C0", anything else "C1".
+void switchToggle(const std::string& picture) {
+    const bool on = GETPROPERTY(window, picture, "Picture").text() == "C1";
+    SETPROPERTY(window, picture, "Picture", std::string(on ? "C0" : "C1"));
+}
+
+void defineToggle(const std::string& name, int top, const std::string& text, int field) {
+    const std::string picture = "Image" + name;
+    DEFINEIMAGE(
+        window, picture, Placement{50, top, 16, 16},
+        {.picture = field == 1 ? "C1" : "C0", .onClick = [picture] { switchToggle(picture); }});
+    DEFINELABEL(window, name, Placement{70, top, 0, 0},
+                {.text = text, .fontColour = navy, .fitText = true, .onClick = [picture] {
+                     switchToggle(picture);
+                 }});
+}
+
+void defineModeSection() {
+    const SettingsFields& AINI = creatorState().AINI;
+    drawBand(315, 30, 334, 395, "Режим тестирования"_cp1251, 318, 50);
+    definePanel("ImgBG4", Placement{30, 335, 365, 160});
+    defineToggle("Timer", 355, "  Установить ограничение времени "_cp1251, AINI.Timer);
+    defineToggle("Auto", 380, "  Автоматически выбирать следующий вопрос "_cp1251, AINI.Auto);
+    defineToggle("Next", 405, "  Запретить переход на следующий вопрос"_cp1251, AINI.Next);
+    defineToggle("Hint", 430, "  Разрешить пользоваться подсказкой"_cp1251, AINI.Hint);
+    defineToggle("Stat", 455, "  Включить показ статистики"_cp1251, AINI.Stat);
+}
+
+// The text of a value list for a spinner's value (1 or 2).
+std::string valueText(const std::vector<std::string>& list, int value) {
+    return list[static_cast<std::size_t>(std::clamp(value, 1, 2) - 1)];
+}
+
+int spinnerValue(const char* spinner) {
+    return GETPROPERTY(window, spinner, "Value").integer();
+}
+
+// A spinner as wide as its arrows (the number itself unreadable), wrapping.
+void defineSpinner(const char* name, int top, int maximum, int value, Action onChange) {
+    DEFINESPINNER(window, name, Placement{730, top, 20, 25},
+                  {.minimum = 1,
+                   .maximum = maximum,
+                   .value = std::clamp(value, 1, maximum),
+                   .font = Font{"Arial", 2},
+                   .onChange = std::move(onChange)});
+}
+
+void defineValueRow(const char* caption, const char* label, const char* spinner, int top,
+                    const std::string& text, const std::vector<std::string>& list, int value,
+                    Action alsoOnChange = {}) {
+    defineTransparentLabel(caption, 425, top, text, navy);
+    DEFINELABEL(window, label, Placement{585, top, 145, 25},
+                {.text = valueText(list, value),
+                 .background = white,
+                 .alignment = Alignment::Centre,
+                 .border = Border::Sunken});
+    defineSpinner(spinner, top, 2, value, [label, spinner, &list, alsoOnChange] {
+        SETPROPERTY(window, label, "Value", valueText(list, spinnerValue(spinner)));
+        if (alsoOnChange)
+            alsoOnChange();
+    });
+}
+
+void defineAdditionalSection() {
+    CreatorWindowState& state = creatorWindowState();
+    const SettingsFields& AINI = creatorState().AINI;
+    drawBand(315, 405, 334, 770, "Дополнительно"_cp1251, 318, 425);
+    definePanel("ImgBG5", Placement{405, 335, 365, 160});
+    defineTransparentLabel("Lbl12", 425, 360, "Цветовая схема"_cp1251, navy);
+    DEFINELABEL(
+        window, "LblClr", Placement{585, 360, 145, 25},
+        {.background = colourSchemeNumbered(state.NCOLORTEST).colour2, .border = Border::Sunken});
+    defineSpinner("spnCLR", 360, lastColourScheme, state.NCOLORTEST, [] {
+        creatorWindowState().NCOLORTEST = spinnerValue("spnCLR");
+        SETPROPERTY(window, "LblClr", "BackColor",
+                    colourSchemeNumbered(creatorWindowState().NCOLORTEST).colour2);
+    });
+    defineValueRow("Lbl14", "LblScr", "spnScr", 390, "Размер окна"_cp1251, state.ASCR, AINI.Scr);
+    defineValueRow("Lbl15", "LblLog", "spnLog", 420, "Журнал тестирования"_cp1251, state.ALOG,
+                   AINI.Log);
+    defineValueRow("Lbl16", "LblOle", "spnOle", 450, "Обработка с помощью"_cp1251, state.AOLE,
+                   AINI.Ole, [] { creatorState().AINI.Ole = spinnerValue("spnOle"); });
+    const std::string& address = processState().CWWW;
+    DEFINEHYPERLINK(window, "hlWWW", Placement{650, 500, 0, 0},
+                    {.text = address, .address = address, .font = arial10, .fontColour = red});
+}
+
+} // namespace
+
+void CRETEOGR(int top, int left, int step, OptionList& list, const std::string& windowName,
+              const std::string& suffix) {
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        const std::string number = std::to_string(index + 1);
+        const std::string picture = "Im" + suffix + "_" + number;
+        const std::string label = "Lb" + suffix + "_" + number;
+        const auto choose = [windowName, &list](std::string control) {
+            return [windowName, &list, control] { CHANGEOGR(windowName, control, list); };
+        };
+        DEFINEIMAGE(windowName, picture, Placement{left, top, 16, 16},
+                    {.picture = list[index].flag == "1" ? "O1" : "O0", .onClick = choose(picture)});
+        DEFINELABEL(windowName, label, Placement{left + 20, top, 0, 0},
+                    {.text = "  " + list[index].text,
+                     .fontColour = navy,
+                     .fitText = true,
+                     .onClick = choose(label)});
+        top += step;
+    }
+}
+
+OptionList& CHANGEOGR(const std::string& windowName, const std::string& control, OptionList& list) {
+    assert(control.size() >= 4);
+    const int chosen = control.back() - '0';
+    const std::string group = control.substr(2, control.rfind('_') - 1);
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        const bool selected = static_cast<int>(index) + 1 == chosen;
+        list[index].flag.assign(1, selected ? '1' : '0');
+        SETPROPERTY(windowName, "Im" + group + std::to_string(index + 1), "Picture",
+                    std::string(selected ? "O1" : "O0"));
+    }
+    return list;
+}
+
+namespace {
+
+int markedOption(const OptionList& list) {
+    const auto marked = std::find_if(
+        list.begin(), list.end(), [](const CreatorOption& option) { return option.flag == "1"; });
+    return static_cast<int>(marked - list.begin()) + 1;
+}
+
+int toggleField(const char* picture) {
+    return RIGHTTEXT(GETPROPERTY(window, picture, "Picture").text(), 1) == "1" ? 1 : 0;
+}
+
+} // namespace
+
+SettingsFields settingsShownInWindow() {
+    const CreatorWindowState& state = creatorWindowState();
+    SettingsFields fields;
+    fields.Mix = markedOption(state.AMIX);
+    fields.Ind = markedOption(state.AIND);
+    fields.Next = toggleField("ImageNext");
+    fields.Timer = toggleField("ImageTimer");
+    fields.Rep = markedOption(state.AREP);
+    fields.Auto = toggleField("ImageAuto");
+    fields.Hint = toggleField("ImageHint");
+    fields.Stat = toggleField("ImageStat");
+    fields.Log = spinnerValue("spnLog");
+    fields.Clr = spinnerValue("spnCLR");
+    fields.Scr = spinnerValue("spnScr");
+    fields.Ole = spinnerValue("spnOle");
+    return fields;
+}
+
+bool BUILDCREATORWINDOW() {
+    const ProcessState& process = processState();
+    const ColourScheme& colours = sharedSettings().ACLR;
+    if (!DEFINEWINDOW(window, Placement{0, 0, 800, 520},
+                      {.caption = process.CNAMEAPP,
+                       .background = colours.colour2,
+                       .icon = "MAIN",
+                       .font = arial10,
+                       .onGotFocus = [] { DOMETHOD(window, "", "Refresh"); }}))
+        return false;
+    SETWINTOP(window, process.CNAMEAPP + "  Ver. " + process.CVER, CloseButton::With);
+    defineFileSection();
+    defineOptionSections();
+    defineModeSection();
+    defineAdditionalSection();
+    LBLBOX("lblW", 0, 0, 519, 799, 1, {white, white});
+    ENDWINDOW();
+    return true;
+}
+
+} // namespace zolvaro
