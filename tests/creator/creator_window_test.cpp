@@ -1,0 +1,512 @@
+// The creator window "WinGen" on real widgets, headless: its controls at
+// their places, the state it starts from (with and without "zolvaro.cfg"),
+// the option groups, toggles and wrapping spinners, the file choosers, a
+// build from "Создать" with a stand-in conversion, the manual and the link,
+// and the creator's folder for a program that cannot write beside itself.
+#include "app/process_state.h"
+#include "app/shell_fixture.h"
+#include "creator/creator_window.h"
+#include "creator/rungener.h"
+#include "markup/colour_schemes.h"
+#include "markup/creator_settings_file.h"
+#include "markup/windows1251.h"
+#include "platform/toolkit.h"
+#include "platform/toolkit_testing.h"
+#include "storage/storage_test_support.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace zolvaro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDirectory;
+using testing::writeWholeFile;
+
+const std::string window = creatorWindowName;
+
+std::string picture(const std::string& control) {
+    return GETPROPERTY(window, control, "Picture").text();
+}
+
+std::string text(const std::string& control) {
+    return GETPROPERTY(window, control, "Value").text();
+}
+
+int value(const std::string& control) {
+    return GETPROPERTY(window, control, "Value").integer();
+}
+
+class CreatorWindowTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        savedProcess = processState();
+        savedDirectory = fs::current_path();
+        processState().FILESTARTFULL = scratch.file("Zolvaro.exe");
+        processState().PATHAPP = scratch.prefix();
+        processState().PATHTMP = scratch.prefix() + "exts/";
+        fs::create_directory(scratch.path() / "exts");
+        creatorState() = CreatorState{};
+        testing::answerMessageBoxes([this](const std::string& text, const std::string& title) {
+            boxes.push_back(title + ":" + text);
+        });
+    }
+    void TearDown() override {
+        testing::answerMessageBoxes({});
+        testing::answerFileDialogs({});
+        testing::answerAddressOpening({});
+        ShellTest::TearDown();
+        creatorState() = CreatorState{};
+        processState() = savedProcess;
+        fs::current_path(savedDirectory);
+    }
+    // The creator as CREATETEST starts it, the window shown but not run.
+    void open() {
+        PREPARECREATOR();
+        ASSERT_TRUE(BUILDCREATORWINDOW());
+        ASSERT_TRUE(testing::showWindow(window));
+    }
+    void writeSettings(const SettingsFields& fields, const CreatorPaths& paths) {
+        ASSERT_EQ(writeCreatorSettingsFile(scratch.path(), fields, paths),
+                  FileReplacement::Replaced);
+    }
+
+    ScratchDirectory scratch;
+    ProcessState savedProcess;
+    fs::path savedDirectory;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(CreatorWindowTest, EveryControlIsAtItsPlace) {
+    open();
+    struct Place {
+        const char* name;
+        int left, top, width, height; // 0: fits its content
+    };
+    const Place places[] = {
+        {"ImgBG0", 30, 60, 740, 110},    {"lblFP", 50, 85, 0, 0},
+        {"txtFP", 180, 85, 410, 25},     {"Lbl1", 50, 120, 0, 0},
+        {"txtFP1", 180, 120, 410, 25},   {"LblPr", 180, 150, 410, 20},
+        {"ButCreate", 630, 90, 115, 20}, {"ButShow", 630, 115, 115, 20},
+        {"ImgBG1", 30, 205, 240, 100},   {"ImMix_1", 50, 220, 16, 16},
+        {"LbMix_1", 70, 220, 0, 0},      {"ImMix_3", 50, 270, 16, 16},
+        {"LbMix_3", 70, 270, 0, 0},      {"ImgBG2", 280, 205, 240, 100},
+        {"ImInd_2", 300, 245, 16, 16},   {"LbInd_2", 320, 245, 0, 0},
+        {"ImgBG3", 530, 205, 240, 100},  {"ImRep_3", 550, 270, 16, 16},
+        {"LbRep_1", 570, 220, 0, 0},     {"ImgBG4", 30, 335, 365, 160},
+        {"ImageTimer", 50, 355, 16, 16}, {"Timer", 70, 355, 0, 0},
+        {"ImageAuto", 50, 380, 16, 16},  {"Auto", 70, 380, 0, 0},
+        {"ImageNext", 50, 405, 16, 16},  {"Next", 70, 405, 0, 0},
+        {"ImageHint", 50, 430, 16, 16},  {"Hint", 70, 430, 0, 0},
+        {"ImageStat", 50, 455, 16, 16},  {"Stat", 70, 455, 0, 0},
+        {"ImgBG5", 405, 335, 365, 160},  {"Lbl12", 425, 360, 0, 0},
+        {"LblClr", 585, 360, 145, 25},   {"spnCLR", 730, 360, 20, 25},
+        {"Lbl14", 425, 390, 0, 0},       {"LblScr", 585, 390, 145, 25},
+        {"spnScr", 730, 390, 20, 25},    {"Lbl15", 425, 420, 0, 0},
+        {"LblLog", 585, 420, 145, 25},   {"spnLog", 730, 420, 20, 25},
+        {"Lbl16", 425, 450, 0, 0},       {"LblOle", 585, 450, 145, 25},
+        {"spnOle", 730, 450, 20, 25},    {"hlWWW", 650, 500, 0, 0},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        ASSERT_TRUE(ISCONTROLDEFINED(window, place.name));
+        EXPECT_EQ(GETPROPERTY(window, place.name, "Col").integer(), place.left);
+        EXPECT_EQ(GETPROPERTY(window, place.name, "Row").integer(), place.top);
+        const int width = GETPROPERTY(window, place.name, "Width").integer();
+        const int height = GETPROPERTY(window, place.name, "Height").integer();
+        if (place.width != 0) {
+            EXPECT_EQ(width, place.width);
+            EXPECT_EQ(height, place.height);
+        } else {
+            EXPECT_GT(width, 0);
+            EXPECT_LT(place.left + width, 800);
+        }
+    }
+    // The fitted labels are as wide as their texts: the longest toggle text
+    // stays inside its panel.
+    EXPECT_LT(70 + GETPROPERTY(window, "Auto", "Width").integer(), 395);
+    EXPECT_GT(GETPROPERTY(window, "Auto", "Width").integer(),
+              GETPROPERTY(window, "Stat", "Width").integer());
+}
+
+TEST_F(CreatorWindowTest, TheWindowItsTextsAndDrawings) {
+    open();
+    EXPECT_EQ(GETPROPERTY(window, "", "Caption").text(), "Zolvaro-QX");
+    EXPECT_EQ(GETPROPERTY(window, "", "Width").integer(), 800);
+    EXPECT_EQ(GETPROPERTY(window, "", "Height").integer(), 520);
+    EXPECT_EQ(GETPROPERTY(window, "", "BackColor").colour(), creatorColourScheme.colour2);
+    const std::pair<const char*, std::string> texts[] = {
+        {"lblFP", "Файл теста"_cp1251},
+        {"Lbl1", "Файл протокола"_cp1251},
+        {"LbMix_2", "  По тесту"_cp1251},
+        {"LbInd_3", "  Правильно - неправильно"_cp1251},
+        {"LbRep_1", "  Одна попытка"_cp1251},
+        {"Timer", "  Установить ограничение времени "_cp1251},
+        {"Auto", "  Автоматически выбирать следующий вопрос "_cp1251},
+        {"Next", "  Запретить переход на следующий вопрос"_cp1251},
+        {"Hint", "  Разрешить пользоваться подсказкой"_cp1251},
+        {"Stat", "  Включить показ статистики"_cp1251},
+        {"Lbl12", "Цветовая схема"_cp1251},
+        {"Lbl14", "Размер окна"_cp1251},
+        {"Lbl15", "Журнал тестирования"_cp1251},
+        {"Lbl16", "Обработка с помощью"_cp1251},
+        {"hlWWW", processState().CWWW},
+    };
+    for (const auto& [control, expected] : texts)
+        EXPECT_EQ(text(control), expected) << control;
+    EXPECT_EQ(GETPROPERTY(window, "ButCreate", "Caption").text(), "Создать"_cp1251);
+    EXPECT_EQ(GETPROPERTY(window, "ButShow", "Caption").text(), "Справка"_cp1251);
+    EXPECT_EQ(GETPROPERTY(window, "LblPr", "FontColor").colour(), (Colour{255, 0, 0}));
+    EXPECT_EQ(GETPROPERTY(window, "Timer", "FontColor").colour(), (Colour{0, 0, 128}));
+    EXPECT_EQ(picture("ImgBG3"), "f1");
+    // The drawn title bar, the section bands (dark at their top, light at
+    // their bottom) and the white frame.
+    const testing::Picture shown = testing::windowPicture(window);
+    EXPECT_TRUE(ISCONTROLDEFINED(window, "WinClose"));
+    const auto darkness = [](Colour colour) { return colour.red + colour.green + colour.blue; };
+    for (const auto& [row, column] : {std::pair{40, 40}, {185, 260}, {185, 300}, {315, 700}}) {
+        EXPECT_EQ(shown.at(column, row), creatorColourScheme.colour3) << row << "," << column;
+        EXPECT_GT(darkness(shown.at(column, row + 19)), darkness(shown.at(column, row + 1)));
+    }
+    EXPECT_EQ(shown.at(400, 519), white);
+    EXPECT_EQ(shown.at(799, 300), white);
+    EXPECT_EQ(shown.at(0, 300), white);
+}
+
+TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOne) {
+    open();
+    for (const char* group : {"Mix", "Ind", "Rep"}) {
+        const std::string name = std::string("Im") + group + "_";
+        EXPECT_EQ(picture(name + "1"), "O1") << group;
+        EXPECT_EQ(picture(name + "2"), "O0") << group;
+        EXPECT_EQ(picture(name + "3"), "O0") << group;
+    }
+    for (const char* toggle : {"ImageTimer", "ImageAuto", "ImageNext", "ImageHint", "ImageStat"})
+        EXPECT_EQ(picture(toggle), "C1") << toggle;
+    for (const char* spinner : {"spnCLR", "spnScr", "spnLog", "spnOle"})
+        EXPECT_EQ(value(spinner), 1) << spinner;
+    EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[0].colour2);
+    EXPECT_EQ(text("LblScr"), "Во весь экран"_cp1251);
+    EXPECT_EQ(text("LblLog"), "Вести журнал "_cp1251);
+    EXPECT_EQ(text("LblOle"), "MicroSoft Office");
+    EXPECT_EQ(text("txtFP"), "");
+    EXPECT_EQ(text("txtFP1"), "");
+    EXPECT_EQ(settingsShownInWindow(), SettingsFields{});
+    // The output directory is made silently; the build tree's manual is found.
+    EXPECT_TRUE(fs::is_directory(scratch.path() / "READYTEST"));
+    EXPECT_EQ(creatorState().PATHRESULT, scratch.prefix() + "READYTEST/");
+    EXPECT_EQ(fs::current_path(), scratch.path());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(creatorState().PATHCREATOR, scratch.prefix());
+}
+
+TEST_F(CreatorWindowTest, ASettingsFileRestoresTheOptionsAndTheProtocolBox) {
+    SettingsFields saved;
+    saved.Mix = 3;
+    saved.Ind = 2;
+    saved.Next = 0;
+    saved.Timer = 0;
+    saved.Rep = 2;
+    saved.Hint = 0;
+    saved.Log = 2;
+    saved.Clr = 8;
+    saved.Scr = 2;
+    saved.Ole = 2;
+    writeSettings(saved, {"/docs/tests/Physics.doc", "/docs/p.rtf"});
+    open();
+    EXPECT_EQ(picture("ImMix_3"), "O1");
+    EXPECT_EQ(picture("ImMix_1"), "O0");
+    EXPECT_EQ(picture("ImInd_2"), "O1");
+    EXPECT_EQ(picture("ImRep_2"), "O1");
+    EXPECT_EQ(picture("ImageNext"), "C0");
+    EXPECT_EQ(picture("ImageTimer"), "C0");
+    EXPECT_EQ(picture("ImageAuto"), "C1");
+    EXPECT_EQ(picture("ImageHint"), "C0");
+    EXPECT_EQ(value("spnCLR"), 8);
+    EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[7].colour2);
+    EXPECT_EQ(text("LblScr"), "Минимальный размер"_cp1251);
+    EXPECT_EQ(text("LblLog"), "Не вести журнал"_cp1251);
+    EXPECT_EQ(text("LblOle"), "OpenOffice.org");
+    EXPECT_EQ(settingsShownInWindow(), saved);
+    // The protocol box shows the saved path, the test box starts empty, but
+    // its chooser opens in the saved document's folder.
+    EXPECT_EQ(text("txtFP1"), "/docs/p.rtf");
+    EXPECT_EQ(text("txtFP"), "");
+    std::string startFolder;
+    testing::answerFileDialogs([&](const std::vector<FileFilter>&, const std::string& folder) {
+        startFolder = folder;
+        return std::string();
+    });
+    ASSERT_TRUE(testing::clickAt(window, "txtFP", 400, 12));
+    EXPECT_EQ(startFolder, "/docs/tests/");
+}
+
+TEST_F(CreatorWindowTest, OutOfRangeSavedNumbersStillSelectOneOptionEach) {
+    SettingsFields saved;
+    saved.Mix = 7;
+    saved.Clr = 12;
+    saved.Log = 5;
+    writeSettings(saved, {"", ""});
+    open();
+    EXPECT_EQ(picture("ImMix_1"), "O1");
+    EXPECT_EQ(value("spnCLR"), 1);
+    EXPECT_EQ(value("spnLog"), 2);
+    EXPECT_EQ(text("LblLog"), "Не вести журнал"_cp1251);
+    EXPECT_EQ(settingsShownInWindow().Mix, 1);
+}
+
+TEST_F(CreatorWindowTest, ClickingAnOptionSelectsItAloneInItsGroup) {
+    open();
+    CreatorWindowState& state = creatorWindowState();
+    ASSERT_TRUE(testing::click(window, "LbInd_3"));
+    EXPECT_EQ(picture("ImInd_1"), "O0");
+    EXPECT_EQ(picture("ImInd_2"), "O0");
+    EXPECT_EQ(picture("ImInd_3"), "O1");
+    EXPECT_EQ(state.AIND[2].flag, "1");
+    EXPECT_EQ(state.AIND[0].flag, "0");
+    // Again on the selected one: nothing changes. The other groups keep theirs.
+    ASSERT_TRUE(testing::click(window, "ImInd_3"));
+    EXPECT_EQ(picture("ImInd_3"), "O1");
+    EXPECT_EQ(picture("ImMix_1"), "O1");
+    ASSERT_TRUE(testing::click(window, "ImRep_2"));
+    ASSERT_TRUE(testing::click(window, "LbMix_3"));
+    const SettingsFields shown = settingsShownInWindow();
+    EXPECT_EQ(shown.Mix, 3);
+    EXPECT_EQ(shown.Ind, 3);
+    EXPECT_EQ(shown.Rep, 2);
+    // CHANGEOGR changes the list in place and gives it back.
+    OptionList& changed = CHANGEOGR(window, "ImMix_2", state.AMIX);
+    EXPECT_EQ(&changed, &state.AMIX);
+    EXPECT_EQ(picture("ImMix_2"), "O1");
+    EXPECT_EQ(picture("ImMix_3"), "O0");
+}
+
+TEST_F(CreatorWindowTest, TogglesSwitchByPictureAndByLabel) {
+    open();
+    struct Toggle {
+        const char* label;
+        int SettingsFields::*field;
+    };
+    for (const Toggle& toggle :
+         {Toggle{"Timer", &SettingsFields::Timer}, Toggle{"Auto", &SettingsFields::Auto},
+          Toggle{"Next", &SettingsFields::Next}, Toggle{"Hint", &SettingsFields::Hint},
+          Toggle{"Stat", &SettingsFields::Stat}}) {
+        const std::string image = std::string("Image") + toggle.label;
+        ASSERT_TRUE(testing::click(window, toggle.label));
+        EXPECT_EQ(picture(image), "C0") << toggle.label;
+        EXPECT_EQ(settingsShownInWindow().*toggle.field, 0) << toggle.label;
+        ASSERT_TRUE(testing::click(window, image));
+        EXPECT_EQ(picture(image), "C1") << toggle.label;
+        ASSERT_TRUE(testing::click(window, image));
+        EXPECT_EQ(picture(image), "C0") << toggle.label;
+    }
+    // Each click switched its own toggle only: all five are off now.
+    EXPECT_EQ(settingsShownInWindow().Timer + settingsShownInWindow().Stat, 0);
+}
+
+TEST_F(CreatorWindowTest, SpinnersWrapAndTheirLabelsFollow) {
+    open();
+    using testing::SpecialKey;
+    // spnCLR: 1 down to 8, 8 up to 1; the sample follows the scheme.
+    ASSERT_TRUE(testing::pressKey(window, "spnCLR", SpecialKey::Down));
+    EXPECT_EQ(value("spnCLR"), 8);
+    EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[7].colour2);
+    ASSERT_TRUE(testing::pressKey(window, "spnCLR", SpecialKey::Up));
+    EXPECT_EQ(value("spnCLR"), 1);
+    EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[0].colour2);
+    for (int scheme = 2; scheme <= 4; ++scheme)
+        ASSERT_TRUE(testing::pressKey(window, "spnCLR", SpecialKey::Up));
+    EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[3].colour2);
+    EXPECT_EQ(creatorWindowState().NCOLORTEST, 4);
+    EXPECT_EQ(settingsShownInWindow().Clr, 4);
+    struct Row {
+        const char* spinner;
+        const char* label;
+        std::string first, second;
+    };
+    for (const Row& row :
+         {Row{"spnScr", "LblScr", "Во весь экран"_cp1251, "Минимальный размер"_cp1251},
+          Row{"spnLog", "LblLog", "Вести журнал "_cp1251, "Не вести журнал"_cp1251},
+          Row{"spnOle", "LblOle", "MicroSoft Office", "OpenOffice.org"}}) {
+        ASSERT_TRUE(testing::pressKey(window, row.spinner, SpecialKey::Up));
+        EXPECT_EQ(value(row.spinner), 2) << row.spinner;
+        EXPECT_EQ(text(row.label), row.second) << row.spinner;
+        ASSERT_TRUE(testing::pressKey(window, row.spinner, SpecialKey::Up));
+        EXPECT_EQ(value(row.spinner), 1) << row.spinner;
+        EXPECT_EQ(text(row.label), row.first) << row.spinner;
+        ASSERT_TRUE(testing::pressKey(window, row.spinner, SpecialKey::Down));
+        EXPECT_EQ(text(row.label), row.second) << row.spinner;
+    }
+    // Only the office suite goes into AINI at once (the next build's suite).
+    EXPECT_EQ(creatorState().AINI.Ole, 2);
+    EXPECT_EQ(creatorState().AINI.Log, 1);
+}
+
+TEST_F(CreatorWindowTest, FileChoosersUseTheirFiltersAndKeepTheBoxOnCancel) {
+    open();
+    struct Asked {
+        std::vector<FileFilter> filters;
+        std::string folder;
+    };
+    std::vector<Asked> asked;
+    std::string answer = "/home/teacher/Тесты/Physics.doc"_cp1251;
+    testing::answerFileDialogs(
+        [&](const std::vector<FileFilter>& filters, const std::string& folder) {
+            asked.push_back({filters, folder});
+            return answer;
+        });
+    // The small button at the right end of each box.
+    ASSERT_TRUE(testing::clickAt(window, "txtFP", 400, 12));
+    EXPECT_EQ(creatorState().CFILETEST, answer);
+    EXPECT_EQ(text("txtFP"), answer);
+    answer = "";
+    ASSERT_TRUE(testing::clickAt(window, "txtFP", 400, 12));
+    EXPECT_EQ(creatorState().CFILETEST, "");
+    EXPECT_EQ(text("txtFP"), "/home/teacher/Тесты/Physics.doc"_cp1251);
+    answer = "/home/teacher/p.rtf";
+    ASSERT_TRUE(testing::clickAt(window, "txtFP1", 400, 12));
+    EXPECT_EQ(creatorState().CFILEPROT, answer);
+    EXPECT_EQ(text("txtFP1"), answer);
+    ASSERT_EQ(asked.size(), 3u);
+    ASSERT_EQ(asked[0].filters.size(), 1u);
+    EXPECT_EQ(asked[0].filters[0].description, "Файл теста (doc)"_cp1251);
+    EXPECT_EQ(asked[0].filters[0].mask, "*.doc");
+    EXPECT_EQ(asked[0].folder, "");
+    EXPECT_EQ(asked[1].folder, "/home/teacher/Тесты/"_cp1251);
+    ASSERT_EQ(asked[2].filters.size(), 1u);
+    EXPECT_EQ(asked[2].filters[0].description, "Файл протокол  (rtf)"_cp1251);
+    EXPECT_EQ(asked[2].filters[0].mask, "*.rtf");
+    // Typing into the box is a choice as well; the text box keeps what is typed.
+    ASSERT_TRUE(testing::type(window, "txtFP1", "x"));
+    EXPECT_EQ(text("txtFP1"), "/home/teacher/p.rtfx");
+}
+
+TEST_F(CreatorWindowTest, CreateBuildsWhatTheBoxesAndControlsShow) {
+    writeWholeFile(scratch.file("Zolvaro.exe"), "master");
+    writeWholeFile(scratch.file("Physics.doc"), "document");
+    open();
+    std::vector<OfficeSuite> suites;
+    creatorState().convert = [&suites](OfficeSuite suite, const std::string&,
+                                       const ConversionDirectories& directories,
+                                       const ConversionProgress&) {
+        suites.push_back(suite);
+        writeWholeFile(directories.PATHRESULT + "imgtest", "bundle");
+        return ConvertedDocument{
+            "[HEADER]Механика:1:10:0[HEADER][RESULT]50=5:1=2[RESULT]"
+            "[QUE][TEXT]Сколько будет два плюс два? Ответ числом.[TEXT][ANSW]N4[ANSW][QUE]"_cp1251,
+            "",
+            {}};
+    };
+    std::vector<std::string> dialogs;
+    testing::onWindowShown([&dialogs](const std::string& shown) {
+        if (shown != "WinMsg")
+            return;
+        dialogs.push_back(GETPROPERTY("WinMsg", "lblMess", "Value").text());
+        testing::click("WinMsg", "But1");
+    });
+    // A chosen path, then a cancelled chooser: the box still shows it, and
+    // the path typed with blanks around it counts.
+    testing::answerFileDialogs(
+        [](const std::vector<FileFilter>&, const std::string&) { return std::string(); });
+    ASSERT_TRUE(testing::type(window, "txtFP", " " + scratch.file("Physics.doc") + " "));
+    ASSERT_TRUE(testing::clickAt(window, "txtFP", 400, 12));
+    ASSERT_TRUE(testing::click(window, "LbMix_3"));
+    ASSERT_TRUE(testing::click(window, "Hint"));
+    ASSERT_TRUE(testing::pressKey(window, "spnCLR", testing::SpecialKey::Up));
+    ASSERT_TRUE(testing::pressKey(window, "spnCLR", testing::SpecialKey::Up));
+    ASSERT_TRUE(testing::pressKey(window, "spnOle", testing::SpecialKey::Up));
+    ASSERT_TRUE(testing::click(window, "ButCreate"));
+    ASSERT_EQ(dialogs.size(), 2u) << windows1251ToUtf8(dialogs.front());
+    EXPECT_TRUE(dialogs[1].starts_with("Исполняемый файл создан!"_cp1251)) << dialogs[1];
+    EXPECT_EQ(suites, std::vector<OfficeSuite>{OfficeSuite::OpenOffice});
+    EXPECT_TRUE(fs::exists(scratch.path() / "READYTEST" / "Physics.exe"));
+    EXPECT_TRUE(creatorState().CTHEME.starts_with("INITEST 3,1,1,1,1,1,0,1,1, 3,1,2,0 INITEST"));
+    EXPECT_EQ(text("lblPr"), "");
+    // The settings written back are those of the window; the next start
+    // restores them.
+    SettingsFields expected;
+    expected.Mix = 3;
+    expected.Hint = 0;
+    expected.Clr = 3;
+    expected.Ole = 2;
+    const CreatorSettings saved = READGENCFG(scratch.path());
+    EXPECT_EQ(saved.AINI, expected);
+    ASSERT_TRUE(saved.paths);
+    EXPECT_EQ(saved.paths->CFILETEST, scratch.file("Physics.doc"));
+    testing::releaseAllWindows();
+    open();
+    EXPECT_EQ(settingsShownInWindow(), expected);
+    EXPECT_EQ(picture("ImMix_3"), "O1");
+}
+
+TEST_F(CreatorWindowTest, HelpAndLinkOpenTheirAddresses) {
+    // The manual beside the program is the first place looked in.
+    fs::create_directory(scratch.path() / "help");
+    writeWholeFile(scratch.path() / "help" / "index.html", "<html></html>");
+    open();
+    std::vector<std::string> opened;
+    testing::answerAddressOpening(
+        [&opened](const std::string& address) { opened.push_back(address); });
+    ASSERT_TRUE(testing::click(window, "ButShow"));
+    ASSERT_TRUE(testing::click(window, "hlWWW"));
+    EXPECT_EQ(opened, (std::vector<std::string>{scratch.prefix() + "help/index.html",
+                                                processState().CWWW}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CreatorWindowTest, HelpFoundInTheBuildTreeWhenNotBesideTheProgram) {
+    open();
+    std::vector<std::string> opened;
+    testing::answerAddressOpening(
+        [&opened](const std::string& address) { opened.push_back(address); });
+    ASSERT_TRUE(testing::click(window, "ButShow"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::string(ZOLVARO_SOURCE_DIR) + "/docs/help/index.html");
+}
+
+TEST_F(CreatorWindowTest, AHelpFileThatCannotBeOpenedIsReportedAndHelpDoesNothing) {
+    fs::create_directories(scratch.path() / "help" / "index.html");
+    open();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Alert:Error opening of help file. Error: 21"});
+    std::vector<std::string> opened;
+    testing::answerAddressOpening(
+        [&opened](const std::string& address) { opened.push_back(address); });
+    ASSERT_TRUE(testing::click(window, "ButShow"));
+    EXPECT_TRUE(opened.empty());
+    // The window opened all the same.
+    EXPECT_TRUE(ISCONTROLDEFINED(window, "ButCreate"));
+}
+
+TEST_F(CreatorWindowTest, CreatetestRunsTheWindowCentredUntilItsCloseButton) {
+    std::pair<int, int> position;
+    testing::onWindowShown([&position](const std::string& shown) {
+        position = testing::windowPosition(shown);
+        testing::click(shown, "WinClose");
+    });
+    CREATETEST();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(position.first, screen.x() + (screen.width() - 800) / 2);
+    EXPECT_EQ(position.second, screen.y() + (screen.height() - 520) / 2);
+    EXPECT_FALSE(ISWINDOWDEFINED(window));
+}
+
+TEST(CreatorFilesFolder, BesideTheProgramWhenWritableOtherwiseInTheHomeFolder) {
+    ScratchDirectory home;
+    const char* previous = std::getenv("HOME");
+    const std::string savedHome = previous == nullptr ? "" : previous;
+    ::setenv("HOME", home.path().c_str(), 1);
+    EXPECT_EQ(creatorFilesFolder(home.prefix()), home.prefix());
+    EXPECT_FALSE(fs::exists(home.path() / "Zolvaro"));
+    // A folder nobody may write into, not even the superuser.
+    EXPECT_EQ(creatorFilesFolder("/proc/1/"), home.prefix() + "Zolvaro/");
+    EXPECT_TRUE(fs::is_directory(home.path() / "Zolvaro"));
+    ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace
+} // namespace zolvaro
