@@ -55,8 +55,9 @@ public:
 // The build of the creator: paths from the window's boxes, the options
 // AINI, the running program (FILESTARTFULL) as the master executable,
 // PATHTMP as the working directory, "zolvaro.cfg" in the creator's folder
-// (PATHCREATOR, or PATHAPP when that is empty), the copy "ccccc.htm" in the current directory.
-// Leaves the paths and texts it produced in creatorState().
+// (PATHCREATOR, or PATHAPP when that is empty), the copy "ccccc.htm" in the
+// current directory. Leaves the paths and texts it produced in
+// creatorState().
 void RUNGENER();
 
 } // namespace zolvaro

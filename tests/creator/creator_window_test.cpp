@@ -76,7 +76,31 @@ protected:
                   FileReplacement::Replaced);
     }
 
+    // A conversion that gives a valid one-question test, the suites it was
+    // asked for recorded; every message dialog answered with its first button.
+    void useStandInConversion() {
+        creatorState().convert = [this](OfficeSuite suite, const std::string&,
+                                        const ConversionDirectories& directories,
+                                        const ConversionProgress&) {
+            suites.push_back(suite);
+            writeWholeFile(directories.PATHRESULT + "imgtest", "bundle");
+            return ConvertedDocument{
+                "[HEADER]Механика:1:10:0[HEADER][RESULT]50=5:1=2[RESULT][QUE][TEXT]Сколько "
+                "будет два плюс два? Ответ числом.[TEXT][ANSW]N4[ANSW][QUE]"_cp1251,
+                "",
+                {}};
+        };
+        testing::onWindowShown([this](const std::string& shown) {
+            if (shown != "WinMsg")
+                return;
+            dialogs.push_back(GETPROPERTY("WinMsg", "lblMess", "Value").text());
+            testing::click("WinMsg", "But1");
+        });
+    }
+
     ScratchDirectory scratch;
+    std::vector<OfficeSuite> suites;
+    std::vector<std::string> dialogs;
     ProcessState savedProcess;
     fs::path savedDirectory;
     std::vector<std::string> boxes;
@@ -390,25 +414,7 @@ TEST_F(CreatorWindowTest, CreateBuildsWhatTheBoxesAndControlsShow) {
     writeWholeFile(scratch.file("Zolvaro.exe"), "master");
     writeWholeFile(scratch.file("Physics.doc"), "document");
     open();
-    std::vector<OfficeSuite> suites;
-    creatorState().convert = [&suites](OfficeSuite suite, const std::string&,
-                                       const ConversionDirectories& directories,
-                                       const ConversionProgress&) {
-        suites.push_back(suite);
-        writeWholeFile(directories.PATHRESULT + "imgtest", "bundle");
-        return ConvertedDocument{
-            "[HEADER]Механика:1:10:0[HEADER][RESULT]50=5:1=2[RESULT]"
-            "[QUE][TEXT]Сколько будет два плюс два? Ответ числом.[TEXT][ANSW]N4[ANSW][QUE]"_cp1251,
-            "",
-            {}};
-    };
-    std::vector<std::string> dialogs;
-    testing::onWindowShown([&dialogs](const std::string& shown) {
-        if (shown != "WinMsg")
-            return;
-        dialogs.push_back(GETPROPERTY("WinMsg", "lblMess", "Value").text());
-        testing::click("WinMsg", "But1");
-    });
+    useStandInConversion();
     // A chosen path, then a cancelled chooser: the box still shows it, and
     // the path typed with blanks around it counts.
     testing::answerFileDialogs(
@@ -421,7 +427,7 @@ TEST_F(CreatorWindowTest, CreateBuildsWhatTheBoxesAndControlsShow) {
     ASSERT_TRUE(testing::pressKey(window, "spnCLR", testing::SpecialKey::Up));
     ASSERT_TRUE(testing::pressKey(window, "spnOle", testing::SpecialKey::Up));
     ASSERT_TRUE(testing::click(window, "ButCreate"));
-    ASSERT_EQ(dialogs.size(), 2u) << windows1251ToUtf8(dialogs.front());
+    ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_TRUE(dialogs[1].starts_with("Исполняемый файл создан!"_cp1251)) << dialogs[1];
     EXPECT_EQ(suites, std::vector<OfficeSuite>{OfficeSuite::OpenOffice});
     EXPECT_TRUE(fs::exists(scratch.path() / "READYTEST" / "Physics.exe"));
@@ -493,6 +499,35 @@ TEST_F(CreatorWindowTest, CreatetestRunsTheWindowCentredUntilItsCloseButton) {
     EXPECT_EQ(position.first, screen.x() + (screen.width() - 800) / 2);
     EXPECT_EQ(position.second, screen.y() + (screen.height() - 520) / 2);
     EXPECT_FALSE(ISWINDOWDEFINED(window));
+}
+
+TEST_F(CreatorWindowTest, AProgramThatCannotWriteBesideItselfKeepsItsFilesAtHome) {
+    const char* previous = std::getenv("HOME");
+    const std::string savedHome = previous == nullptr ? "" : previous;
+    ::setenv("HOME", scratch.path().c_str(), 1);
+    // Not writable even by the superuser.
+    processState().PATHAPP = "/proc/1/";
+    const fs::path home = scratch.path() / "Zolvaro";
+    fs::create_directory(home);
+    SettingsFields saved;
+    saved.Mix = 2;
+    ASSERT_EQ(writeCreatorSettingsFile(home, saved, {"", ""}), FileReplacement::Replaced);
+    writeWholeFile(scratch.file("Zolvaro.exe"), "master");
+    writeWholeFile(scratch.file("Physics.doc"), "document");
+    open();
+    ::setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(creatorState().PATHRESULT, scratch.prefix() + "Zolvaro/READYTEST/");
+    EXPECT_TRUE(fs::is_directory(home / "READYTEST"));
+    EXPECT_EQ(fs::current_path(), home);
+    EXPECT_EQ(picture("ImMix_2"), "O1");
+    useStandInConversion();
+    SETPROPERTY(window, "txtFP", "Value", scratch.file("Physics.doc"));
+    ASSERT_TRUE(testing::click(window, "LbMix_3"));
+    ASSERT_TRUE(testing::click(window, "ButCreate"));
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(fs::exists(home / "READYTEST" / "Physics.exe"));
+    EXPECT_TRUE(fs::exists(home / "ccccc.htm"));
+    EXPECT_EQ(READGENCFG(home).AINI.Mix, 3);
 }
 
 TEST(CreatorFilesFolder, BesideTheProgramWhenWritableOtherwiseInTheHomeFolder) {
