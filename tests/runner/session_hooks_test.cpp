@@ -12,6 +12,7 @@
 #include "runner/session_end.h"
 #include "runner_fixture.h"
 
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -35,9 +36,10 @@ SettingsFields freeSession() {
     return settings;
 }
 
-// Two text questions, both "Москва" or "Moscow", and a limit of two minutes.
-std::string twoTextQuestions() {
-    return "<html><body>\r\nHEADER Физика:2:2:0 HEADER\r\n"
+// Two text questions, both "Москва" or "Moscow", and a limit of `minutes`.
+std::string twoTextQuestions(int minutes = 2) {
+    return "<html><body>\r\nHEADER Физика:2:"_cp1251 + std::to_string(minutes) +
+           ":0 HEADER\r\n"
            "DESCR <p>Проверка знаний по географии.</p> DESCR\r\n"
            "QUN1 TEXT <p>Столица России?</p> TEXT ANSW S Москва==Moscow ANSW QUN1\r\n"
            "QUN2 TEXT <p>Где стоит Кремль?</p> TEXT ANSW S Москва==Moscow ANSW QUN2\r\n"
@@ -69,7 +71,16 @@ protected:
             } else {
                 const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
                 messages.push_back(text);
-                testing::click("WinMsg", text == confirmation ? stopAnswer : "But1");
+                const std::string button = text == confirmation ? stopAnswer : "But1";
+                if (text != timeRunsOutOn) {
+                    testing::click("WinMsg", button);
+                    return;
+                }
+                // The answer is queued so that it reaches this message while
+                // the clock's tick waits for it.
+                timeRunsOutOn.clear();
+                QTimer::singleShot(0, [button] { testing::click("WinMsg", button); });
+                testing::fireTimer(runnerWindowName, "TmrTst");
             }
         });
     }
@@ -130,6 +141,8 @@ protected:
     int resultWindows = 0;
     std::map<std::string, std::string> resultTexts;
     std::function<void()> duringHint;
+    // The message during which the test clock ticks once.
+    std::string timeRunsOutOn;
 };
 
 TEST_F(SessionEndTest, EachWayASessionEnds) {
@@ -179,6 +192,34 @@ TEST_F(SessionEndTest, EachWayASessionEnds) {
         testing::releaseAllWindows();
         fs::remove_all(folder / "STD");
         fs::remove(folder / "Physics.log");
+    }
+}
+
+TEST_F(SessionEndTest, TheTimeRunningOutDuringAMessageEndsTheSessionOnceAfterIt) {
+    const struct {
+        const char* name;
+        std::string message;
+        const char* stopAnswer;
+    } cases[] = {{"the Stop question answered Да", "Вы закончили работу ?"_cp1251, "But1"},
+                 {"the Stop question answered Нет", "Вы закончили работу ?"_cp1251, "But2"},
+                 {"a missing answer", "Нет ответа !"_cp1251, "But1"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        messages.clear();
+        resultWindows = 0;
+        stopAnswer = test.stopAnswer;
+        timeRunsOutOn = test.message;
+        ASSERT_TRUE(openRunner(freeSession(), twoTextQuestions(1)));
+        startSession("Петров");
+        answerText(1, "moscow");
+        ASSERT_TRUE(openRow(2));
+        ASSERT_TRUE(click(test.message == confirmation ? "Start" : "OtR"));
+        EXPECT_EQ(messages, (std::vector<std::string>{test.message, "Время вышло !"_cp1251}));
+        EXPECT_EQ(resultWindows, 1);
+        expectIdleWindow();
+        EXPECT_EQ(protocolFiles().size(), 1u);
+        testing::releaseAllWindows();
+        fs::remove_all(folder / "STD");
     }
 }
 
