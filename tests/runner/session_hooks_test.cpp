@@ -146,17 +146,21 @@ protected:
 };
 
 TEST_F(SessionEndTest, EachWayASessionEnds) {
-    enum class End { StopYes, StopNo, LastAnswer, TimeLimit };
-    for (const End end : {End::StopYes, End::StopNo, End::LastAnswer, End::TimeLimit}) {
+    enum class End { StopYes, StopNo, LastAnswer, TimeLimit, StopWithoutAnswers };
+    for (const End end :
+         {End::StopYes, End::StopNo, End::LastAnswer, End::TimeLimit, End::StopWithoutAnswers}) {
         SCOPED_TRACE(static_cast<int>(end));
         messages.clear();
         resultWindows = 0;
         stopAnswer = end == End::StopNo ? "But2" : "But1";
         ASSERT_TRUE(openRunner(freeSession(), twoTextQuestions()));
         const std::string description = shownPage();
+        typeInto("txtGrup", "ФИ-11");
         startSession("Петров");
-        answerText(1, "moscow");
+        if (end != End::StopWithoutAnswers)
+            answerText(1, "moscow");
         switch (end) {
+        case End::StopWithoutAnswers:
         case End::StopYes:
         case End::StopNo:
             ASSERT_TRUE(click("Start"));
@@ -182,13 +186,19 @@ TEST_F(SessionEndTest, EachWayASessionEnds) {
             // The session goes on: the other question can still be answered.
             answerText(2, "moscow");
         }
-        EXPECT_EQ(resultWindows, 1);
+        const bool answered = end != End::StopWithoutAnswers;
+        EXPECT_EQ(resultWindows, answered ? 1 : 0);
         expectIdleWindow();
-        EXPECT_EQ(protocolFiles().size(), 1u);
-        EXPECT_TRUE(fs::exists(folder / "Physics.log"));
+        EXPECT_EQ(protocolFiles().size(), answered ? 1u : 0u);
+        EXPECT_EQ(fs::exists(folder / "Physics.log"), answered);
         EXPECT_EQ(shownPage(), description);
         // The end is whole: nothing follows when the stopped clock would tick.
         EXPECT_FALSE(get("TmrTst", "Enabled").flag());
+        // The next user must type a name; the group stays.
+        messages.clear();
+        ASSERT_TRUE(click("Start"));
+        EXPECT_EQ(messages, std::vector<std::string>{"Отсутствует Фамилия И О !"_cp1251});
+        EXPECT_EQ(get("txtGrup", "Value").text(), "ФИ-11"_cp1251);
         testing::releaseAllWindows();
         fs::remove_all(folder / "STD");
         fs::remove(folder / "Physics.log");
@@ -338,12 +348,15 @@ TEST_F(SessionEndTest, TheClocksCountWhileTheHintIsOpen) {
               std::string::npos);
     EXPECT_TRUE(enabled("OtR")) << "the question is still open";
     // The time running out while the hint is open ends the session over it.
+    bool hintOpenAfterTheEnd = false;
     duringHint = [&] {
         for (int minute = 0; minute < 29; ++minute)
             ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
+        hintOpenAfterTheEnd = !runnerState().LTEMA && ISWINDOWDEFINED("WinHint");
     };
     ASSERT_TRUE(click("ButHint1"));
     EXPECT_EQ(messages, std::vector<std::string>{"Время вышло !"_cp1251});
+    EXPECT_TRUE(hintOpenAfterTheEnd) << "the hint stays until the user closes it";
     EXPECT_EQ(resultWindows, 0) << "nothing was answered";
     expectIdleWindow();
 }
