@@ -333,32 +333,19 @@ using namespace detail;
 
 bool DEFINELABEL(const std::string& window, const std::string& name, Placement placement,
                  const LabelOptions& options) {
-    WindowRecord* record = findWindow(window);
-    if (record == nullptr)
-        return false;
-    auto* label = new ClickLabel(record->widget());
-    placeWidget(*record, label, placement, options.font);
-    return addControl(*record, new LabelControl(*record, name, label, options), label);
+    return defineWidgetControl<ClickLabel, LabelControl>(window, name, placement, options.font,
+                                                         options);
 }
 
 bool DEFINEIMAGE(const std::string& window, const std::string& name, Placement placement,
                  const ImageOptions& options) {
-    WindowRecord* record = findWindow(window);
-    if (record == nullptr)
-        return false;
-    auto* label = new ClickLabel(record->widget());
-    placeWidget(*record, label, placement, {});
-    return addControl(*record, new ImageControl(*record, name, label, options), label);
+    return defineWidgetControl<ClickLabel, ImageControl>(window, name, placement, {}, options);
 }
 
 bool DEFINEBITMAPBUTTON(const std::string& window, const std::string& name, Placement placement,
                         const BitmapButtonOptions& options) {
-    WindowRecord* record = findWindow(window);
-    if (record == nullptr)
-        return false;
-    auto* button = new QToolButton(record->widget());
-    placeWidget(*record, button, placement, {});
-    return addControl(*record, new BitmapButtonControl(*record, name, button, options), button);
+    return defineWidgetControl<QToolButton, BitmapButtonControl>(window, name, placement, {},
+                                                                 options);
 }
 
 bool DEFINEHYPERLINK(const std::string& window, const std::string& name, Placement placement,
@@ -390,12 +377,8 @@ bool DEFINEPROGRESSBAR(const std::string& window, const std::string& name, Place
 
 bool DEFINESPINNER(const std::string& window, const std::string& name, Placement placement,
                    const SpinnerOptions& options) {
-    WindowRecord* record = findWindow(window);
-    if (record == nullptr)
-        return false;
-    auto* spinner = new QSpinBox(record->widget());
-    placeWidget(*record, spinner, placement, options.font);
-    return addControl(*record, new SpinnerControl(*record, name, spinner, options), spinner);
+    return defineWidgetControl<QSpinBox, SpinnerControl>(window, name, placement, options.font,
+                                                         options);
 }
 
 bool DEFINETIMER(const std::string& window, const std::string& name, int interval, Action action) {

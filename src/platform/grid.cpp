@@ -213,12 +213,8 @@ using namespace detail;
 
 bool DEFINEGRID(const std::string& window, const std::string& name, Placement placement,
                 const GridOptions& options) {
-    WindowRecord* record = findWindow(window);
-    if (record == nullptr)
-        return false;
-    auto* grid = new GridWidget(record->widget());
-    placeWidget(*record, grid, placement, options.font);
-    return addControl(*record, new GridControl(*record, name, grid, options), grid);
+    return defineWidgetControl<GridWidget, GridControl>(window, name, placement, options.font,
+                                                        options);
 }
 
 } // namespace zolvaro

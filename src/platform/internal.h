@@ -184,4 +184,18 @@ Colour gridControlRowColour(Control* control, int row);
 void placeWidget(WindowRecord& window, QWidget* widget, Placement placement,
                  const std::optional<Font>& font);
 
+// The whole definition of a plain widget control: a new Widget on `window`,
+// placed with `font`, served by a new ControlKind(window, name, widget,
+// options). False when there is no such window or the name is in use.
+template <typename Widget, typename ControlKind, typename Options>
+bool defineWidgetControl(const std::string& window, const std::string& name, Placement placement,
+                         const std::optional<Font>& font, const Options& options) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr)
+        return false;
+    auto* widget = new Widget(record->widget());
+    placeWidget(*record, widget, placement, font);
+    return addControl(*record, new ControlKind(*record, name, widget, options), widget);
+}
+
 } // namespace zolvaro::detail

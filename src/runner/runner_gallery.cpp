@@ -138,6 +138,19 @@ void renderSession(const std::string& folder) {
     testing::click(window, "lblAn2");
     testing::click(window, "lblAn2");
     save(folder + "/runner-order.png");
+    // Four answers confirmed, one of them wrong: the grid's colours and the
+    // statistics after judging.
+    testing::click(window, "OtR");
+    open(2);
+    testing::type(window, "txtDV", "Ампер");
+    testing::click(window, "OtR");
+    open(3);
+    testing::type(window, "txtDV", "2.5");
+    testing::click(window, "OtR");
+    open(1);
+    testing::click(window, "LOt1");
+    testing::click(window, "OtR");
+    save(folder + "/runner-answered.png");
 }
 
 } // namespace

@@ -1,60 +1,230 @@
-// The session actions beyond answer entry; see session_hooks.h. The empty
-// bodies are the places where answer checking, the clocks, the hints and the
-// end of a session go.
+// The session actions beyond answer entry; see session_hooks.h. Each action
+// reads the window's controls, hands them to the plain step that decides
+// (answer_checking.h, session_clocks.h, session_end.h, hint_window.h,
+// protocol/result_window.h) and applies what that step decided to the
+// window, in the order the step's header gives.
 #include "runner/session_hooks.h"
 
+#include "app/message_dialog.h"
+#include "app/process_state.h"
+#include "markup/answer_matching.h"
 #include "markup/shared_settings.h"
 #include "platform/toolkit.h"
-#include "runner/clock_and_statistics.h"
+#include "protocol/result_window.h"
+#include "runner/answer_checking.h"
+#include "runner/answer_entry.h"
+#include "runner/hint_window.h"
+#include "runner/question_navigation.h"
 #include "runner/runner_state.h"
 #include "runner/runner_texts.h"
+#include "runner/session_clocks.h"
+#include "runner/session_end.h"
+
+#include <cassert>
+#include <string>
+#include <vector>
 
 namespace zolvaro {
 
+namespace {
+
+const std::string window{runnerWindowName};
+
+// The open question's record, or null when the current row names none.
+QuestionRecord* currentQuestion(RunnerState& state) {
+    if (state.ROWQUE < 1 || state.ROWQUE > static_cast<int>(state.AUSER.size()))
+        return nullptr;
+    return &state.AUSER[static_cast<std::size_t>(state.ROWQUE) - 1];
+}
+
+// The numbers the order labels 1 to `itemCount` show (at most nine labels
+// exist).
+std::vector<int> shownOrderNumbers(std::size_t itemCount) {
+    std::vector<int> numbers;
+    for (std::size_t label = 1; label <= itemCount && label <= 9; ++label) {
+        const std::string name = "lblAn" + std::to_string(label);
+        numbers.push_back(static_cast<int>(READNUMBER(GETPROPERTY(window, name, "Value").text())));
+    }
+    return numbers;
+}
+
+// The entry of the open question as its controls hold it (the forms are
+// listed in answer_checking.h).
+std::string enteredAnswer(const RunnerState& state, const QuestionRecord& question) {
+    switch (answerKindOf(question.answerType)) {
+    case AnswerKind::Text:
+        return GETPROPERTY(window, "txtDV", "Value").text();
+    case AnswerKind::Number:
+        return numberAnswerTextOfEntry(numericMaskOfKey(question.rightAnswer),
+                                       GETPROPERTY(window, "txtDV", "Value").text());
+    case AnswerKind::Date:
+        return DATETEXT(GETPROPERTY(window, "txtDV", "Value").date());
+    case AnswerKind::Order:
+        return orderAnswerText(shownOrderNumbers(question.rightAnswer.size()));
+    case AnswerKind::Choice:
+        break;
+    }
+    return choiceAnswerText(state.ABUTOT, question.rightAnswer.size());
+}
+
+// What follows a judged answer: the grid row with its verdict and colour, the
+// question closed, the statistics, and then the end or the next question.
+void applyJudgedAnswer(RunnerState& state, const AnswerConfirmation& judged) {
+    GridRow& row = state.AGRID[static_cast<std::size_t>(state.ROWQUE) - 1];
+    row.verdictDigit = judged.verdictDigit;
+    SETPROPERTY(window, "Grid1", "Item", state.ROWQUE, row.cells());
+    if (judged.enableGrid)
+        SETPROPERTY(window, "Grid1", "Enabled", true);
+    SETPROPERTY(window, "TmrQ", "Enabled", false);
+    OTED(false);
+    STATIS();
+    if (judged.endsSession) {
+        ENDTEMA(automaticSessionEnd);
+    } else if (judged.advanceRow != 0) {
+        SETPROPERTY(window, "Grid1", "Value", judged.advanceRow);
+        CLICKBIL();
+    }
+}
+
+// Everything the results step needs, taken from the window, the session and
+// the process once TIME2 is set.
+SessionResults finishedSessionResults(const RunnerState& state) {
+    const TestSettings& settings = sharedSettings().AINITEST;
+    const ProcessState& process = processState();
+    SessionResults results;
+    results.AUSER = state.AUSER;
+    ProtocolFacts& facts = results.facts;
+    facts.userName = GETPROPERTY(window, "txtFio", "Value").text();
+    facts.group = GETPROPERTY(window, "txtGrup", "Value").text();
+    facts.date = todayDate();
+    facts.TIME1 = state.TIME1;
+    facts.TIME2 = state.TIME2;
+    facts.title = state.ATEMA.title;
+    facts.questionCount = static_cast<int>(state.ATEMA.questionCount);
+    facts.askedCount = static_cast<int>(state.ATEMA.askedCount);
+    facts.timeLimitMinutes = static_cast<int>(state.ATEMA.timeLimitMinutes);
+    facts.Mix = settings.Mix;
+    facts.Ind = settings.Ind;
+    facts.Timer = settings.Timer;
+    facts.Rep = settings.Rep;
+    facts.Hint = settings.Hint;
+    results.AREZULT = state.AREZULT;
+    results.Log = settings.Log;
+    results.FILESTARTFULL = process.FILESTARTFULL;
+    results.PATHAPP = process.PATHAPP;
+    results.PATHTMP = process.PATHTMP;
+    results.testModulePath = state.testModulePath;
+    return results;
+}
+
+void showStatisticsRows(const StatisticsDisplay& display) {
+    for (const StatisticsRow& row : display.rows) {
+        SETPROPERTY(window, row.bar, "Value", row.value);
+        SETPROPERTY(window, row.label, "Caption", row.text);
+    }
+}
+
+// The window as it stands between sessions (session_end.h).
+void returnWindowToIdle(RunnerState& state) {
+    const IdleRunnerValues idle = idleRunnerValues();
+    SETPROPERTY(window, "Start", "Caption", idle.startCaption);
+    SETPROPERTY(window, "txtFio", "Enabled", true);
+    SETPROPERTY(window, "txtFio", "Value", idle.nameBoxValue);
+    DOMETHOD(window, "txtFio", "SetFocus");
+    showStatisticsRows(idleStatistics());
+    for (const char* clock : {"lblTT", "lblTQ"}) {
+        SETPROPERTY(window, clock, "Caption", idle.clockLabel);
+        SETPROPERTY(window, clock, "FontColor", unpackedColour(idleClockColour));
+    }
+    RELEASECONTROL(window, "txtDV");
+    for (int number = 1; number <= 9; ++number) {
+        const std::string digit = std::to_string(number);
+        RELEASECONTROL(window, "lblAn" + digit);
+        SETPROPERTY(window, "BOt" + digit, "Visible", true);
+        SETPROPERTY(window, "LOt" + digit, "Visible", true);
+        SETPROPERTY(window, "LOt" + digit, "Enabled", true);
+    }
+    DOMETHOD(window, "Grid1", "DeleteAllItems");
+    SETPROPERTY(window, "Grid1", "Enabled", true);
+    state.OACTIVEX.Navigate(processState().PATHTMP + std::string(descriptionPageFileName));
+    state.LTEMA = false;
+}
+
+} // namespace
+
 void OTREADY() {
-    // Hook: judging the answer of the open question.
+    RunnerState& state = runnerState();
+    const QuestionRecord* question = currentQuestion(state);
+    if (question == nullptr)
+        return;
+    const std::string entry = enteredAnswer(state, *question);
+    const AnswerConfirmation judged =
+        confirmAnswer(state.AUSER, state.ROWQUE, entry, sharedSettings().AINITEST);
+    if (judged.outcome == ConfirmationOutcome::Refused) {
+        MSG2(processState().CNAMEAPP, judged.message);
+        if (judged.focusAnswerBox && state.LTEMA)
+            DOMETHOD(window, "txtDV", "SetFocus");
+    } else if (judged.outcome == ConfirmationOutcome::Judged) {
+        applyJudgedAnswer(state, judged);
+    }
 }
 
 void TIMERTST() {
-    // Hook: one minute of the test clock.
+    RunnerState& state = runnerState();
+    SETPROPERTY(window, "TmrTst", "Enabled", false);
+    const TestMinuteStep step = countTestMinute(state.NTMR1, state.ATEMA.timeLimitMinutes);
+    SETPROPERTY(window, "lblTT", "Caption", step.label);
+    if (!step.timeIsUp) {
+        SETPROPERTY(window, "TmrTst", "Enabled", true);
+        return;
+    }
+    MSG2(processState().CNAMEAPP, step.message);
+    ENDTEMA(automaticSessionEnd);
 }
 
 void TIMERQ() {
-    // Hook: one second of the question clock.
+    RunnerState& state = runnerState();
+    const QuestionSecondStep step = countQuestionSecond(state.AUSER, state.ROWQUE);
+    if (!step.counted)
+        return;
+    SETPROPERTY(window, "TmrQ", "Enabled", false);
+    SETPROPERTY(window, "lblTQ", "Caption", step.label);
+    SETPROPERTY(window, "TmrQ", "Enabled", true);
 }
 
-void ENDTEMA(int /*mode*/) {
-    // Hook: the end of a session.
+void ENDTEMA(int mode) {
+    assert(mode == stopSessionMode || mode == automaticSessionEnd);
+    RunnerState& state = runnerState();
+    const EndConfirmation confirmation = endConfirmation(mode);
+    const int answer = confirmation.asks ? MSG2(processState().CNAMEAPP, confirmation.question,
+                                                confirmation.captions)
+                                         : 1;
+    if (!goesOnToEnd(mode, answer, state.LTEMA))
+        return;
+    DOEVENTS();
+    state.TIME2 = currentTimeOfDayText();
+    SETPROPERTY(window, "TmrTst", "Enabled", false);
+    OTED(false);
+    PROTOCOL(finishedSessionResults(state));
+    returnWindowToIdle(state);
 }
 
 void SHOWHINT() {
-    // Hook: the hint window.
+    RunnerState& state = runnerState();
+    const QuestionRecord* question = currentQuestion(state);
+    if (question == nullptr)
+        return;
+    const GridRow& row = state.AGRID[static_cast<std::size_t>(state.ROWQUE) - 1];
+    showHintWindow({question->hintHtml, row.label, processState().PATHTMP, window, state.scale});
 }
 
 bool STATIS() {
     const RunnerState& state = runnerState();
-    std::vector<int> verdicts;
-    verdicts.reserve(state.AUSER.size());
-    for (const QuestionRecord& record : state.AUSER)
-        verdicts.push_back(static_cast<int>(record.verdict));
-    const int asked = static_cast<int>(state.ATEMA.askedCount);
-    const StatisticsCounts counts = countVerdicts(verdicts, asked);
-    if (sharedSettings().AINITEST.Stat == 1) {
-        const struct {
-            const char* bar;
-            const char* label;
-            int caption;
-            int count;
-        } rows[] = {{"progQwR", "lblQwR", 8, counts.right},
-                    {"progQwN", "lblQwN", 7, counts.wrong},
-                    {"progQwO", "lblQwO", 9, counts.remaining}};
-        for (const auto& row : rows) {
-            SETPROPERTY(runnerWindowName, row.bar, "Value", row.count);
-            SETPROPERTY(runnerWindowName, row.label, "Caption",
-                        statisticsLabel(ALANG(row.caption), row.count, asked));
-        }
-    }
-    return counts.remaining != 0;
+    const StatisticsDisplay display =
+        statisticsDisplay(state.AUSER, static_cast<int>(state.ATEMA.askedCount));
+    if (sharedSettings().AINITEST.Stat == 1)
+        showStatisticsRows(display);
+    return display.questionsLeft;
 }
 
 } // namespace zolvaro

@@ -1,29 +1,38 @@
-// The session actions that the runner window calls but whose work lies
-// beyond starting a session, opening questions and entering answers: judging
-// the answer, the clocks, the hints and the end of a session. The window binds
-// its controls and timers to these functions; each says what it does now.
+// The session actions that the runner window calls beyond starting a session,
+// opening questions and entering answers: judging the answer, the clocks, the
+// hints and the end of a session. The window binds its controls and timers to
+// these functions.
 #pragma once
 
 namespace zolvaro {
 
-// The action of the answer button "OtR". Not built yet: it does nothing, so
-// an open question stays open.
+// The action of the answer button "OtR": reads the open question's entry from
+// its controls and judges it (confirmAnswer, answer_checking.h). A missing
+// answer is refused with "Нет ответа !" and the question stays open; a judged
+// one marks its grid row, closes the question, updates the statistics and
+// then ends the session when nothing is left, or opens the next question when
+// the automatic advance is on. Nothing happens when no question is current.
 void OTREADY();
 
-// The action of the test clock "TmrTst" (every minute). Not built yet: it
-// does nothing.
+// The action of the test clock "TmrTst" (every minute): counts the minute
+// and, when the time limit is reached, shows "Время вышло !" and ends the
+// session without asking once it has been closed (session_clocks.h).
 void TIMERTST();
 
-// The action of the question clock "TmrQ" (every second). Not built yet: it
-// does nothing.
+// The action of the question clock "TmrQ" (every second): adds a second to
+// the current question and shows it; nothing when no question is current.
 void TIMERQ();
 
-// Ends the session; mode 0 asks for confirmation first, 1 does not. Not built
-// yet: it does nothing, so the session goes on.
+// Ends the session; mode 0 (stopSessionMode) asks "Вы закончили работу ?"
+// first and goes on only on "Да", mode 1 does not ask. Nothing happens when
+// no session runs any more (the time ran out while the question was shown).
+// Otherwise: TIME2, the clocks stopped, PROTOCOL (protocol, journal, result
+// window) and the window returned to its values between sessions
+// (session_end.h).
 void ENDTEMA(int mode);
 
-// The action of the hint labels "ButHint" and "ButHint1". Not built yet: it
-// does nothing.
+// The action of the hint labels "ButHint" and "ButHint1": the hint window of
+// the current question, modal, while the clocks keep counting.
 void SHOWHINT();
 
 // Brings the statistics area up to date from the verdicts of the session's

@@ -3,9 +3,13 @@
 // into a test executable; the program is started from that file as a student
 // would start it (MAIN, headless), the pictures are unpacked, a session is
 // started through the real controls and every question is opened from the
-// grid; every picture a page refers to stands beside it, byte for byte the
-// picture the teacher put into the document.
+// grid and answered (all but the last, the right answer to all but one);
+// every picture a page refers to stands beside it, byte for byte the picture
+// the teacher put into the document. The student then stops the session and
+// says "Да" in the dialog: the result window follows, the protocol stands in
+// STD beside the executable and the journal holds the session's record.
 #include "app/main_entry.h"
+#include "markup/answer_matching.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "platform/child_process.h"
@@ -35,6 +39,38 @@ std::set<std::string> pictureReferences(const std::string& page) {
     return names;
 }
 
+// Enters the answer `key` (a question's right answer) into the open question
+// through its controls, as a student who knows it would.
+void enterAnswer(const QuestionRecord& question, const std::string& key) {
+    const std::string window{runnerWindowName};
+    switch (answerKindOf(question.answerType)) {
+    case AnswerKind::Choice:
+        for (std::size_t button = 0; button < key.size(); ++button)
+            if (key[button] == '1')
+                testing::click(window, "LOt" + std::to_string(button + 1));
+        break;
+    case AnswerKind::Text:
+        testing::type(window, "txtDV", windows1251ToUtf8(key.substr(0, key.find("=="))));
+        break;
+    case AnswerKind::Number:
+        testing::type(window, "txtDV", key);
+        break;
+    case AnswerKind::Date: // typed as digits into the mask "99.99.9999"
+        testing::type(window, "txtDV", key.substr(0, 2) + key.substr(3, 2) + key.substr(6));
+        break;
+    case AnswerKind::Order: {
+        // Label k shows k at first, and one more (after n: 1) with each click.
+        const int itemCount = static_cast<int>(key.size());
+        for (int label = 1; label <= itemCount; ++label) {
+            const int clicks = (key[label - 1] - '0' - label + itemCount) % itemCount;
+            for (int click = 0; click < clicks; ++click)
+                testing::click(window, "lblAn" + std::to_string(label));
+        }
+        break;
+    }
+    }
+}
+
 TEST_F(BuiltTestSession, ExampleDocumentIsBuiltStartedAndTakenWithItsPictures) {
     if (findExecutableProgram("soffice").empty())
         GTEST_SKIP() << "soffice is not installed";
@@ -61,12 +97,23 @@ TEST_F(BuiltTestSession, ExampleDocumentIsBuiltStartedAndTakenWithItsPictures) {
         int questionsOpened = 0;
         std::map<std::string, std::string> referenced; // name -> bytes beside the page
         std::vector<std::string> missing;
+        std::vector<std::string> messages;
+        std::vector<std::string> answers; // the records' answers, in grid order
+        std::string resultGrade;
+        int right = 0;
     } seen;
     testing::onWindowShown([&](const std::string& window) {
         if (window == "WinMsg") {
-            testing::click("WinMsg", "But1");
+            seen.messages.push_back(GETPROPERTY("WinMsg", "lblMess", "Value").text());
+            testing::click("WinMsg", "But1"); // "Да" for the Stop question
             return;
         }
+        if (window == "WinRez") {
+            seen.resultGrade = GETPROPERTY("WinRez", "lblRez", "Value").text();
+            testing::click("WinRez", "ButOk");
+            return;
+        }
+        ASSERT_EQ(window, runnerWindowName);
         const std::string work = processState().PATHTMP;
         seen.description = shownPage();
         for (const auto& entry : fs::directory_iterator(work)) {
@@ -85,9 +132,22 @@ TEST_F(BuiltTestSession, ExampleDocumentIsBuiltStartedAndTakenWithItsPictures) {
                 else
                     seen.missing.push_back(name);
             }
+            if (row == rows)
+                break; // the last question stays unanswered
+            const QuestionRecord& question = runnerState().AUSER[row - 1];
+            // The first question gets a wrong answer: its key turned round.
+            const std::string key =
+                row == 1 ? std::string(question.rightAnswer.rbegin(), question.rightAnswer.rend())
+                         : question.rightAnswer;
+            enterAnswer(question, key);
+            click("OtR");
         }
-        // The session's end is not built yet; close as between sessions.
-        runnerState().LTEMA = false;
+        for (const QuestionRecord& question : runnerState().AUSER) {
+            seen.answers.push_back(question.answer1);
+            seen.right += question.verdict == Verdict::Right ? 1 : 0;
+        }
+        click("Start"); // Stop
+        EXPECT_FALSE(runnerState().LTEMA);
         testing::pressHotKey(window, AltModifier, letterKey('X'));
     });
     EXPECT_EQ(MAIN(executable), 0);
@@ -101,6 +161,31 @@ TEST_F(BuiltTestSession, ExampleDocumentIsBuiltStartedAndTakenWithItsPictures) {
     EXPECT_FALSE(seen.referenced.empty());
     for (const auto& [name, bytes] : seen.referenced)
         EXPECT_TRUE(teacherPictures.contains(bytes)) << name;
+
+    // Eight of the nine answers right, the tenth question left.
+    EXPECT_EQ(seen.right, 8);
+    EXPECT_EQ(seen.messages, std::vector<std::string>{"Вы закончили работу ?"_cp1251});
+    EXPECT_EQ(seen.resultGrade, " Оценка - хорошо"_cp1251) << "80%";
+    ASSERT_TRUE(fs::exists(folder / "STD"));
+    std::vector<fs::path> protocols;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder / "STD"))
+        protocols.push_back(entry.path());
+    ASSERT_EQ(protocols.size(), 1u);
+    EXPECT_EQ(protocols[0].filename(), fs::path("Иванов И И_1.rtf"));
+    const std::string protocol = readWholeFile(protocols[0]);
+    EXPECT_TRUE(protocol.starts_with("{\\rtf1"));
+    for (const std::string& expected : {"Иванов И И"_cp1251, "хорошо"_cp1251})
+        EXPECT_NE(protocol.find(expected), std::string::npos) << windows1251ToUtf8(expected);
+    for (const std::string& answer : seen.answers)
+        EXPECT_NE(protocol.find(answer), std::string::npos) << windows1251ToUtf8(answer);
+    EXPECT_EQ(protocol.find("[TABLEA]"), std::string::npos);
+    const std::string journal = readWholeFile(folder / "physics.log");
+    for (const std::string& line :
+         {"Тест: \"Физика, 9 класс\""_cp1251, "Фамилия И О Иванов И И Группа"_cp1251,
+          " Верно - 8   Неверно - 1   Осталось - 1"_cp1251,
+          " Процент -    80% Оценка - хорошо"_cp1251})
+        EXPECT_NE(journal.find(line), std::string::npos) << windows1251ToUtf8(line) << "\n"
+                                                         << windows1251ToUtf8(journal);
 }
 
 } // namespace
