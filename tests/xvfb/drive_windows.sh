@@ -178,18 +178,21 @@ click_at 752 50              # Start
 
 # Questions are opened from the grid (rows 20 high from row 89) and answered
 # with choice button 1 and Ok. A question of another kind refuses that answer
-# with a message, which is closed; the next row is tried until two answers
-# were taken.
+# with a message (looked for during 3 s), which is closed; the next row is
+# tried until two answers were taken. The journal's count of unanswered
+# questions confirms that exactly two were taken. X events reach the program
+# in order, so the short pause after the double click only lets the question
+# settle; it is not what makes the clicks land.
 answered=0
 row=1
 while ((answered < 2)); do
     ((row <= 10)) || fail "fewer than two questions took a choice answer"
     double_click_at 743 $((89 + 20 * (row - 1)))
-    sleep 0.3
+    sleep 0.5
     click_at 410 524 # BOt1
     click_at 590 561 # OtR ("Ok")
     refused=0
-    for _ in $(seq 10); do
+    for _ in $(seq 30); do
         if find_dialog; then
             refused=1
             break
