@@ -28,13 +28,12 @@ for tool in Xvfb xdotool; do
 done
 
 pids=()
+# Stops what is still running, the programs before the X server.
 stop_all() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
+    local index
+    for ((index = ${#pids[@]} - 1; index >= 0; index--)); do
+        kill "${pids[index]}" 2>/dev/null || true
+        wait "${pids[index]}" 2>/dev/null || true
     done
 }
 trap stop_all EXIT
@@ -132,6 +131,20 @@ press_dialog_button() {
     wait_until 10 window_gone "$dialog"
 }
 
+# expect_clean_exit PID WHAT: waits for a program to end and fails unless its
+# exit status is 0 (under the sanitizers a leak or an error makes it non-zero).
+expect_clean_exit() {
+    wait_until 20 bash -c "! kill -0 $1 2>/dev/null"
+    local status=0
+    wait "$1" || status=$?
+    local remaining=() pid
+    for pid in "${pids[@]}"; do
+        [ "$pid" = "$1" ] || remaining+=("$pid")
+    done
+    pids=("${remaining[@]}")
+    ((status == 0)) || fail "$2 ended with status $status"
+}
+
 type_into_box() {
     click_at "$1" "$2"
     xdotool key ctrl+a
@@ -161,7 +174,7 @@ press_dialog_button only
 head -c 25 "$scratch/zolvaro.cfg" | grep -qxF '2,1,0,1,1,1,1,1,1, 1,2,2,' ||
     fail "zolvaro.cfg does not hold the changed options: $(head -c 80 "$scratch/zolvaro.cfg")"
 click_at 782 14 # the window's close button
-wait_until 10 bash -c "! kill -0 $creator 2>/dev/null"
+expect_clean_exit $creator "the creator"
 
 # --- The student: the test executable beside its STD/ folder and journal.
 test_folder=$scratch/READYTEST
@@ -219,4 +232,6 @@ wait_until 10 test -s "$journal"
 journal_text=$(iconv -f WINDOWS-1251 -t UTF-8 "$journal")
 grep -q "Ivanov Petr" <<<"$journal_text" || fail "the journal does not name the student"
 grep -q "Осталось - 8" <<<"$journal_text" || fail "the journal does not count two answers: $journal_text"
+xdotool key alt+x # closes the runner between sessions
+expect_clean_exit $runner "the runner"
 echo "drive_windows: passed ($((row - 1)) rows opened)"
