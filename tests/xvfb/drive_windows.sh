@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# Drives the real windows under Xvfb the way a teacher and a student would,
+# with real X events from xdotool: the teacher starts the creator, types the
+# example document and template into their boxes, changes options (an order
+# option, the window-size and office spinners, a toggle), presses "Создать" and
+# confirms; the student starts the executable found in READYTEST, types a name,
+# presses Start, answers two questions by clicking, presses Stop, confirms and
+# closes the result window. The protocol in STD/ and the journal are checked.
+#
+# Usage: drive_windows.sh PROGRAM SOURCE_DIR SCRATCH_DIR
+# (ZOLVARO_XVFB_ON_FAILURE, when set, is a command run on a failure while the
+# display is still up, for instance one that saves a picture of the screen.)
+# PROGRAM is the built Zolvaro.exe; it is copied into SCRATCH_DIR (emptied
+# first) so that READYTEST/ and zolvaro.cfg are written there. Exits 77 (a
+# skip for CTest) when Xvfb or xdotool is missing. Every wait polls with a
+# bound; everything started here is stopped at the end by its process id.
+set -euo pipefail
+
+program=$1
+source_dir=$2
+scratch=$3
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "drive_windows: $tool is not installed; skipping"
+        exit 77
+    fi
+done
+
+pids=()
+# Stops what is still running, the programs before the X server.
+stop_all() {
+    local index
+    for ((index = ${#pids[@]} - 1; index >= 0; index--)); do
+        kill "${pids[index]}" 2>/dev/null || true
+        wait "${pids[index]}" 2>/dev/null || true
+    done
+}
+trap stop_all EXIT
+
+fail() {
+    echo "drive_windows: FAILED: $*" >&2
+    [ -z "${ZOLVARO_XVFB_ON_FAILURE:-}" ] || $ZOLVARO_XVFB_ON_FAILURE
+    exit 1
+}
+
+# wait_until SECONDS COMMAND...: polls COMMAND every 0.1 s until it succeeds;
+# fails the test after SECONDS.
+wait_until() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while ((tries-- > 0)); do
+        if "$@" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "timed out after ${seconds}s waiting for: $*"
+}
+
+rm -rf "$scratch"
+mkdir -p "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+cp "$program" "$scratch/Zolvaro.exe"
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
+    >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+wait_until 10 test -s "$scratch/display"
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime"
+echo "drive_windows: Xvfb on $DISPLAY, scratch $scratch"
+
+# The program's windows are frameless; they are found by their X class and
+# their title, and clicked at their design places plus the window's position.
+main_window=""
+find_main_window() {
+    main_window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$main_window" ]
+}
+
+# Sets X, Y, WIDTH, HEIGHT (and WINDOW) from a window's geometry.
+read_geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+# A visible window of the program other than the main window (a message
+# dialog or the result window); its id in `dialog`.
+dialog=""
+find_dialog() {
+    local id
+    dialog=""
+    for id in $(xdotool search --onlyvisible --class Zolvaro 2>/dev/null); do
+        if [ "$id" != "$main_window" ] && read_geometry "$id" && ((WIDTH > 50)); then
+            dialog=$id
+            return 0
+        fi
+    done
+    return 1
+}
+# True once the window with id $1 is no longer shown.
+window_gone() {
+    ! xdotool search --onlyvisible --class Zolvaro 2>/dev/null | grep -qx "$1"
+}
+
+# click_at LEFT TOP: a click at a place in the main window.
+click_at() {
+    read_geometry "$main_window"
+    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+}
+double_click_at() {
+    read_geometry "$main_window"
+    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click --repeat 2 --delay 60 1
+}
+
+# press_dialog_button first|second|only: waits for a dialog, clicks one of its
+# buttons (a message dialog's two buttons are 120 wide, 5 apart around the
+# middle, 30 rows above the bottom; a single one is in the middle) and waits
+# for that dialog to go (the next one may already be up).
+press_dialog_button() {
+    wait_until 20 find_dialog
+    read_geometry "$dialog"
+    local column=$((WIDTH / 2))
+    case $1 in
+    first) column=$((WIDTH / 2 - 65)) ;;
+    second) column=$((WIDTH / 2 + 65)) ;;
+    esac
+    xdotool mousemove --sync $((X + column)) $((Y + HEIGHT - 29)) click 1
+    wait_until 10 window_gone "$dialog"
+}
+
+# expect_clean_exit PID WHAT: waits for a program to end and fails unless its
+# exit status is 0 (under the sanitizers a leak or an error makes it non-zero).
+expect_clean_exit() {
+    wait_until 20 bash -c "! kill -0 $1 2>/dev/null"
+    local status=0
+    wait "$1" || status=$?
+    local remaining=() pid
+    for pid in "${pids[@]}"; do
+        [ "$pid" = "$1" ] || remaining+=("$pid")
+    done
+    pids=("${remaining[@]}")
+    ((status == 0)) || fail "$2 ended with status $status"
+}
+
+type_into_box() {
+    click_at "$1" "$2"
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$3"
+}
+
+# --- The teacher: the creator window ("WinGen", 800 x 520).
+(cd "$scratch" && exec ./Zolvaro.exe >creator.log 2>&1) &
+creator=$!
+pids+=($creator)
+wait_until 20 find_main_window '^Zolvaro-QX$'
+read_geometry "$main_window"
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 520 ] || fail "creator window is ${WIDTH}x$HEIGHT"
+
+type_into_box 300 97 "$source_dir/examples/physics.doc"  # txtFP
+type_into_box 300 132 "$source_dir/examples/protocol.rtf" # txtFP1
+click_at 58 253  # ImMix_2: "По тесту" (shuffled)
+click_at 58 413  # ImageNext: the grid stays open while a question is open
+click_at 740 396 # spnScr up: "Минимальный размер", the runner at 800 x 600
+click_at 740 456 # spnOle up: OpenOffice.org
+click_at 687 100 # ButCreate
+press_dialog_button first # "Продолжить"
+# The build converts the document with LibreOffice; its report has one button.
+wait_until 180 test -x "$scratch/READYTEST/physics.exe"
+press_dialog_button only
+# Mix, Ind, Next, Timer, Rep, Auto, Hint, Stat, Log, Clr, Scr, Ole, then the paths.
+head -c 25 "$scratch/zolvaro.cfg" | grep -qxF '2,1,0,1,1,1,1,1,1, 1,2,2,' ||
+    fail "zolvaro.cfg does not hold the changed options: $(head -c 80 "$scratch/zolvaro.cfg")"
+click_at 782 14 # the window's close button
+expect_clean_exit $creator "the creator"
+
+# --- The student: the test executable beside its STD/ folder and journal.
+test_folder=$scratch/READYTEST
+(cd "$test_folder" && exec ./physics.exe >"$scratch/runner.log" 2>&1) &
+runner=$!
+pids+=($runner)
+wait_until 20 find_main_window '^Zolvaro-QX \(physics\)$'
+read_geometry "$main_window"
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "runner window is ${WIDTH}x$HEIGHT"
+
+name="Ivanov Petr"
+type_into_box 370 52 "$name" # txtFio
+click_at 752 50              # Start
+
+# Questions are opened from the grid (rows 20 high from row 89) and answered
+# with choice button 1 and Ok. A question of another kind refuses that answer
+# with a message (looked for during 3 s), which is closed; the next row is
+# tried until two answers were taken. The journal's count of unanswered
+# questions confirms that exactly two were taken. X events reach the program
+# in order, so the short pause after the double click only lets the question
+# settle; it is not what makes the clicks land.
+answered=0
+row=1
+while ((answered < 2)); do
+    ((row <= 10)) || fail "fewer than two questions took a choice answer"
+    double_click_at 743 $((89 + 20 * (row - 1)))
+    sleep 0.5
+    click_at 410 524 # BOt1
+    click_at 590 561 # OtR ("Ok")
+    refused=0
+    for _ in $(seq 30); do
+        if find_dialog; then
+            refused=1
+            break
+        fi
+        sleep 0.1
+    done
+    if ((refused)); then
+        press_dialog_button only
+    else
+        answered=$((answered + 1))
+    fi
+    row=$((row + 1))
+done
+
+click_at 752 50             # Stop
+press_dialog_button first   # "Вы закончили работу ?" - "Да"
+press_dialog_button only    # the result window's Ok
+
+protocol="$test_folder/STD/${name}_1.rtf"
+wait_until 20 test -s "$protocol"
+grep -q "$name" "$protocol" || fail "the protocol does not name the student"
+journal=$test_folder/physics.log
+wait_until 10 test -s "$journal"
+journal_text=$(iconv -f WINDOWS-1251 -t UTF-8 "$journal")
+grep -q "Ivanov Petr" <<<"$journal_text" || fail "the journal does not name the student"
+grep -q "Осталось - 8" <<<"$journal_text" || fail "the journal does not count two answers: $journal_text"
+xdotool key alt+x # closes the runner between sessions
+expect_clean_exit $runner "the runner"
+echo "drive_windows: passed ($((row - 1)) rows opened)"
