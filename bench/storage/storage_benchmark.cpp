@@ -116,19 +116,7 @@ void ExpandLiteralStream(benchmark::State& state) {
     private:
         std::string& out_;
     } sink(compressed);
-    class Source final : public ByteSource {
-    public:
-        explicit Source(std::string_view rest) : rest_(rest) {}
-        long read(char* buffer, std::size_t capacity) override {
-            std::size_t count = std::min(capacity, rest_.size());
-            std::memcpy(buffer, rest_.data(), count);
-            rest_.remove_prefix(count);
-            return static_cast<long>(count);
-        }
-
-    private:
-        std::string_view rest_;
-    } source(text);
+    TextByteSource source(text);
     LzssEncoder encoder;
     encoder.encode(source, sink);
     for (auto _ : state) {

@@ -27,21 +27,6 @@ std::uint32_t readHeader(std::string_view compressed) {
     return value;
 }
 
-// Hands the text to the encoder in one block.
-class TextSource final : public ByteSource {
-public:
-    explicit TextSource(std::string_view text) : rest_(text) {}
-    long read(char* buffer, std::size_t capacity) override {
-        std::size_t count = std::min(capacity, rest_.size());
-        std::memcpy(buffer, rest_.data(), count);
-        rest_.remove_prefix(count);
-        return static_cast<long>(count);
-    }
-
-private:
-    std::string_view rest_;
-};
-
 // Collects the stream behind the header and refuses to grow beyond a limit.
 class BoundedTextSink final : public ByteSink {
 public:
@@ -75,7 +60,7 @@ bool looksIncompressible(std::string_view text, LzssEncoder& encoder) {
     constexpr std::size_t sampleSize = 16384;
     if (text.size() < 4 * sampleSize)
         return false;
-    TextSource sample(text.substr(0, sampleSize));
+    TextByteSource sample(text.substr(0, sampleSize));
     CountingSink sink;
     encoder.encode(sample, sink);
     return sink.count > sampleSize;
@@ -104,7 +89,7 @@ std::string COMPRESSTEXT(std::string_view text) {
     std::string output;
     output.reserve(headerSize + text.size() / 2 + 64);
     appendHeader(output, static_cast<std::uint32_t>(text.size()));
-    TextSource source(text);
+    TextByteSource source(text);
     BoundedTextSink sink(output, limit);
     if (encoder.encode(source, sink) != LzssEncoder::Result::Encoded)
         return rawForm(text);

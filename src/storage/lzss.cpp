@@ -457,4 +457,11 @@ bool LzssStreamDecoder::decode(const char* stream, std::size_t size, ByteSink& s
     return true;
 }
 
+long TextByteSource::read(char* buffer, std::size_t capacity) {
+    const std::size_t count = std::min(capacity, rest_.size());
+    std::memcpy(buffer, rest_.data(), count);
+    rest_.remove_prefix(count);
+    return static_cast<long>(count);
+}
+
 } // namespace zolvaro

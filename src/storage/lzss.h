@@ -43,6 +43,16 @@ public:
     virtual bool write(const char* bytes, std::size_t size) = 0;
 };
 
+// A text in memory as a source: hands out its bytes in order.
+class TextByteSource final : public ByteSource {
+public:
+    explicit TextByteSource(std::string_view text) : rest_(text) {}
+    long read(char* buffer, std::size_t capacity) override;
+
+private:
+    std::string_view rest_;
+};
+
 // The classic encoder. Its state (ring, search trees) is large, so keep one
 // object rather than one per call where that matters.
 class LzssEncoder {

@@ -89,19 +89,7 @@ TEST(LzssEncoder, TakesTheLongestMatchAtEveryStep) {
 
 // The stream the encoder writes for `text`.
 std::string encoded(std::string_view text) {
-    class Source final : public ByteSource {
-    public:
-        explicit Source(std::string_view rest) : rest_(rest) {}
-        long read(char* buffer, std::size_t capacity) override {
-            std::size_t count = std::min(capacity, rest_.size());
-            std::copy_n(rest_.data(), count, buffer);
-            rest_.remove_prefix(count);
-            return static_cast<long>(count);
-        }
-
-    private:
-        std::string_view rest_;
-    } source(text);
+    TextByteSource source(text);
     class Sink final : public ByteSink {
     public:
         bool write(const char* bytes, std::size_t size) override {
