@@ -20,6 +20,7 @@
 #include "markup/windows1251.h"
 #include "protocol/protocol_filling.h"
 #include "protocol/protocol_template.h"
+#include "support/libreoffice_export.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,7 +51,7 @@ std::string contentOf(const fs::path& file) {
 class ThroughLibreOffice : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0)
+        ASSERT_FALSE(findExecutableProgram("soffice").empty())
             << "soffice is missing (package libreoffice-writer-nogui)";
         folder = fs::path(::testing::TempDir()) /
                  ("examples-" + std::to_string(::getpid()) + "-" +
@@ -64,12 +65,7 @@ protected:
     // ...) in the folder; the output's content, empty when there is none.
     std::string converted(const fs::path& source, const std::string& format,
                           const std::string& extension) {
-        const std::string command =
-            "soffice -env:UserInstallation=file://" + (folder / "profile").string() +
-            " --headless --convert-to '" + format + "' --outdir '" + folder.string() + "' '" +
-            source.string() + "' >'" + (folder / "soffice.log").string() + "' 2>&1";
-        [[maybe_unused]] const int exitCode = std::system(command.c_str());
-        return contentOf(folder / (source.stem().string() + "." + extension));
+        return testing::exportedByLibreOffice(source, format, extension, folder);
     }
 
     fs::path folder;
@@ -197,18 +193,6 @@ QuestionRecord answered(Verdict verdict, int sourceNumber, int attempts, std::st
     return record;
 }
 
-// The lines of `text` without the blanks around them.
-std::vector<std::string> trimmedLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        const auto first = line.find_first_not_of(" \r");
-        const auto last = line.find_last_not_of(" \r");
-        lines.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
-    }
-    return lines;
-}
-
 TEST_F(ThroughLibreOffice, ExampleProtocolTemplateFillsWithOneRowPerQuestion) {
     const PreparedTemplate prepared = CREATEFORMPROT(fromFileSystemPath(examples / "protocol.rtf"));
     ASSERT_TRUE(prepared.succeeded()) << windows1251ToUtf8(prepared.error);
@@ -247,7 +231,7 @@ TEST_F(ThroughLibreOffice, ExampleProtocolTemplateFillsWithOneRowPerQuestion) {
     EXPECT_NE(utf8.find("Тест: Физика, 9 класс"), std::string::npos);
     EXPECT_NE(utf8.find("Начало: 09:00, окончание: 09:17"), std::string::npos);
     EXPECT_NE(utf8.find("Оценка: неудовлетворительно"), std::string::npos);
-    const std::vector<std::string> lines = trimmedLines(utf8);
+    const std::vector<std::string> lines = testing::linesWithoutSurroundingBlanks(utf8);
     const auto heading = std::find(lines.begin(), lines.end(), "Секунд");
     ASSERT_NE(heading, lines.end());
     const std::vector<std::string> rows(heading + 1, lines.end());

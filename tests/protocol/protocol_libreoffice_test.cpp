@@ -11,6 +11,7 @@
 #include "markup/windows1251.h"
 #include "protocol/protocol_filling.h"
 #include "protocol/protocol_template.h"
+#include "support/libreoffice_export.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,28 +68,11 @@ std::string filledProtocol(const std::vector<QuestionRecord>& records) {
 std::string textThroughLibreOffice(const std::string& protocol, const fs::path& folder) {
     const fs::path rtf = folder / "protocol.rtf";
     std::ofstream(rtf, std::ios::binary) << protocol;
-    const std::string command =
-        "soffice -env:UserInstallation=file://" + (folder / "profile").string() +
-        " --headless --convert-to 'txt:Text (encoded):MS_1251' --outdir '" + folder.string() +
-        "' '" + rtf.string() + "' >'" + (folder / "soffice.log").string() + "' 2>&1";
-    [[maybe_unused]] const int exitCode = std::system(command.c_str());
-    return contentOf(folder / "protocol.txt");
-}
-
-// The lines of `text` without the blanks around them.
-std::vector<std::string> trimmedLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        const auto first = line.find_first_not_of(" \r");
-        const auto last = line.find_last_not_of(" \r");
-        lines.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
-    }
-    return lines;
+    return testing::exportedByLibreOffice(rtf, "txt:Text (encoded):MS_1251", "txt", folder);
 }
 
 TEST(LibreOfficeReader, ReadsTheFilledProtocolBack) {
-    ASSERT_EQ(std::system("command -v soffice >/dev/null 2>&1"), 0)
+    ASSERT_FALSE(findExecutableProgram("soffice").empty())
         << "soffice is missing (package libreoffice-writer-nogui)";
     const fs::path folder =
         fs::path(::testing::TempDir()) / ("libreoffice-" + std::to_string(::getpid()));
@@ -114,7 +98,7 @@ TEST(LibreOfficeReader, ReadsTheFilledProtocolBack) {
     EXPECT_NE(utf8.find("Процент:     33% Оценка:  хорошо"), std::string::npos);
     // Each cell comes out as a line: behind the heading row stands one
     // table row per question, in session order, and then the signature.
-    const std::vector<std::string> lines = trimmedLines(utf8);
+    const std::vector<std::string> lines = testing::linesWithoutSurroundingBlanks(utf8);
     const auto heading = std::find(lines.begin(), lines.end(), "Секунды");
     ASSERT_NE(heading, lines.end());
     const std::vector<std::string> rows(heading + 1, lines.end());
