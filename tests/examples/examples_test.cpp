@@ -21,6 +21,7 @@
 #include "protocol/protocol_filling.h"
 #include "protocol/protocol_template.h"
 #include "support/libreoffice_export.h"
+#include "support/question_records.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -182,17 +183,6 @@ TEST_F(ThroughLibreOffice, ExamplePicturesStandInTheirQuestionsAndHints) {
     EXPECT_EQ(picturesIn(text), 3u);
 }
 
-QuestionRecord answered(Verdict verdict, int sourceNumber, int attempts, std::string answer,
-                        int seconds) {
-    QuestionRecord record;
-    record.verdict = verdict;
-    record.sourceNumber = sourceNumber;
-    record.attempts = attempts;
-    record.answer1 = std::move(answer);
-    record.seconds = seconds;
-    return record;
-}
-
 TEST_F(ThroughLibreOffice, ExampleProtocolTemplateFillsWithOneRowPerQuestion) {
     const PreparedTemplate prepared = CREATEFORMPROT(fromFileSystemPath(examples / "protocol.rtf"));
     ASSERT_TRUE(prepared.succeeded()) << windows1251ToUtf8(prepared.error);
@@ -212,8 +202,8 @@ TEST_F(ThroughLibreOffice, ExampleProtocolTemplateFillsWithOneRowPerQuestion) {
     facts.askedCount = 2;
     facts.timeLimitMinutes = 20;
     const std::vector<QuestionRecord> records = {
-        answered(Verdict::Right, 7, 1, "ДИНАМОМЕТР"_cp1251, 31),
-        answered(Verdict::Wrong, 3, 2, "2.0", 64),
+        testing::answeredOnce(Verdict::Right, 7, 1, "ДИНАМОМЕТР"_cp1251, 31),
+        testing::answeredOnce(Verdict::Wrong, 3, 2, "2.0", 64),
     };
     SessionSummary summary = summarizeSession(records, facts.askedCount);
     summary.grade = "неудовлетворительно"_cp1251;

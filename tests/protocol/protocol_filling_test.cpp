@@ -3,6 +3,7 @@
 // session that look like placeholders or marks.
 #include "markup/windows1251.h"
 #include "protocol/protocol_filling.h"
+#include "support/question_records.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -64,20 +65,6 @@ ProtocolFacts knownFacts() {
     return facts;
 }
 
-QuestionRecord question(Verdict verdict, int sourceNumber, int attempts,
-                        std::vector<std::string> answers, int seconds) {
-    QuestionRecord record;
-    record.verdict = verdict;
-    record.sourceNumber = sourceNumber;
-    record.attempts = attempts;
-    answers.resize(3);
-    record.answer1 = answers[0];
-    record.answer2 = answers[1];
-    record.answer3 = answers[2];
-    record.seconds = seconds;
-    return record;
-}
-
 SessionSummary knownSummary() {
     return {.right = 2, .wrong = 1, .missed = 0, .percentage = 66.7, .grade = "good"};
 }
@@ -115,8 +102,8 @@ TEST(SessionTexts, AreEscapedAndNeverFilledAgain) {
     facts.group = "HINT";
     facts.title = "Quiz!! TABLEA PERCENT";
     const std::vector<QuestionRecord> records = {
-        question(Verdict::Wrong, 4, 1, {"!!{a}"}, 5),
-        question(Verdict::Right, 9, 1, {"NUMTEST"}, 6),
+        testing::answeredQuestion(Verdict::Wrong, 4, 1, {"!!{a}"}, 5),
+        testing::answeredQuestion(Verdict::Right, 9, 1, {"NUMTEST"}, 6),
     };
     const std::string protocol =
         filled("SURNAME/GROUP/NAMETEST\\par TABLEA\\par [FACTANS]TABLEA\\par end", facts, records);
@@ -127,9 +114,9 @@ TEST(SessionTexts, AreEscapedAndNeverFilledAgain) {
 
 TEST(RowBlock, RepeatsTheRowOncePerQuestion) {
     const std::vector<QuestionRecord> records = {
-        question(Verdict::Right, 7, 3, {"2", "13", "4"}, 12),
-        question(Verdict::Wrong, 12, 1, {"2"}, 100000),
-        question(Verdict::Unanswered, 1, 5, {"A", "", "C"}, 0),
+        testing::answeredQuestion(Verdict::Right, 7, 3, {"2", "13", "4"}, 12),
+        testing::answeredQuestion(Verdict::Wrong, 12, 1, {"2"}, 100000),
+        testing::answeredQuestion(Verdict::Unanswered, 1, 5, {"A", "", "C"}, 0),
     };
     const std::string templateText = "{head QUESEL\\par TABLEA\\par "
                                      "\\trowd NUMTEST|NUMTHEME|TYPEANS|COUNTATT|FACTANS|TIMEQUE"
@@ -145,7 +132,8 @@ TEST(RowBlock, RepeatsTheRowOncePerQuestion) {
 }
 
 TEST(RowBlock, ClosesTheGapWhereItStood) {
-    const std::vector<QuestionRecord> one = {question(Verdict::Right, 1, 1, {"x"}, 1)};
+    const std::vector<QuestionRecord> one = {
+        testing::answeredQuestion(Verdict::Right, 1, 1, {"x"}, 1)};
     const struct {
         std::string templateText;
         std::vector<QuestionRecord> records;
@@ -170,8 +158,8 @@ TEST(RowBlock, ClosesTheGapWhereItStood) {
 
 TEST(RowBlock, LeavesTheTemplatesOwnMarksAlone) {
     const std::vector<QuestionRecord> records = {
-        question(Verdict::Right, 1, 1, {"x"}, 1),
-        question(Verdict::Right, 2, 1, {"y"}, 1),
+        testing::answeredQuestion(Verdict::Right, 1, 1, {"x"}, 1),
+        testing::answeredQuestion(Verdict::Right, 2, 1, {"y"}, 1),
     };
     // "!!" in the template's own text, even inside the row, is plain text:
     // the rows are neither copied there nor multiplied.
@@ -180,9 +168,9 @@ TEST(RowBlock, LeavesTheTemplatesOwnMarksAlone) {
 }
 
 TEST(RowPlaceholders, StayBareWordsWithoutARowBlock) {
-    EXPECT_EQ(
-        filled("NUMTEST TYPEANS QUESEL", knownFacts(), {question(Verdict::Right, 1, 1, {"x"}, 1)}),
-        "NUMTEST TYPEANS    3");
+    EXPECT_EQ(filled("NUMTEST TYPEANS QUESEL", knownFacts(),
+                     {testing::answeredQuestion(Verdict::Right, 1, 1, {"x"}, 1)}),
+              "NUMTEST TYPEANS    3");
 }
 
 TEST(TemplateKinds, NotprotMeansNoProtocolAndAnEmptyTemplateAnEmptyOne) {

@@ -9,6 +9,7 @@
 #include "markup/windows1251.h"
 #include "protocol/protocol_filling.h"
 #include "protocol/protocol_template.h"
+#include "support/question_records.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,28 +31,14 @@ std::string contentOf(const fs::path& file) {
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-QuestionRecord answered(Verdict verdict, int sourceNumber, int attempts,
-                        std::vector<std::string> answers, int seconds) {
-    QuestionRecord record;
-    record.verdict = verdict;
-    record.sourceNumber = sourceNumber;
-    record.attempts = attempts;
-    answers.resize(3);
-    record.answer1 = answers[0];
-    record.answer2 = answers[1];
-    record.answer3 = answers[2];
-    record.seconds = seconds;
-    return record;
-}
-
 // A session of four asked questions out of ten: two right, one wrong, one
 // skipped; the texts hold Cyrillic letters and RTF's special characters.
 std::string protocolOfKnownSession(std::string_view templateText) {
     const std::vector<QuestionRecord> records = {
-        answered(Verdict::Right, 3, 1, {"МОСКВА"_cp1251}, 42),
-        answered(Verdict::Wrong, 7, 3, {"2", "13", "4"}, 95),
-        answered(Verdict::Unanswered, 10, 0, {}, 0),
-        answered(Verdict::Right, 1, 2, {"0110", "1010"}, 17),
+        testing::answeredQuestion(Verdict::Right, 3, 1, {"МОСКВА"_cp1251}, 42),
+        testing::answeredQuestion(Verdict::Wrong, 7, 3, {"2", "13", "4"}, 95),
+        testing::answeredQuestion(Verdict::Unanswered, 10, 0, {}, 0),
+        testing::answeredQuestion(Verdict::Right, 1, 2, {"0110", "1010"}, 17),
     };
     ProtocolFacts facts;
     facts.userName = "Иванов И.И."_cp1251;

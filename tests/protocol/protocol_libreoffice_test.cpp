@@ -12,6 +12,7 @@
 #include "protocol/protocol_filling.h"
 #include "protocol/protocol_template.h"
 #include "support/libreoffice_export.h"
+#include "support/question_records.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,17 +33,6 @@ namespace fs = std::filesystem;
 std::string contentOf(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-QuestionRecord answered(Verdict verdict, int sourceNumber, int attempts, std::string answer,
-                        int seconds) {
-    QuestionRecord record;
-    record.verdict = verdict;
-    record.sourceNumber = sourceNumber;
-    record.attempts = attempts;
-    record.answer1 = std::move(answer);
-    record.seconds = seconds;
-    return record;
 }
 
 std::string filledProtocol(const std::vector<QuestionRecord>& records) {
@@ -80,9 +70,9 @@ TEST(LibreOfficeReader, ReadsTheFilledProtocolBack) {
     fs::create_directories(folder);
 
     const std::vector<QuestionRecord> records = {
-        answered(Verdict::Right, 17, 1, "ПАРИЖ"_cp1251, 40),
-        answered(Verdict::Wrong, 4, 2, "ANSWER-B", 75),
-        answered(Verdict::Unanswered, 9, 0, "", 3),
+        testing::answeredOnce(Verdict::Right, 17, 1, "ПАРИЖ"_cp1251, 40),
+        testing::answeredOnce(Verdict::Wrong, 4, 2, "ANSWER-B", 75),
+        testing::answeredOnce(Verdict::Unanswered, 9, 0, "", 3),
     };
     const std::string text = textThroughLibreOffice(filledProtocol(records), folder);
     ASSERT_FALSE(text.empty()) << contentOf(folder / "soffice.log");
