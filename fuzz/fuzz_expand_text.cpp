@@ -2,6 +2,7 @@
 // with the piecewise stream decoder, which knows no stated size (a text that
 // expanded is exactly what the stream produces; a stream called too short or
 // too long produces fewer or more bytes than its header states).
+#include "fuzz_support.h"
 #include "storage/compressed_text.h"
 #include "storage/lzss.h"
 
@@ -22,10 +23,7 @@ public:
     std::string collected;
 };
 
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using zolvaro::fuzzing::require;
 
 } // namespace
 

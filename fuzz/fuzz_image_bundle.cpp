@@ -2,6 +2,7 @@
 // entry lies within the file, unpacking (stored and expanded) writes only
 // plain files directly into the output directory, and a stored member never
 // holds more bytes than the bundle file.
+#include "fuzz_support.h"
 #include "storage/file.h"
 #include "storage/image_bundle.h"
 
@@ -17,36 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-// A private scratch directory holding the bundle and the output directory.
-// A private scratch directory for one input, removed with everything in it
-// when the input is done.
-class Scratch {
-public:
-    Scratch()
-        : path_(fs::temp_directory_path() / ("zolvaro-fuzz-bundle-" + std::to_string(::getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using zolvaro::fuzzing::require;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolvaro;
-    const Scratch scratch;
+    const zolvaro::fuzzing::ScratchDirectory scratch("bundle");
     const fs::path bundlePath = scratch.path() / "bundle";
     const fs::path output = scratch.path() / "out";
     {

@@ -4,6 +4,7 @@
 // reached. Beyond not crashing: a read index describes only bytes between the
 // executable's end and the index, RESTOFILE gives a documented code, and an
 // update of a readable file keeps every resource and adds the new one.
+#include "fuzz_support.h"
 #include "storage/file.h"
 #include "storage/resource_index.h"
 #include "storage/resource_store.h"
@@ -20,30 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-// A private scratch directory for one input, removed with everything in it
-// when the input is done.
-class Scratch {
-public:
-    Scratch()
-        : path_(fs::temp_directory_path() /
-                ("zolvaro-fuzz-resources-" + std::to_string(::getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using zolvaro::fuzzing::require;
 
 std::uint64_t numberAt(const std::string& bytes, std::size_t at, int size) {
     std::uint64_t value = 0;
@@ -76,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     if ((data[0] & 1) != 0 && bytes.size() >= resourceTrailerSize)
         makeTrailerPlausible(bytes);
-    const Scratch scratch;
+    const zolvaro::fuzzing::ScratchDirectory scratch("resources");
     const std::string path = (scratch.path() / "Physics").string();
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
