@@ -23,5 +23,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Making and taking tests")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The pages are drawn with Liberation fonts; the shared-library scan cannot see that.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer")
 include(CPack)

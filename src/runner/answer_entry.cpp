@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdio>
+#include <charconv>
+#include <string>
+#include <system_error>
 
 namespace zolvaro {
 
@@ -75,11 +77,12 @@ bool fitsNumericMask(std::string_view mask, std::string_view entry) {
 
 std::string numberAnswerText(double value, int decimalPlaces) {
     assert(decimalPlaces >= 0);
-    const int size = std::snprintf(nullptr, 0, "%.*f", decimalPlaces, value);
-    assert(size > 0);
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", decimalPlaces, value);
-    text.resize(static_cast<std::size_t>(size));
+    // The widest double in fixed notation has 309 whole digits and a sign.
+    std::string text(312 + static_cast<std::size_t>(decimalPlaces), '\0');
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value,
+                                            std::chars_format::fixed, decimalPlaces);
+    assert(error == std::errc());
+    text.resize(static_cast<std::size_t>(end - text.data()));
     return withoutNegativeZero(std::move(text));
 }
 
