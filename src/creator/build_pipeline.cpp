@@ -3,7 +3,7 @@
 
 #include "creator/bracket_tags.h"
 #include "creator/question_numbering.h"
-#include "markup/create_settings.h"
+#include "creator/create_settings.h"
 #include "markup/file_system_path.h"
 #include "markup/initest.h"
 #include "markup/test_validation.h"

@@ -5,7 +5,7 @@
 // bracket normalisation and question numbering (bracket_tags.h,
 // question_numbering.h), validation (markup/test_validation.h), the protocol
 // template (protocol/protocol_template.h), the author's confirmation, the
-// settings (markup/create_settings.h) and the packaging
+// settings (creator/create_settings.h) and the packaging
 // (executable_packaging.h). Every stage that finds a fault shows one message
 // through the front end and ends the build. RUNGENER (the creator window's
 // "Создать") and the command-line builder run this same function.

@@ -10,15 +10,13 @@
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
+#include "storage/file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace zolvaro {
 
@@ -34,17 +32,26 @@ std::vector<std::string> helpFileCandidates(const std::string& PATHAPP) {
 }
 
 // 0 when `path` is a regular file that can be opened for reading, otherwise
-// the system's error number.
+// the system's error number (EACCES where the system gives none).
 int openingError(const std::string& path) {
-    const int descriptor = ::open(toFileSystemPath(path).c_str(), O_RDONLY);
-    if (descriptor < 0)
-        return errno;
-    struct stat status {};
-    const int error = ::fstat(descriptor, &status) != 0 ? errno
-                      : S_ISREG(status.st_mode)         ? 0
-                                                        : EISDIR;
-    ::close(descriptor);
-    return error;
+    errno = 0;
+    File file = File::openForReading(path);
+    if (!file.isOpen())
+        return errno != 0 ? errno : EACCES;
+    return file.isRegularFile() ? 0 : EISDIR;
+}
+
+// Whether the program may create files in `folder`: a file is made there and
+// removed again, which also tells the truth where permissions are access
+// lists rather than mode bits.
+bool acceptsNewFiles(const std::string& folder) {
+    std::string probePath;
+    File probe = File::createBeside(folder + ".zolvaro-probe", probePath);
+    if (!probe.isOpen())
+        return false;
+    probe.close();
+    removeFileQuietly(probePath);
+    return true;
 }
 
 // Step 1: the manual, or the empty text with the toolkit's message shown.
@@ -100,9 +107,11 @@ CreatorWindowState& creatorWindowState() {
 }
 
 std::string creatorFilesFolder(const std::string& PATHAPP) {
-    if (::access(toFileSystemPath(PATHAPP).c_str(), W_OK) == 0)
+    if (acceptsNewFiles(PATHAPP))
         return PATHAPP;
     const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+        home = std::getenv("USERPROFILE");
     if (home == nullptr || *home == '\0')
         return PATHAPP;
     const fs::path folder = fs::path(home) / "Zolvaro";

@@ -102,10 +102,4 @@ CreatorSettings READGENCFG(const std::filesystem::path& folder) {
     return readCreatorSettingsText(text);
 }
 
-FileReplacement writeCreatorSettingsFile(const std::filesystem::path& folder,
-                                         const SettingsFields& fields, const CreatorPaths& paths) {
-    return replaceFileContent(folder / creatorSettingsFileName,
-                              creatorSettingsFileText(fields, paths));
-}
-
 } // namespace zolvaro

@@ -13,7 +13,6 @@
 // A file whose checksum does not match is ignored as a whole.
 #pragma once
 
-#include "markup/file_replacement.h"
 #include "markup/settings_fields.h"
 
 #include <filesystem>
@@ -58,10 +57,5 @@ CreatorSettings readCreatorSettingsText(std::string_view fileText);
 // Reads "zolvaro.cfg" in `folder`. A missing, unreadable or damaged file gives
 // the defaults silently.
 CreatorSettings READGENCFG(const std::filesystem::path& folder);
-
-// Creates or replaces "zolvaro.cfg" in `folder` (markup/file_replacement.h:
-// the old file stays whole when writing fails).
-FileReplacement writeCreatorSettingsFile(const std::filesystem::path& folder,
-                                         const SettingsFields& fields, const CreatorPaths& paths);
 
 } // namespace zolvaro

@@ -3,12 +3,11 @@
 
 #include "markup/file_system_path.h"
 #include "markup/text.h"
+#include "storage/file.h"
 
 #include <cassert>
-#include <cstdio>
 #include <random>
 #include <system_error>
-#include <unistd.h>
 
 namespace zolvaro {
 
@@ -51,8 +50,9 @@ std::filesystem::path writeNewFileBeside(const std::filesystem::path& folder,
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path file =
             folder / (".protocol-" + std::to_string(numbers()) + ".tmp");
-        std::FILE* stream = std::fopen(file.c_str(), "wbx");
-        if (stream == nullptr) {
+        const std::string path = fromFileSystemPath(file);
+        File stream = File::createNew(path);
+        if (!stream.isOpen()) {
             std::error_code error;
             if (std::filesystem::exists(file, error))
                 continue;
@@ -61,13 +61,10 @@ std::filesystem::path writeNewFileBeside(const std::filesystem::path& folder,
         // On the disk before it gets its name, so that a protocol is never
         // seen half written, not even after a power cut.
         const bool written =
-            std::fwrite(content.data(), 1, content.size(), stream) == content.size() &&
-            std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
-        const bool closed = std::fclose(stream) == 0;
-        if (written && closed)
+            stream.writeAll(content.data(), content.size()) && stream.flushToDisk();
+        if (stream.close() && written)
             return file;
-        std::error_code error;
-        std::filesystem::remove(file, error);
+        removeFileQuietly(path);
         return {};
     }
     return {};

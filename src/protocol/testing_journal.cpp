@@ -1,16 +1,12 @@
 // The journal's name, its header and records, and the appending.
 #include "protocol/testing_journal.h"
 
-#include "markup/file_system_path.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "protocol/result_texts.h"
+#include "storage/file.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace zolvaro {
 
@@ -24,61 +20,39 @@ constexpr std::string_view journalExtension = ".log";
 // opening it is tried again before giving up.
 constexpr int openingAttempts = 3;
 
-// Writes all of `bytes` to `descriptor`, going on after interruptions and
-// short writes. The number of bytes written: less than the size on failure.
-std::size_t writeAll(int descriptor, std::string_view bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count > 0)
-            written += static_cast<std::size_t>(count);
-        else if (count == 0 || errno != EINTR)
-            break;
-    }
-    return written;
-}
-
-// Writes a new journal, header and first record, into the file just created
-// as `descriptor`, and closes it. On failure the file is removed again: it
-// held nothing before.
-JournalOutcome fillNewJournal(int descriptor, const std::filesystem::path& file,
-                              std::string_view content) {
-    const bool written = writeAll(descriptor, content) == content.size();
-    const bool closed = ::close(descriptor) == 0;
-    if (written && closed)
+// Writes a new journal, header and first record, into the file just created,
+// and closes it. On failure the file is removed again: it held nothing before.
+JournalOutcome fillNewJournal(File journal, const std::string& path, std::string_view content) {
+    const bool written = journal.writeAll(content.data(), content.size());
+    if (journal.close() && written)
         return journalAppended;
-    ::unlink(file.c_str());
+    removeFileQuietly(path);
     return journalWriteFailed;
 }
 
-// Takes off the `written` bytes of a record that this descriptor appended
-// last, unless something was appended behind them meanwhile: the journal
-// keeps exactly what it held before.
-void removeUnfinishedRecord(int descriptor, std::size_t written) {
-    const off_t end = ::lseek(descriptor, 0, SEEK_CUR);
-    struct stat status {};
-    if (end < static_cast<off_t>(written) || ::fstat(descriptor, &status) != 0 ||
-        status.st_size != end)
+// Takes off the `written` bytes of a record that this file appended last,
+// unless something was appended behind them meanwhile: the journal keeps
+// exactly what it held before.
+void removeUnfinishedRecord(File& journal, std::size_t written) {
+    const std::optional<std::uint64_t> end = journal.position();
+    const std::optional<std::uint64_t> size = journal.size();
+    if (!end || !size || *end < written || *size != *end)
         return;
-    [[maybe_unused]] const int ignored = ::ftruncate(descriptor, end - static_cast<off_t>(written));
+    journal.truncate(*end - written);
 }
 
-// Appends `record` to the journal opened for appending as `descriptor`, and
-// closes it.
-JournalOutcome appendToOpenJournal(int descriptor, std::string_view record) {
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
+// Appends `record` to the journal opened for appending, and closes it.
+JournalOutcome appendToOpenJournal(File journal, std::string_view record) {
+    if (!journal.isRegularFile())
         return journalOpenFailed;
-    }
-    const std::size_t written = writeAll(descriptor, record);
+    const std::size_t written = journal.writeAsMuchAs(record);
     if (written != record.size()) {
         if (written > 0)
-            removeUnfinishedRecord(descriptor, written);
-        ::close(descriptor);
+            removeUnfinishedRecord(journal, written);
+        journal.close();
         return journalWriteFailed;
     }
-    return ::close(descriptor) == 0 ? journalAppended : journalWriteFailed;
+    return journal.close() ? journalAppended : journalWriteFailed;
 }
 
 } // namespace
@@ -112,19 +86,19 @@ std::string journalRecord(const ProtocolFacts& facts, const SessionSummary& summ
 
 JournalOutcome appendJournalRecord(std::string_view journalFile, std::string_view header,
                                    std::string_view record) {
-    const std::filesystem::path file = toFileSystemPath(journalFile);
-    constexpr int appending = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY;
+    const std::string path(journalFile);
     for (int attempt = 0; attempt < openingAttempts; ++attempt) {
-        const int created = ::open(file.c_str(), appending | O_CREAT | O_EXCL, 0666);
-        if (created >= 0)
-            return fillNewJournal(created, file, std::string(header).append(record));
-        if (errno != EEXIST)
+        OpeningFailure failure;
+        File created = File::openForAppending(path, Appending::CreateNew, failure);
+        if (created.isOpen())
+            return fillNewJournal(std::move(created), path, std::string(header).append(record));
+        if (failure != OpeningFailure::AlreadyExists)
             return journalCreateFailed;
         // Never blocks on a pipe in the journal's place.
-        const int existing = ::open(file.c_str(), appending | O_NONBLOCK);
-        if (existing >= 0)
-            return appendToOpenJournal(existing, record);
-        if (errno != ENOENT)
+        File existing = File::openForAppending(path, Appending::ExistingOnly, failure);
+        if (existing.isOpen())
+            return appendToOpenJournal(std::move(existing), record);
+        if (failure != OpeningFailure::Missing)
             return journalOpenFailed;
     }
     return journalOpenFailed;

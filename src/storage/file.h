@@ -1,8 +1,10 @@
-// Plain binary files for the package storage, with a switch that makes any one
-// file operation fail on purpose.
+// Plain binary files, with a switch that makes any one file operation fail on
+// purpose: the program's file layer.
 //
-// The codec, the image bundle and the resource store do all their file work
-// through this wrapper over POSIX descriptors. Every call that can fail (open,
+// The codec, the image bundle, the resource store, the protocols, the journal
+// and the settings file do all their file work through this wrapper over the
+// system's files (POSIX descriptors in file_posix.cpp, Win32 handles in
+// file_windows.cpp; file.cpp holds what both share). Every call that can fail (open,
 // create, read, write, seek, size, flush, close, rename, remove, mode change)
 // first asks the fault switch whether it is to fail; a test arms the switch to
 // fail the n-th operation from now and so walks through every error path of an
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zolvaro {
 
@@ -36,7 +39,21 @@ private:
     static bool fired_;
 };
 
-// An open file descriptor, closed when the object goes away. A File that could
+// Why opening a file failed, where a caller tells the cases apart.
+enum class OpeningFailure {
+    None,
+    AlreadyExists, // a new file was asked for and the name is taken
+    Missing,       // an existing file was asked for and there is none
+    Other,
+};
+
+// How a file for appending is opened.
+enum class Appending {
+    CreateNew,    // the file must not exist yet
+    ExistingOnly, // the file must exist; a pipe in its place never blocks
+};
+
+// An open file, closed when the object goes away. A File that could
 // not be opened is not open; every operation on it fails.
 class File {
 public:
@@ -61,8 +78,12 @@ public:
     // A new file with a unique name in the directory of `path`, beginning with
     // its name; the name made is stored in `temporaryPath`.
     static File createBeside(const std::string& path, std::string& temporaryPath);
+    // A file for appending only: every write goes to its end, even when other
+    // processes append to it too. `failure` tells why nothing was opened.
+    static File openForAppending(const std::string& path, Appending appending,
+                                 OpeningFailure& failure);
 
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return handle_ != noHandle; }
 
     // Up to `capacity` bytes from the current position; 0 at the end of the
     // file, -1 on a read error.
@@ -75,11 +96,22 @@ public:
     bool readAt(std::uint64_t offset, char* buffer, std::size_t size);
     // All `size` bytes at the current position; false when any is not written.
     bool writeAll(const char* buffer, std::size_t size);
+    // Writes what it can of `bytes`: the number of bytes written, less than
+    // their size on an error.
+    std::size_t writeAsMuchAs(std::string_view bytes);
     bool seek(std::uint64_t offset);
+    // The current position, or nothing on an error.
+    std::optional<std::uint64_t> position();
+    // Cuts the file to `size` bytes.
+    bool truncate(std::uint64_t size);
+    // Whether the file is a plain file (not a pipe, device or directory).
+    bool isRegularFile();
 
     // The file's size in bytes, or nothing on an error.
     std::optional<std::uint64_t> size();
     // The permission bits (including set-id and sticky bits), or nothing.
+    // Windows has no such bits: there a file reads as 0666 (0444 when
+    // read-only), and setting them only sets or clears read-only.
     std::optional<unsigned> mode();
     bool setMode(unsigned mode);
     // Hands the written bytes to the disk (fsync); false on an error.
@@ -88,11 +120,16 @@ public:
     // is gone either way). Closing a file that is not open succeeds.
     bool close();
 
-private:
-    explicit File(int descriptor) : descriptor_(descriptor) {}
-    static File openWithFlags(const std::string& path, int flags, unsigned mode);
+    // The system's handle: a descriptor on POSIX, a HANDLE on Windows.
+    using NativeHandle = std::intptr_t;
+    static constexpr NativeHandle noHandle = -1;
 
-    int descriptor_ = -1;
+private:
+    explicit File(NativeHandle handle) : handle_(handle) {}
+    // Closes the handle without consulting the fault switch; false on an error.
+    static bool closeHandle(NativeHandle handle);
+
+    NativeHandle handle_ = noHandle;
 };
 
 // Renames `from` to `to`, replacing whatever has that name (a symbolic link is
@@ -103,5 +140,12 @@ bool removeFile(const std::string& path);
 // Removes `path` without consulting the fault switch: cleanup after a failure
 // must not fail in turn.
 void removeFileQuietly(const std::string& path);
+// Makes the renames in `directory` durable (fsync of the directory on POSIX;
+// Windows commits them with the rename). Failure loses nothing that was there
+// and is not reported.
+void flushDirectoryQuietly(const std::string& directory);
+// The file `path` names after following every symbolic link, absolute; nothing
+// when it does not exist.
+std::optional<std::string> resolvedFilePath(const std::string& path);
 
 } // namespace zolvaro

@@ -7,8 +7,6 @@
 #include "storage/resource_index.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <vector>
 
 namespace zolvaro {
@@ -20,12 +18,7 @@ constexpr std::size_t copyBufferSize = 1 << 16;
 // The file an update works on: a symbolic link is followed to its target, so
 // that the rename replaces the file, not the link.
 std::optional<std::string> resolvedPath(const std::string& path) {
-    if (path.empty())
-        return std::nullopt;
-    char resolved[PATH_MAX];
-    if (::realpath(toFileSystemPath(path).c_str(), resolved) == nullptr)
-        return std::nullopt;
-    return fromFileSystemPath(resolved);
+    return resolvedFilePath(path);
 }
 
 // Copies `size` bytes from `offset` of `from` to the end of `to`.

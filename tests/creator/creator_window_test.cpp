@@ -5,6 +5,7 @@
 // and the creator's folder for a program that cannot write beside itself.
 #include "app/process_state.h"
 #include "app/shell_fixture.h"
+#include "creator/create_settings.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
 #include "markup/colour_schemes.h"

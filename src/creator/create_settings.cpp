@@ -1,9 +1,15 @@
 // The settings step of a build.
-#include "markup/create_settings.h"
+#include "creator/create_settings.h"
 
 #include "markup/initest.h"
 
 namespace zolvaro {
+
+FileReplacement writeCreatorSettingsFile(const std::filesystem::path& folder,
+                                         const SettingsFields& fields, const CreatorPaths& paths) {
+    return replaceFileContent(folder / creatorSettingsFileName,
+                              creatorSettingsFileText(fields, paths));
+}
 
 std::string CREATEINI(const SettingsFields& fields, const CreatorPaths& paths,
                       const std::filesystem::path& folder) {

@@ -4,11 +4,17 @@
 
 #include "markup/creator_settings_file.h"
 #include "markup/settings_fields.h"
+#include "storage/file_replacement.h"
 
 #include <filesystem>
 #include <string>
 
 namespace zolvaro {
+
+// Creates or replaces "zolvaro.cfg" in `folder` (storage/file_replacement.h:
+// the old file stays whole when writing fails).
+FileReplacement writeCreatorSettingsFile(const std::filesystem::path& folder,
+                                         const SettingsFields& fields, const CreatorPaths& paths);
 
 // Rewrites "zolvaro.cfg" in `folder` with `fields` (the options as the creator
 // window shows them) and `paths`, and returns the INITEST string of `fields`.

@@ -1,0 +1,207 @@
+// The file wrapper over POSIX descriptors.
+#include "markup/file_system_path.h"
+#include "storage/file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zolvaro {
+namespace {
+
+int descriptorOf(File::NativeHandle handle) {
+    return static_cast<int>(handle);
+}
+
+File::NativeHandle openDescriptor(const std::string& path, int flags, unsigned mode) {
+    int descriptor;
+    do {
+        descriptor =
+            ::open(toFileSystemPath(path).c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+} // namespace
+
+bool File::closeHandle(NativeHandle handle) {
+    return ::close(descriptorOf(handle)) == 0;
+}
+
+File File::openForReading(const std::string& path) {
+    if (path.empty() || FileFaults::shouldFail())
+        return File();
+    return File(openDescriptor(path, O_RDONLY, 0));
+}
+
+File File::openForUpdate(const std::string& path) {
+    if (path.empty() || FileFaults::shouldFail())
+        return File();
+    return File(openDescriptor(path, O_WRONLY, 0));
+}
+
+File File::createOrTruncate(const std::string& path) {
+    if (path.empty() || FileFaults::shouldFail())
+        return File();
+    return File(openDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+}
+
+File File::createNew(const std::string& path, unsigned mode) {
+    if (path.empty() || FileFaults::shouldFail())
+        return File();
+    return File(openDescriptor(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
+}
+
+File File::createBeside(const std::string& path, std::string& temporaryPath) {
+    if (path.empty() || FileFaults::shouldFail())
+        return File();
+    std::string pattern = toFileSystemPath(path).native() + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return File();
+    temporaryPath = fromFileSystemPath(name.data());
+    return File(descriptor);
+}
+
+File File::openForAppending(const std::string& path, Appending appending, OpeningFailure& failure) {
+    failure = OpeningFailure::Other;
+    if (path.empty() || FileFaults::shouldFail())
+        return File();
+    const int flags = O_WRONLY | O_APPEND | O_NOCTTY |
+                      (appending == Appending::CreateNew ? O_CREAT | O_EXCL : O_NONBLOCK);
+    const NativeHandle handle = openDescriptor(path, flags, 0666);
+    if (handle >= 0)
+        failure = OpeningFailure::None;
+    else if (errno == EEXIST)
+        failure = OpeningFailure::AlreadyExists;
+    else if (errno == ENOENT)
+        failure = OpeningFailure::Missing;
+    return File(handle < 0 ? noHandle : handle);
+}
+
+long File::readSome(char* buffer, std::size_t capacity) {
+    if (handle_ == noHandle || FileFaults::shouldFail())
+        return -1;
+    ssize_t count;
+    do {
+        count = ::read(descriptorOf(handle_), buffer, capacity);
+    } while (count < 0 && errno == EINTR);
+    return static_cast<long>(count);
+}
+
+std::size_t File::writeAsMuchAs(std::string_view bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        if (handle_ == noHandle || FileFaults::shouldFail())
+            break;
+        const ssize_t count =
+            ::write(descriptorOf(handle_), bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        written += static_cast<std::size_t>(count);
+    }
+    return written;
+}
+
+bool File::seek(std::uint64_t offset) {
+    if (handle_ == noHandle || FileFaults::shouldFail() || offset > INT64_MAX)
+        return false;
+    return ::lseek(descriptorOf(handle_), static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+std::optional<std::uint64_t> File::position() {
+    if (handle_ == noHandle || FileFaults::shouldFail())
+        return std::nullopt;
+    const off_t position = ::lseek(descriptorOf(handle_), 0, SEEK_CUR);
+    if (position < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(position);
+}
+
+bool File::truncate(std::uint64_t size) {
+    if (handle_ == noHandle || FileFaults::shouldFail() || size > INT64_MAX)
+        return false;
+    return ::ftruncate(descriptorOf(handle_), static_cast<off_t>(size)) == 0;
+}
+
+bool File::isRegularFile() {
+    struct stat status {};
+    if (handle_ == noHandle || FileFaults::shouldFail() ||
+        ::fstat(descriptorOf(handle_), &status) != 0)
+        return false;
+    return S_ISREG(status.st_mode);
+}
+
+std::optional<std::uint64_t> File::size() {
+    struct stat status {};
+    if (handle_ == noHandle || FileFaults::shouldFail() ||
+        ::fstat(descriptorOf(handle_), &status) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::optional<unsigned> File::mode() {
+    struct stat status {};
+    if (handle_ == noHandle || FileFaults::shouldFail() ||
+        ::fstat(descriptorOf(handle_), &status) != 0)
+        return std::nullopt;
+    return static_cast<unsigned>(status.st_mode & 07777);
+}
+
+bool File::setMode(unsigned mode) {
+    if (handle_ == noHandle || FileFaults::shouldFail())
+        return false;
+    return ::fchmod(descriptorOf(handle_), static_cast<mode_t>(mode)) == 0;
+}
+
+bool File::flushToDisk() {
+    if (handle_ == noHandle || FileFaults::shouldFail())
+        return false;
+    return ::fsync(descriptorOf(handle_)) == 0;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty() || FileFaults::shouldFail())
+        return false;
+    return ::rename(toFileSystemPath(from).c_str(), toFileSystemPath(to).c_str()) == 0;
+}
+
+bool removeFile(const std::string& path) {
+    if (path.empty() || FileFaults::shouldFail())
+        return false;
+    return ::unlink(toFileSystemPath(path).c_str()) == 0;
+}
+
+void removeFileQuietly(const std::string& path) {
+    if (!path.empty())
+        ::unlink(toFileSystemPath(path).c_str());
+}
+
+void flushDirectoryQuietly(const std::string& directory) {
+    const std::string name = directory.empty() ? std::string(".") : directory;
+    const int descriptor =
+        ::open(toFileSystemPath(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+std::optional<std::string> resolvedFilePath(const std::string& path) {
+    if (path.empty())
+        return std::nullopt;
+    char resolved[PATH_MAX];
+    if (::realpath(toFileSystemPath(path).c_str(), resolved) == nullptr)
+        return std::nullopt;
+    return fromFileSystemPath(resolved);
+}
+
+} // namespace zolvaro
