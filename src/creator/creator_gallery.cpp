@@ -8,6 +8,7 @@
 #include "creator/creator_window.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
+#include "platform/process_environment.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
 
@@ -40,10 +41,10 @@ void changeOptions() {
 }
 
 int renderGallery(const std::string& folder) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zolvaro-gallery-XXXXXX");
-    if (::mkdtemp(pattern.data()) == nullptr)
+    const std::string scratch = createPrivateTemporaryDirectory();
+    if (scratch.empty())
         return 1;
-    processState().PATHAPP = fromFileSystemPath(pattern) + "/";
+    processState().PATHAPP = scratch;
     testing::answerMessageBoxes([](const std::string& text, const std::string&) {
         std::fprintf(stderr, "creator gallery: %s\n", windows1251ToUtf8(text).c_str());
     });
@@ -56,7 +57,7 @@ int renderGallery(const std::string& folder) {
     testing::releaseAllWindows();
     std::error_code ignored;
     std::filesystem::current_path(folder, ignored);
-    std::filesystem::remove_all(pattern, ignored);
+    std::filesystem::remove_all(toFileSystemPath(scratch), ignored);
     return failed ? 1 : 0;
 }
 

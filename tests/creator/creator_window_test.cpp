@@ -505,7 +505,7 @@ TEST_F(CreatorWindowTest, CreatetestRunsTheWindowCentredUntilItsCloseButton) {
 TEST_F(CreatorWindowTest, AProgramThatCannotWriteBesideItselfKeepsItsFilesAtHome) {
     const char* previous = std::getenv("HOME");
     const std::string savedHome = previous == nullptr ? "" : previous;
-    ::setenv("HOME", scratch.path().c_str(), 1);
+    testing::setEnvironmentVariable("HOME", scratch.path().string());
     // Not writable even by the superuser.
     processState().PATHAPP = "/proc/1/";
     const fs::path home = scratch.path() / "Zolvaro";
@@ -516,7 +516,7 @@ TEST_F(CreatorWindowTest, AProgramThatCannotWriteBesideItselfKeepsItsFilesAtHome
     writeWholeFile(scratch.file("Zolvaro.exe"), "master");
     writeWholeFile(scratch.file("Physics.doc"), "document");
     open();
-    ::setenv("HOME", savedHome.c_str(), 1);
+    testing::setEnvironmentVariable("HOME", savedHome);
     EXPECT_EQ(creatorState().PATHRESULT, scratch.prefix() + "Zolvaro/READYTEST/");
     EXPECT_TRUE(fs::is_directory(home / "READYTEST"));
     EXPECT_EQ(fs::current_path(), home);
@@ -535,13 +535,13 @@ TEST(CreatorFilesFolder, BesideTheProgramWhenWritableOtherwiseInTheHomeFolder) {
     ScratchDirectory home;
     const char* previous = std::getenv("HOME");
     const std::string savedHome = previous == nullptr ? "" : previous;
-    ::setenv("HOME", home.path().c_str(), 1);
+    testing::setEnvironmentVariable("HOME", home.path().string());
     EXPECT_EQ(creatorFilesFolder(home.prefix()), home.prefix());
     EXPECT_FALSE(fs::exists(home.path() / "Zolvaro"));
     // A folder nobody may write into, not even the superuser.
     EXPECT_EQ(creatorFilesFolder("/proc/1/"), home.prefix() + "Zolvaro/");
     EXPECT_TRUE(fs::is_directory(home.path() / "Zolvaro"));
-    ::setenv("HOME", savedHome.c_str(), 1);
+    testing::setEnvironmentVariable("HOME", savedHome);
 }
 
 } // namespace

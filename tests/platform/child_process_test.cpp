@@ -44,7 +44,7 @@ TEST(ChildProcess, EnvironmentChangesReplaceOrAddVariables) {
     options.outputFile = scratch.path() / "out";
     options.environment = {"TMPDIR=/changed", "ZOLVARO_PROBE=1"};
     ASSERT_EQ(runChildProcess("/usr/bin/env", {}, options).exitCode, 0);
-    const std::string environment = "\n" + readWholeFile(options.outputFile);
+    const std::string environment = std::string("\n").append(readWholeFile(options.outputFile));
     EXPECT_NE(environment.find("\nTMPDIR=/changed\n"), std::string::npos);
     EXPECT_EQ(environment.find("\nTMPDIR="), environment.rfind("\nTMPDIR=")) << "only once";
     EXPECT_NE(environment.find("\nZOLVARO_PROBE=1\n"), std::string::npos);

@@ -4,6 +4,7 @@
 #include "markup/windows1251.h"
 #include "platform/html_view.h"
 #include "platform/html_view_qt.h"
+#include "support/environment.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -34,9 +35,7 @@ protected:
 
     // A folder of each test's own: CTest runs the tests side by side.
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zolvaro-html-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = testing::makeUniqueDirectory(fs::temp_directory_path(), "zolvaro-html-");
     }
 
     void TearDown() override {

@@ -106,7 +106,7 @@ TEST(LibreOfficeAdapter, TheProfileUrlIsPercentEncoded) {
     const StandInSuite suite(scratch, writesHtmlAndPicture);
     const fs::path temporary = scratch.path() / "врем 1%";
     fs::create_directory(temporary);
-    ::setenv("TMPDIR", temporary.c_str(), 1);
+    testing::setEnvironmentVariable("TMPDIR", temporary.string());
     writeWholeFile(scratch.path() / "a.odt", "x");
     LibreOfficeSettings settings;
     settings.program = suite.program();
@@ -221,13 +221,13 @@ TEST(LibreOfficeAdapter, TheEnvironmentMayNameTheSuiteWhenTheSettingDoesNot) {
     writeWholeFile(scratch.path() / "a.odt", "x");
     const fs::path output = scratch.path() / "out";
     fs::create_directory(output);
-    ::setenv("ZOLVARO_SOFFICE", toFileSystemPath(suite.program()).c_str(), 1);
+    testing::setEnvironmentVariable("ZOLVARO_SOFFICE", toFileSystemPath(suite.program()).string());
     const auto viaEnvironment = convertWithLibreOffice(fromFileSystemPath(scratch.path() / "a.odt"),
                                                        fromFileSystemPath(output));
-    ::setenv("ZOLVARO_SOFFICE", "/nonexistent/soffice", 1);
+    testing::setEnvironmentVariable("ZOLVARO_SOFFICE", "/nonexistent/soffice");
     const auto missing = convertWithLibreOffice(fromFileSystemPath(scratch.path() / "a.odt"),
                                                 fromFileSystemPath(output));
-    ::unsetenv("ZOLVARO_SOFFICE");
+    testing::removeEnvironmentVariable("ZOLVARO_SOFFICE");
     EXPECT_EQ(viaEnvironment.status, OfficeConversionStatus::Converted);
     EXPECT_EQ(missing.status, OfficeConversionStatus::SuiteUnavailable);
 }

@@ -1,39 +1,44 @@
-// A scratch directory for a test, and a private temporary directory ($TMPDIR)
+// A scratch directory for a test, and a private temporary directory ($TMPDIR,
+// and %TMP% and %TEMP% on Windows)
 // inside it, so that a test can see everything the code under test leaves in
 // the temporary directory.
 #pragma once
+
+#include "support/environment.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
-#include <stdlib.h>
 #include <string>
+#include <vector>
 
 namespace zolvaro::testing {
 
 class ScratchDirectory {
 public:
-    ScratchDirectory() {
-        std::string pattern = "/tmp/zolvaro-test-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
+    ScratchDirectory()
+        : path_(makeUniqueDirectory(std::filesystem::temp_directory_path(), "zolvaro-test-")) {
         temporary_ = path_ / "tmp";
         std::filesystem::create_directory(temporary_);
-        const char* previous = std::getenv("TMPDIR");
-        hadTemporary_ = previous != nullptr;
-        if (hadTemporary_)
-            previousTemporary_ = previous;
-        ::setenv("TMPDIR", temporary_.c_str(), 1);
+        for (const char* name : temporaryVariables) {
+            const char* previous = std::getenv(name);
+            previousValues_.emplace_back(
+                previous == nullptr ? std::nullopt : std::optional<std::string>(previous));
+            setEnvironmentVariable(name, temporary_.string());
+        }
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
     ~ScratchDirectory() {
-        if (hadTemporary_)
-            ::setenv("TMPDIR", previousTemporary_.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        for (std::size_t i = 0; i < std::size(temporaryVariables); ++i) {
+            if (previousValues_[i])
+                setEnvironmentVariable(temporaryVariables[i], *previousValues_[i]);
+            else
+                removeEnvironmentVariable(temporaryVariables[i]);
+        }
         std::error_code error;
         std::filesystem::remove_all(path_, error);
     }
@@ -45,8 +50,10 @@ public:
 private:
     std::filesystem::path path_;
     std::filesystem::path temporary_;
-    bool hadTemporary_ = false;
-    std::string previousTemporary_;
+    // Where the systems look for the user's temporary folder: POSIX's, and
+    // the two that Windows reads.
+    static constexpr const char* temporaryVariables[] = {"TMPDIR", "TMP", "TEMP"};
+    std::vector<std::optional<std::string>> previousValues_;
 };
 
 inline std::string readWholeFile(const std::filesystem::path& file) {

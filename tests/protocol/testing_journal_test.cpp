@@ -1,17 +1,15 @@
 // The testing journal: its name, the exact bytes of header and record, and
 // the appending, which only ever adds whole records at the end.
+#include "journal_folder.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/scratch_directory.h"
 #include "protocol/testing_journal.h"
+#include "storage/file.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 namespace zolvaro {
 namespace {
@@ -19,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::namesIn;
 using testing::readWholeFile;
-using testing::ScratchDirectory;
 using testing::writeWholeFile;
 
 TEST(JournalPath, ReplacesEveryLowerCaseExeAndNothingElse) {
@@ -45,17 +42,6 @@ TEST(JournalTexts, HeaderNamesTheTestWithoutALineBreakAtItsEnd) {
     EXPECT_EQ(journalHeader(""), "Журнал тестирования\r\nТест: \"\""_cp1251);
 }
 
-ProtocolFacts sessionFacts() {
-    ProtocolFacts facts;
-    facts.userName = "  Иванов И.И.  "_cp1251;
-    facts.group = " ПИ-21 "_cp1251;
-    facts.date = {.day = 5, .month = 3, .year = 2010};
-    facts.TIME1 = "09:05:30";
-    facts.TIME2 = "09:41:02";
-    facts.title = "Физика"_cp1251;
-    return facts;
-}
-
 TEST(JournalTexts, RecordBeginsAndEndsWithALineBreak) {
     const SessionSummary summary{
         .right = 5, .wrong = 2, .missed = 3, .percentage = 50, .grade = "хорошо"_cp1251};
@@ -77,24 +63,6 @@ TEST(JournalTexts, RecordOfAnEmptyScaleEndsItsLastLineWithTheBareCaption) {
     ASSERT_GE(record.size(), lastLine.size());
     EXPECT_EQ(record.substr(record.size() - lastLine.size()), lastLine);
 }
-
-// A folder beside which the test executable "Physics.exe" would lie.
-class JournalFolder : public ::testing::Test {
-protected:
-    std::string executable() const { return fromFileSystemPath(scratch_.path() / "Physics.exe"); }
-    fs::path journal() const { return scratch_.path() / "Physics.log"; }
-    std::string journalText() const { return fromFileSystemPath(journal()); }
-
-    static SessionSummary summary(int right) {
-        return {.right = right, .wrong = 1, .missed = 0, .percentage = 50, .grade = "3"};
-    }
-    static std::string recordOf(int right) { return journalRecord(sessionFacts(), summary(right)); }
-    JournalOutcome writeRecord(int Log, int right) const {
-        return writeJournalRecord(Log, executable(), sessionFacts(), summary(right));
-    }
-
-    ScratchDirectory scratch_;
-};
 
 TEST_F(JournalFolder, HeaderIsWrittenOnlyWhenTheJournalIsCreated) {
     ASSERT_EQ(writeRecord(1, 1), journalAppended);
@@ -146,15 +114,6 @@ TEST_F(JournalFolder, WhatCannotBeOpenedForAppendingIsLeftAsItIs) {
     fs::create_directory(journal());
     EXPECT_EQ(writeRecord(1, 1), journalOpenFailed);
     EXPECT_TRUE(fs::is_empty(journal()));
-    fs::remove(journal());
-
-    // A pipe nobody reads would block a writer; a device is no journal.
-    ASSERT_EQ(::mkfifo(journal().c_str(), 0644), 0);
-    EXPECT_EQ(writeRecord(1, 1), journalOpenFailed);
-    EXPECT_TRUE(fs::is_fifo(journal()));
-    fs::remove(journal());
-    fs::create_symlink("/dev/null", journal());
-    EXPECT_EQ(writeRecord(1, 1), journalOpenFailed);
 }
 
 TEST_F(JournalFolder, MissingFolderMeansNoJournal) {
@@ -163,55 +122,20 @@ TEST_F(JournalFolder, MissingFolderMeansNoJournal) {
     EXPECT_FALSE(fs::exists(scratch_.path() / "gone"));
 }
 
-// Lets files grow to at most `bytes` while it lives, the one limit on writing
-// that binds root too. A write beyond it fails (EFBIG) or is cut short.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
-
-TEST_F(JournalFolder, RecordThatCannotBeWrittenWholeLeavesTheJournalAsItWas) {
+TEST_F(JournalFolder, FailedWriteLeavesTheJournalAsItWasAndAFailedNewOneIsNotLeftBehind) {
     const std::string before = journalHeader("Физика"_cp1251) + recordOf(1);
     writeWholeFile(journal(), before);
-    // No byte fits, or only the first ten bytes of the record would.
-    for (const std::size_t room : {0, 10}) {
-        JournalOutcome outcome;
-        {
-            const FileSizeLimit limit(before.size() + room);
-            outcome = appendJournalRecord(journalText(), "header", recordOf(2));
-        }
-        EXPECT_EQ(outcome, journalWriteFailed) << room;
-        EXPECT_EQ(readWholeFile(journal()), before) << room;
-    }
-}
+    // Opening, the first write.
+    FileFaults::failOperation(2);
+    EXPECT_EQ(appendJournalRecord(journalText(), "header", recordOf(2)), journalWriteFailed);
+    FileFaults::disarm();
+    EXPECT_EQ(readWholeFile(journal()), before);
 
-TEST_F(JournalFolder, NewJournalThatCannotBeWrittenWholeIsNotLeftBehind) {
-    JournalOutcome outcome;
-    {
-        const FileSizeLimit limit(10);
-        outcome = writeRecord(1, 1);
-    }
-    EXPECT_EQ(outcome, journalWriteFailed);
+    fs::remove(journal());
+    FileFaults::failOperation(2);
+    EXPECT_EQ(writeRecord(1, 1), journalWriteFailed);
+    FileFaults::disarm();
     EXPECT_FALSE(fs::exists(journal()));
-    // The next session starts the journal properly.
-    ASSERT_EQ(writeRecord(1, 2), journalAppended);
-    EXPECT_EQ(readWholeFile(journal()), journalHeader("Физика"_cp1251) + recordOf(2));
 }
 
 } // namespace

@@ -2,13 +2,14 @@
 // reads and writes, and generated inputs.
 #pragma once
 
+#include "support/environment.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
-#include <stdlib.h>
 #include <string>
 #include <string_view>
 
@@ -17,12 +18,8 @@ namespace zolvaro::testing {
 // A fresh directory, removed with everything in it when the object goes away.
 class ScratchDirectory {
 public:
-    ScratchDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolvaro-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a scratch directory");
-        path_ = pattern;
-    }
+    ScratchDirectory()
+        : path_(makeUniqueDirectory(std::filesystem::temp_directory_path(), "zolvaro-")) {}
     ~ScratchDirectory() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);

@@ -2,16 +2,21 @@
 // without a display: the offscreen platform and a private runtime directory
 // are set here, so a test program runs headless whether CTest or a developer
 // starts it. Settings already in the environment are kept.
-#include <cstdlib>
+#include "support/environment.h"
+
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <system_error>
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const char* runtime = ZOLVARO_BINARY_DIR "/test-runtime";
-    ::mkdir(runtime, 0700);
-    ::chmod(runtime, 0700);
-    ::setenv("XDG_RUNTIME_DIR", runtime, 0);
+    using namespace zolvaro::testing;
+    namespace fs = std::filesystem;
+    setEnvironmentVariable("QT_QPA_PLATFORM", "offscreen", Overwrite::No);
+    const fs::path runtime = ZOLVARO_BINARY_DIR "/test-runtime";
+    std::error_code ignored;
+    fs::create_directories(runtime, ignored);
+    fs::permissions(runtime, fs::perms::owner_all, ignored);
+    setEnvironmentVariable("XDG_RUNTIME_DIR", runtime.string(), Overwrite::No);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

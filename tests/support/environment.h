@@ -1,0 +1,24 @@
+// What tests change in their own process's surroundings, the same way on
+// every system: environment variables and fresh directories.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zolvaro::testing {
+
+// Sets the variable `name` to `value` (UTF-8) for this process and the
+// children it starts; `Overwrite::No` keeps a value that is already set.
+enum class Overwrite { Yes, No };
+void setEnvironmentVariable(const std::string& name, const std::string& value,
+                            Overwrite overwrite = Overwrite::Yes);
+// Removes the variable `name` from this process's environment.
+void removeEnvironmentVariable(const std::string& name);
+
+// A new, empty directory inside `parent`, named `prefix` and a random
+// suffix; throws std::runtime_error when none can be made.
+std::filesystem::path makeUniqueDirectory(const std::filesystem::path& parent,
+                                          std::string_view prefix);
+
+} // namespace zolvaro::testing

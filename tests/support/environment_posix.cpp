@@ -1,0 +1,17 @@
+// Environment variables of a test process on POSIX systems.
+#include "support/environment.h"
+
+#include <cstdlib>
+
+namespace zolvaro::testing {
+
+void setEnvironmentVariable(const std::string& name, const std::string& value,
+                            Overwrite overwrite) {
+    ::setenv(name.c_str(), value.c_str(), overwrite == Overwrite::Yes ? 1 : 0);
+}
+
+void removeEnvironmentVariable(const std::string& name) {
+    ::unsetenv(name.c_str());
+}
+
+} // namespace zolvaro::testing
