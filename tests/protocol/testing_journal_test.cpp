@@ -125,13 +125,15 @@ TEST_F(JournalFolder, MissingFolderMeansNoJournal) {
 TEST_F(JournalFolder, FailedWriteLeavesTheJournalAsItWasAndAFailedNewOneIsNotLeftBehind) {
     const std::string before = journalHeader("Физика"_cp1251) + recordOf(1);
     writeWholeFile(journal(), before);
-    // Opening, the first write.
-    FileFaults::failOperation(2);
+    // The refused creation, the opening, the check that it is a plain file,
+    // then the first write fails.
+    FileFaults::failOperation(4);
     EXPECT_EQ(appendJournalRecord(journalText(), "header", recordOf(2)), journalWriteFailed);
     FileFaults::disarm();
     EXPECT_EQ(readWholeFile(journal()), before);
 
     fs::remove(journal());
+    // The creation, then the first write fails.
     FileFaults::failOperation(2);
     EXPECT_EQ(writeRecord(1, 1), journalWriteFailed);
     FileFaults::disarm();
