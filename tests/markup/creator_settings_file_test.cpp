@@ -155,9 +155,11 @@ TEST_F(CreatorSettingsFile, ReadsAFileWrittenByHand) {
 TEST_F(CreatorSettingsFile, ReplacingKeepsThePermissions) {
     writeFile("old");
     fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    // What the system made of them (Windows has no such bits for the owner).
+    const fs::perms before = fs::status(file()).permissions();
     ASSERT_EQ(writeCreatorSettingsFile(folder, SettingsFields{}, {"a.doc", ""}),
               FileReplacement::Replaced);
-    EXPECT_EQ(fs::status(file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file()).permissions(), before);
     EXPECT_EQ(fileText(), creatorSettingsFileText(SettingsFields{}, {"a.doc", ""}));
 }
 

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace zolvaro {
 namespace {
@@ -144,10 +143,10 @@ TEST_F(ProtocolFolder, ReportsAFolderThatCannotBeMade) {
 }
 
 TEST_F(ProtocolFolder, ReportsAFolderThatTakesNoFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     fs::create_directory(folder());
     fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(folder() / "probe"))
+        GTEST_SKIP() << "permission bits do not bind this user (the superuser, or Windows)";
     const ProtocolFileResult result = writeProtocolFile(programDirectory(), "Petrov", "text");
     EXPECT_EQ(result.failure, protocolContentFailed);
     EXPECT_TRUE(namesInFolder().empty());

@@ -37,18 +37,18 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::string readWholeFile(const std::string& path) {
+inline std::string readWholeFile(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
     if (!stream)
-        throw std::runtime_error("cannot read " + path);
+        throw std::runtime_error("cannot read " + path.string());
     return std::string(std::istreambuf_iterator<char>(stream), {});
 }
 
-inline void writeWholeFile(const std::string& path, std::string_view bytes) {
+inline void writeWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream stream(path, std::ios::binary | std::ios::trunc);
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!stream)
-        throw std::runtime_error("cannot write " + path);
+        throw std::runtime_error("cannot write " + path.string());
 }
 
 inline std::string bytesOf(std::initializer_list<int> values) {
