@@ -108,6 +108,11 @@ ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arg
             parsed.helpAsked = true;
             return parsed;
         }
+        if (argument == "--version") {
+            ParsedBuildCommandLine parsed;
+            parsed.versionAsked = true;
+            return parsed;
+        }
         if (argument == "--confirm") {
             line.confirmation = Confirmation::Asked;
         } else if (argument.size() > 2 && argument.starts_with("--")) {
@@ -155,7 +160,16 @@ std::string buildCommandUsage() {
            "  --master FILE       master executable (default: Zolvaro.exe beside this command)\n"
            "  --confirm           ask before the executable is written\n"
            "  --timeout SECONDS   time the office suite is given (default 120)\n"
+           "  --version           the version, the licence and where the source is\n"
            "Every option defaults to 1, as in the creator.\n";
+}
+
+std::string buildCommandVersion() {
+    return "zolvaro-build " ZOLVARO_VERSION "\n"
+           "Zolvaro is free software under the GNU General Public License, version 3 or later\n"
+           "(GPL-3.0-or-later); its source is at " ZOLVARO_SOURCE_ADDRESS ".\n"
+           "Test executables carry Qt " ZOLVARO_QT_VERSION ", used under the GNU Lesser General\n"
+           "Public License, version 3 (LGPL-3.0); its source is Debian's qt6-base package.\n";
 }
 
 TerminalBuildFrontEnd::TerminalBuildFrontEnd(std::ostream& output, std::ostream& errors,
@@ -193,6 +207,10 @@ int runBuildCommand(const std::vector<std::string>& arguments, const std::string
     const ParsedBuildCommandLine parsed = parseBuildCommandLine(arguments);
     if (parsed.helpAsked) {
         output << buildCommandUsage();
+        return 0;
+    }
+    if (parsed.versionAsked) {
+        output << buildCommandVersion();
         return 0;
     }
     if (!parsed.line) {

@@ -43,6 +43,7 @@ struct ParsedBuildCommandLine {
     std::optional<BuildCommandLine> line;
     std::string error;
     bool helpAsked = false;
+    bool versionAsked = false;
 };
 
 // Reads the arguments behind the program name. An unknown option, a missing
@@ -54,6 +55,8 @@ ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arg
 
 // The usage text, in UTF-8.
 std::string buildCommandUsage();
+// What --version prints: the version, the licences and where the sources are.
+std::string buildCommandVersion();
 
 // Prints messages in UTF-8 with LF line breaks: faults and stop boxes on
 // `errors`, everything else on `output`. The confirmation is printed and,
