@@ -7,18 +7,42 @@
 # presses Start, answers two questions by clicking, presses Stop, confirms and
 # closes the result window. The protocol in STD/ and the journal are checked.
 #
-# Usage: drive_windows.sh PROGRAM SOURCE_DIR SCRATCH_DIR
+# Usage: drive_windows.sh teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR
+#        drive_windows.sh student BUILDER MASTER SOURCE_DIR SCRATCH_DIR [LAUNCHER...]
 # (ZOLVARO_XVFB_ON_FAILURE, when set, is a command run on a failure while the
 # display is still up, for instance one that saves a picture of the screen.)
 # PROGRAM is the built Zolvaro.exe; it is copied into SCRATCH_DIR (emptied
-# first) so that READYTEST/ and zolvaro.cfg are written there. Exits 77 (a
-# skip for CTest) when Xvfb or xdotool is missing. Every wait polls with a
-# bound; everything started here is stopped at the end by its process id.
+# first) so that READYTEST/ and zolvaro.cfg are written there. The student
+# mode skips the teacher: BUILDER (zolvaro-build) packs the example into a copy
+# of MASTER, which may be a Zolvaro.exe for another system, and the test
+# executable is started through LAUNCHER (wine, say, or a command that hides
+# the installed Qt). Exits 77 (a skip for CTest) when Xvfb or xdotool is
+# missing. Every wait polls with a bound; everything started here is stopped
+# at the end by its process id.
 set -euo pipefail
 
-program=$1
-source_dir=$2
-scratch=$3
+mode=$1
+shift
+launcher=()
+case $mode in
+teacher-and-student)
+    program=$1
+    source_dir=$2
+    scratch=$3
+    ;;
+student)
+    builder=$1
+    master=$2
+    source_dir=$3
+    scratch=$4
+    shift 4
+    launcher=("$@")
+    ;;
+*)
+    echo "drive_windows: unknown mode $mode" >&2
+    exit 2
+    ;;
+esac
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null; then
@@ -62,7 +86,17 @@ wait_until() {
 rm -rf "$scratch"
 mkdir -p "$scratch/runtime"
 chmod 700 "$scratch/runtime"
-cp "$program" "$scratch/Zolvaro.exe"
+if [ "$mode" = teacher-and-student ]; then
+    cp "$program" "$scratch/Zolvaro.exe"
+else
+    mkdir -p "$scratch/READYTEST"
+    # The options the teacher sets below: shuffled by the test, the grid open
+    # while a question is, the runner at 800 x 600.
+    "$builder" --office 2 --mix 2 --next 0 --screen 2 --master "$master" \
+        --template "$source_dir/examples/protocol.rtf" \
+        "$source_dir/examples/physics.doc" "$scratch/READYTEST/" >"$scratch/build.log" 2>&1 ||
+        { cat "$scratch/build.log" >&2; echo "drive_windows: FAILED: the build" >&2; exit 1; }
+fi
 
 # Xvfb picks a free display itself and writes its number to fd 3.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
@@ -70,7 +104,10 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
 pids+=($!)
 wait_until 10 test -s "$scratch/display"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+# A Linux program draws through xcb; a Windows one under Wine through Wine.
+[ ${#launcher[@]} -gt 0 ] && [ "${launcher[0]}" = wine ] && unset QT_QPA_PLATFORM ||
+    export QT_QPA_PLATFORM=xcb
 echo "drive_windows: Xvfb on $DISPLAY, scratch $scratch"
 
 # The program's windows are frameless; they are found by their X class and
@@ -86,13 +123,16 @@ read_geometry() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
+# Qt names the X class of its windows after the program; Wine after the file.
+window_class=Zolvaro
+
 # A visible window of the program other than the main window (a message
 # dialog or the result window); its id in `dialog`.
 dialog=""
 find_dialog() {
     local id
     dialog=""
-    for id in $(xdotool search --onlyvisible --class Zolvaro 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --class "$window_class" 2>/dev/null); do
         if [ "$id" != "$main_window" ] && read_geometry "$id" && ((WIDTH > 50)); then
             dialog=$id
             return 0
@@ -102,7 +142,7 @@ find_dialog() {
 }
 # True once the window with id $1 is no longer shown.
 window_gone() {
-    ! xdotool search --onlyvisible --class Zolvaro 2>/dev/null | grep -qx "$1"
+    ! xdotool search --onlyvisible --class "$window_class" 2>/dev/null | grep -qx "$1"
 }
 
 # click_at LEFT TOP: a click at a place in the main window.
@@ -152,6 +192,7 @@ type_into_box() {
 }
 
 # --- The teacher: the creator window ("WinGen", 800 x 520).
+teacher() {
 (cd "$scratch" && exec ./Zolvaro.exe >creator.log 2>&1) &
 creator=$!
 pids+=($creator)
@@ -175,10 +216,13 @@ head -c 25 "$scratch/zolvaro.cfg" | grep -qxF '2,1,0,1,1,1,1,1,1, 1,2,2,' ||
     fail "zolvaro.cfg does not hold the changed options: $(head -c 80 "$scratch/zolvaro.cfg")"
 click_at 782 14 # the window's close button
 expect_clean_exit $creator "the creator"
+}
+[ "$mode" = student ] || teacher
 
 # --- The student: the test executable beside its STD/ folder and journal.
 test_folder=$scratch/READYTEST
-(cd "$test_folder" && exec ./physics.exe >"$scratch/runner.log" 2>&1) &
+[ ${#launcher[@]} -gt 0 ] && [ "${launcher[0]}" = wine ] && window_class=physics.exe
+(cd "$test_folder" && exec "${launcher[@]}" ./physics.exe >"$scratch/runner.log" 2>&1) &
 runner=$!
 pids+=($runner)
 wait_until 20 find_main_window '^Zolvaro-QX \(physics\)$'
