@@ -187,4 +187,9 @@ void removeFileQuietly(const std::string& path) {
         ::unlink(toFileSystemPath(path).c_str());
 }
 
+std::string runningModulePath() {
+    // Windows form added by the port.
+    return "/proc/self/exe";
+}
+
 } // namespace zolvaro

@@ -104,4 +104,9 @@ bool removeFile(const std::string& path);
 // must not fail in turn.
 void removeFileQuietly(const std::string& path);
 
+// A path under which the running executable can be opened for reading: here
+// /proc/self/exe. (The storage does not ask the platform layer; the Windows
+// form, the module's own file name, is added by the port.)
+std::string runningModulePath();
+
 } // namespace zolvaro
