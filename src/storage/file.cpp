@@ -72,4 +72,9 @@ bool File::close() {
     return closeHandle(handle) && !failed;
 }
 
+std::string runningModulePath() {
+    // Windows form added by the port.
+    return "/proc/self/exe";
+}
+
 } // namespace zolvaro

@@ -7,7 +7,15 @@
 // write is committed only at its last step and atomically: the updated file is
 // written beside the old one, flushed, given the old one's permission bits and
 // renamed over it, so a failure at any step leaves the executable byte for
-// byte as it was. The layout inside the file is described in resource_index.h.
+// byte as it was.
+//
+// The form follows the executable's own format. A PE image (a Windows
+// executable) carries real PE resources in its resource section, which the
+// Win32 resource calls read and write as well; names are then looked up the
+// way FindResourceA looks them up ("#5" is the number 5, ASCII letters match
+// in either case) and stored upper-cased (portable_executable.h). Any other
+// file carries them appended behind its own bytes (resource_index.h). In the
+// PE form the whole executable is read into memory.
 #pragma once
 
 #include <optional>
@@ -30,8 +38,8 @@ int FILETORES(const std::string& executablePath, std::string_view resourceName,
               std::string_view typeName, const std::string& sourcePath);
 
 // Writes the bytes of the resource to `outputPath` (created, or emptied when
-// it exists). The module is the running executable when none is given, else
-// the named file. Steps: 1 open the module, 2 find the resource (also when the
+// it exists). The module is the running executable when none is given
+// (runningModulePath() of file.h), else the named file. Steps: 1 open the module, 2 find the resource (also when the
 // module has no store or a damaged one), 3 load it (its bytes are no longer in
 // the file), 4 its size is 0, 5 read its bytes, 6 create the output file,
 // 7 write it. A failure before step 6 leaves no output file behind and does not
