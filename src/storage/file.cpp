@@ -72,9 +72,4 @@ bool File::close() {
     return closeHandle(handle) && !failed;
 }
 
-std::string runningModulePath() {
-    // Windows form added by the port.
-    return "/proc/self/exe";
-}
-
 } // namespace zolvaro

@@ -148,9 +148,8 @@ void flushDirectoryQuietly(const std::string& directory);
 // when it does not exist.
 std::optional<std::string> resolvedFilePath(const std::string& path);
 
-// A path under which the running executable can be opened for reading: here
-// /proc/self/exe. (The storage does not ask the platform layer; the Windows
-// form, the module's own file name, is added by the port.)
+// A path under which the running executable can be opened for reading:
+// /proc/self/exe on Linux, the module's own file name on Windows.
 std::string runningModulePath();
 
 } // namespace zolvaro

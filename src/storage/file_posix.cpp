@@ -204,4 +204,8 @@ std::optional<std::string> resolvedFilePath(const std::string& path) {
     return fromFileSystemPath(resolved);
 }
 
+std::string runningModulePath() {
+    return "/proc/self/exe";
+}
+
 } // namespace zolvaro

@@ -261,4 +261,19 @@ std::optional<std::string> resolvedFilePath(const std::string& path) {
     return fromFileSystemPath(std::filesystem::path(name));
 }
 
+std::string runningModulePath() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return {};
+        if (length < name.size()) {
+            name.resize(length);
+            return fromFileSystemPath(std::filesystem::path(name));
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
 } // namespace zolvaro

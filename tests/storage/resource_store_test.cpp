@@ -57,7 +57,7 @@ int run(const std::string& program, const std::string& outputPrefix, const std::
     command.append(" > '").append(scratch.file("stdout")).append("'");
     int status = std::system(command.c_str());
     output = readWholeFile(scratch.file("stdout"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing::exitCodeOfSystemCall(status);
 }
 
 TEST(ResourceStore, AnExecutableReadsItsOwnResourcesWhenItRuns) {

@@ -16,6 +16,10 @@ void setEnvironmentVariable(const std::string& name, const std::string& value,
 // Removes the variable `name` from this process's environment.
 void removeEnvironmentVariable(const std::string& name);
 
+// The exit code of a program run by std::system, from the status it returns;
+// -1 when the program did not end by itself.
+int exitCodeOfSystemCall(int status);
+
 // A new, empty directory inside `parent`, named `prefix` and a random
 // suffix; throws std::runtime_error when none can be made.
 std::filesystem::path makeUniqueDirectory(const std::filesystem::path& parent,

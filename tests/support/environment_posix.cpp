@@ -2,6 +2,7 @@
 #include "support/environment.h"
 
 #include <cstdlib>
+#include <sys/wait.h>
 
 namespace zolvaro::testing {
 
@@ -12,6 +13,10 @@ void setEnvironmentVariable(const std::string& name, const std::string& value,
 
 void removeEnvironmentVariable(const std::string& name) {
     ::unsetenv(name.c_str());
+}
+
+int exitCodeOfSystemCall(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace zolvaro::testing

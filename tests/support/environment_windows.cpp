@@ -25,4 +25,8 @@ void removeEnvironmentVariable(const std::string& name) {
     ::_wputenv_s(wide(name).c_str(), L"");
 }
 
+int exitCodeOfSystemCall(int status) {
+    return status;
+}
+
 } // namespace zolvaro::testing
