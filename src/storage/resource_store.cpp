@@ -65,16 +65,17 @@ bool acceptableNames(std::string_view resourceName, std::string_view typeName) {
 }
 
 // Writes a new file beside `path` with `write(File&)`, gives it `mode`,
-// flushes it and renames it over `path`. False on any failure, and then the
-// new file is gone and `path` untouched.
+// flushes it and renames it over `path`, once `old` (the open file at `path`)
+// is closed: Windows renames nothing over a file that is still open. False on
+// any failure, and then the new file is gone and `path` untouched.
 template <typename Write>
-bool commitBeside(const std::string& path, unsigned mode, Write write) {
+bool commitBeside(const std::string& path, unsigned mode, File& old, Write write) {
     std::string temporaryPath;
     File temporary = File::createBeside(path, temporaryPath);
     if (!temporary.isOpen())
         return false;
     bool committed = write(temporary) && temporary.setMode(mode) && temporary.flushToDisk() &&
-                     temporary.close() && renameFile(temporaryPath, path);
+                     temporary.close() && old.close() && renameFile(temporaryPath, path);
     if (!committed) {
         temporary.close();
         removeFileQuietly(temporaryPath);
@@ -157,7 +158,7 @@ int updatePortableExecutable(File& old, const std::string& path, unsigned mode,
     if (update.outcome != Outcome::Updated)
         return steps.open;
     image.reset();
-    bool committed = commitBeside(path, mode, [&](File& temporary) {
+    bool committed = commitBeside(path, mode, old, [&](File& temporary) {
         return temporary.writeAll(update.image.data(), update.image.size());
     });
     return committed ? 0 : steps.commit;
@@ -173,7 +174,7 @@ int updateAppended(File& old, const std::string& path, unsigned mode, std::strin
         return steps.add;
     std::vector<ResourceEntry> entries =
         entriesAfterUpdate(index.entries, typeName, resourceName, data.size());
-    bool committed = commitBeside(path, mode, [&](File& temporary) {
+    bool committed = commitBeside(path, mode, old, [&](File& temporary) {
         return writeUpdatedFile(old, index, std::move(entries), data, temporary);
     });
     return committed ? 0 : steps.commit;

@@ -224,7 +224,10 @@ TEST(ExtrFile, WritesOnlyBareNamesIntoTheOutputDirectory) {
     writeWholeFile(scratch.file("victim"), "precious");
     const std::string out = scratch.prefix() + "out/";
     // links planted in the output directory, pointing outside it
-    fs::create_symlink(scratch.file("victim"), out + "link.gif");
+    std::error_code linking;
+    fs::create_symlink(scratch.file("victim"), out + "link.gif", linking);
+    if (linking)
+        GTEST_SKIP() << "this user may not make symbolic links here (Windows)";
     fs::create_symlink(scratch.file("victim"), out + "compr.tmp");
     fs::create_symlink(scratch.file("nowhere"), out + "dangling.gif");
 
