@@ -1,5 +1,8 @@
 // The system's message boxes and open-file dialog, the system's browser, and
-// dragging a window with the mouse.
+// dragging a window with the mouse. A local file (the creator's help) is
+// handed to the browser as a file URL, which the system opens with the
+// program it has for the file's type (the default browser for HTML).
+#include "markup/file_system_path.h"
 #include "platform/internal.h"
 #include "platform/widgets.h"
 #include "platform/window_widget.h"
@@ -12,6 +15,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWindow>
+#include <filesystem>
 
 namespace zolvaro {
 
@@ -67,6 +71,15 @@ private:
 
 } // namespace
 
+QUrl detail::addressUrl(std::string_view address) {
+    const std::filesystem::path path = toFileSystemPath(address);
+    if (!path.is_absolute())
+        return QUrl::fromUserInput(toQt(address));
+    const std::u8string text = path.u8string();
+    return QUrl::fromLocalFile(
+        QString::fromUtf8(reinterpret_cast<const char*>(text.data()), qsizetype(text.size())));
+}
+
 void MSGSTOP(const std::string& text, const std::string& title) {
     showMessageBox(QMessageBox::Critical, text, title);
 }
@@ -94,7 +107,7 @@ void OPENADDRESS(const std::string& address) {
         testHooks().addressOpener(address);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromUserInput(toQt(address)));
+    QDesktopServices::openUrl(addressUrl(address));
 }
 
 void MOVEWINDOWBYMOUSE(const std::string& window) {

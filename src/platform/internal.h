@@ -16,6 +16,7 @@
 #include <vector>
 
 class QEventLoop;
+class QUrl;
 class QPixmap;
 
 namespace zolvaro::detail {
@@ -147,6 +148,13 @@ void releaseWindow(WindowRecord& window);
 // and a refresh from there would start the next pass, and so on for ever.
 void runPaintAction(const std::string& window, const Action& action);
 bool isPaintActionRunning();
+
+// The URL that OPENADDRESS opens for an address (Windows-1251): a local file
+// URL for an absolute path of the file system ("/home/u/help/index.html",
+// "C:\Tests\help\index.html"), whatever characters it holds; anything else
+// is read as a user would type it into a browser ("www.example.org" is an
+// http address).
+QUrl addressUrl(std::string_view address);
 
 // Releases every window, the last defined first.
 void releaseAllForTests();

@@ -4,14 +4,14 @@
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/child_process.h"
+#include "platform/office_program.h"
+#include "platform/process_environment.h"
 
 #include <cassert>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <stdlib.h>
 #include <vector>
 
 namespace zolvaro {
@@ -19,21 +19,20 @@ namespace zolvaro {
 namespace {
 
 namespace fs = std::filesystem;
+using detail::fileSystemText;
 
 const char* const convertFilter = "html:HTML (StarWriter):NoLineLimit";
 const char* const htmlName = "tw.html";
 
-// A directory of this conversion's own (mode 0700) in the user's temporary
-// directory, removed with everything in it when the object dies. Empty when
-// none could be made.
+// A directory of this conversion's own (see createPrivateTemporaryDirectory)
+// in the user's temporary directory, removed with everything in it when the
+// object dies. Empty when none could be made.
 class PrivateWorkDirectory {
 public:
     PrivateWorkDirectory() {
-        const char* temporary = std::getenv("TMPDIR");
-        const fs::path base = temporary != nullptr && *temporary == '/' ? temporary : "/tmp";
-        std::string pattern = (base / "zolvaro-office-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
+        const std::string made = createPrivateTemporaryDirectory();
+        if (!made.empty())
+            path_ = toFileSystemPath(made);
     }
     PrivateWorkDirectory(const PrivateWorkDirectory&) = delete;
     PrivateWorkDirectory& operator=(const PrivateWorkDirectory&) = delete;
@@ -49,30 +48,24 @@ private:
     fs::path path_;
 };
 
-// The program to start: the setting, else $ZOLVARO_SOFFICE, else "soffice",
-// found as findExecutableProgram finds it; empty when there is none.
-fs::path libreOfficeProgram(const LibreOfficeSettings& settings) {
-    if (!settings.program.empty())
-        return findExecutableProgram(toFileSystemPath(settings.program).string());
-    const char* fromEnvironment = std::getenv("ZOLVARO_SOFFICE");
-    if (fromEnvironment != nullptr && *fromEnvironment != '\0')
-        return findExecutableProgram(fromEnvironment);
-    return findExecutableProgram("soffice");
-}
-
-// "file://" and the absolute path with every byte but the unreserved ones and
-// "/" percent-encoded.
+// "file://" and the absolute path (in UTF-8, with "/" separators) with every
+// byte but the unreserved ones and "/" percent-encoded. A path with a drive
+// ("C:/dir") gets a "/" before it and keeps the drive's ":"; a network path
+// ("//server/share") takes the place of the URL's "//".
 std::string fileUrl(const fs::path& absolutePath) {
     assert(absolutePath.is_absolute());
     static const char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (const char byte : absolutePath.string()) {
-        const auto value = static_cast<unsigned char>(byte);
+    const std::u8string generic = absolutePath.generic_u8string();
+    const bool withDrive = absolutePath.has_root_name() && !generic.starts_with(u8"//");
+    std::string url = generic.starts_with(u8"//") ? "file:" : withDrive ? "file:///" : "file://";
+    for (std::size_t at = 0; at < generic.size(); ++at) {
+        const auto value = static_cast<unsigned char>(generic[at]);
         const bool plain = (value >= 'A' && value <= 'Z') || (value >= 'a' && value <= 'z') ||
                            (value >= '0' && value <= '9') || value == '-' || value == '.' ||
-                           value == '_' || value == '~' || value == '/';
+                           value == '_' || value == '~' || value == '/' ||
+                           (withDrive && at == 1 && value == ':');
         if (plain) {
-            url += byte;
+            url += static_cast<char>(value);
         } else {
             url += '%';
             url += hex[value >> 4];
@@ -86,7 +79,7 @@ std::string fileUrl(const fs::path& absolutePath) {
 // letters and digits (the suite takes it as a hint of the format); any other
 // extension is dropped and the suite goes by the content alone.
 std::string copyName(const fs::path& document) {
-    const std::string extension = document.extension().string();
+    const std::string extension = fileSystemText(document.extension());
     if (extension.size() < 2 || extension.size() > 9)
         return "tw";
     for (std::size_t at = 1; at < extension.size(); ++at) {
@@ -126,10 +119,13 @@ std::string suiteOutputIn(const fs::path& file) {
     return utf8ToWindows1251(text, Unmappable::NumericCharacterReference);
 }
 
+// `name` inside `directory`, with the system's separator between them unless
+// the directory ends in one.
 std::string joinedPath(std::string_view directory, std::string_view name) {
+    constexpr char separator = static_cast<char>(fs::path::preferred_separator);
     std::string path(directory);
-    if (!path.empty() && path.back() != '/')
-        path += '/';
+    if (!path.empty() && path.back() != '/' && path.back() != separator)
+        path += separator;
     return path + std::string(name);
 }
 
@@ -140,8 +136,8 @@ std::vector<std::string> libreOfficeArguments(const fs::path& profile, const fs:
             "--convert-to",
             convertFilter,
             "--outdir",
-            output.string(),
-            copy.string()};
+            fileSystemText(output),
+            fileSystemText(copy)};
 }
 
 // Runs the suite on the copy and judges the result by the HTML file.
@@ -160,7 +156,7 @@ OfficeConversionStatus runLibreOffice(const fs::path& program, const fs::path& w
     // The suite's own temporary files (left behind when it is killed) stay in
     // the private directory too.
     fs::create_directory(work / "tmp", error);
-    options.environment = {"TMPDIR=" + (work / "tmp").string()};
+    options.environment = detail::suiteTemporaryEnvironment(work / "tmp");
     const ChildOutcome outcome =
         runChildProcess(program, libreOfficeArguments(work / "profile", output, copy), options);
     if (outcome.ending == ChildEnding::NotStarted)
@@ -184,7 +180,7 @@ OfficeConversionResult convertWithLibreOffice(std::string_view documentPath,
     result.suite = OfficeSuite::OpenOffice;
     result.documentPath = std::string(documentPath);
     result.timeout = settings.timeout;
-    const fs::path program = libreOfficeProgram(settings);
+    const fs::path program = detail::libreOfficeProgram(settings);
     const PrivateWorkDirectory work;
     if (program.empty() || work.path().empty())
         return result; // SuiteUnavailable

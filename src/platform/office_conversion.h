@@ -6,12 +6,13 @@
 // given output directory, its pictures beside it. Both the profile and the
 // copy live in a private directory outside the output directory (the caller
 // bundles every file it finds there as a picture) and are removed afterwards;
-// the suite's own temporary files ($TMPDIR) go there as well.
+// the suite's own temporary files ($TMPDIR; %TMP% and %TEMP% on Windows) go
+// there as well. On Windows the suite starts without a console window.
 // Microsoft Word cannot be reached on this system; its entry says so.
 //
 // What the suite writes is handed back as it wrote it (UTF-8, LF, lower-case
 // names); turning it into the program's form is the creator's business.
-// Plain C++ over POSIX; no Qt. Paths are Windows-1251 texts.
+// Plain C++ over POSIX or Win32; no Qt. Paths are Windows-1251 texts.
 #pragma once
 
 #include <chrono>
@@ -48,7 +49,8 @@ struct OfficeConversionResult {
 struct LibreOfficeSettings {
     // The program: a path, or a name looked up on $PATH. When empty, the
     // environment variable ZOLVARO_SOFFICE names it, and without that it is
-    // "soffice".
+    // "soffice" on $PATH (on Windows: soffice.exe where the registry's App
+    // Paths, %ProgramFiles% or %ProgramFiles(x86)% have it, else on %PATH%).
     std::string program;
     std::chrono::milliseconds timeout{120000};
     std::chrono::milliseconds progressInterval{1000};

@@ -2,24 +2,30 @@
 // its own executable's path, a private scratch directory, and the lock that
 // lets only one process run a given executable file at a time.
 //
-// Plain C++ over POSIX; no Qt. Paths come and go as Windows-1251 texts (see
-// markup/file_system_path.h).
+// Plain C++ over POSIX or Win32; no Qt. Paths come and go as Windows-1251
+// texts (see markup/file_system_path.h); on Windows every file name goes
+// through the wide API.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zolvaro {
 
-// The full path of the running executable (on Linux read from /proc/self/exe),
-// or the empty text when the system does not tell.
+// The full path of the running executable (on Linux read from /proc/self/exe,
+// on Windows from GetModuleFileNameW, long paths included), or the empty text
+// when the system does not tell.
 std::string runningExecutablePath();
 
-// Creates a new directory of this process's own, mode 0700, inside the user's
-// temporary directory ($TMPDIR, else /tmp), and returns its path followed by
-// the separator. A fixed, shared name would let another user own or plant it
-// (as a symbolic link) before we delete its files on closing. Returns the
-// empty text when no directory could be made.
+// Creates a new directory of this process's own inside the user's temporary
+// directory and returns its path followed by the separator ("/" or "\"). A
+// fixed, shared name would let another user own or plant it (as a symbolic
+// link) before we delete its files on closing. On POSIX it is made in $TMPDIR
+// (else /tmp) with mode 0700; on Windows in GetTempPathW's folder with a
+// protected DACL that grants the current user alone (the process token's user)
+// full access, inherited by what is made inside. Returns the empty text when
+// no directory could be made.
 std::string createPrivateTemporaryDirectory();
 
 // Deletes the plain files directly inside `directory` and then the directory
@@ -34,11 +40,15 @@ enum class InstanceClaim {
     LockUnavailable, // no lock could be made; the process goes on unguarded
 };
 
-// Holds the one-process-per-executable lock for as long as it lives. The lock
-// is an flock() on a file named after the executable's full path (every
-// separator made "_") in the user's runtime directory ($XDG_RUNTIME_DIR), else
-// in a 0700 directory of the user's own inside the temporary directory. The
+// Holds the one-process-per-executable lock for as long as it lives. The
 // system drops the lock when the process dies, so a crash leaves nothing stale.
+// On POSIX the lock is an flock() on a file named after the executable's full
+// path (lockFileName) in the user's runtime directory ($XDG_RUNTIME_DIR), else
+// in a 0700 directory of the user's own inside the temporary directory. On
+// Windows it is a named mutex in the session's "Local\" namespace, named
+// after a hash of the full path taken without regard to letter case or to "/"
+// against "\" (the file system does not tell them apart); a mutex of that
+// name that exists already, or that we may not open, is held elsewhere.
 class SingleInstanceLock {
 public:
     SingleInstanceLock() = default;
@@ -55,7 +65,12 @@ public:
     static std::string lockFileName(std::string_view executablePath);
 
 private:
-    int descriptor_ = -1;
+    static constexpr std::intptr_t noLock = -1;
+    // Gives the lock back, if held.
+    void letGo() noexcept;
+
+    // The lock file's descriptor (POSIX) or the mutex handle (Windows).
+    std::intptr_t held_ = noLock;
 };
 
 } // namespace zolvaro

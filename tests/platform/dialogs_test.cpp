@@ -2,12 +2,15 @@
 // open; and the clickable kinds that open them (browse button, hyperlink,
 // picture).
 #include "fixture.h"
+#include "markup/file_system_path.h"
 #include "markup/windows1251.h"
+#include "platform/internal.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 
@@ -88,6 +91,23 @@ TEST_F(DialogsTest, BrowseButtonHyperlinkAndPictureRunTheirActions) {
     testing::click("WinTest", "ImgBG0"); // takes no clicks
     EXPECT_EQ(seen,
               (std::vector<std::string>{"browse txtFP", "https://zolvaro.example/", "picture"}));
+}
+
+// A local file reaches the browser as a file URL whatever it is called ("#"
+// and "%" included, which a browser's reading would take for URL syntax),
+// with this system's separators; anything else is read as typed.
+TEST(AddressUrl, LocalFilesBecomeFileUrlsAndOtherAddressesAreReadAsTyped) {
+    const fs::path help = fs::temp_directory_path() / u8"Справка Δ #1 100%" / "index.html";
+    const QUrl local = detail::addressUrl(fromFileSystemPath(help));
+    EXPECT_TRUE(local.isLocalFile()) << local.toString().toStdString();
+    const std::u8string generic = help.generic_u8string();
+    EXPECT_EQ(local.toLocalFile(), QString::fromUtf8(reinterpret_cast<const char*>(generic.data()),
+                                                     qsizetype(generic.size())));
+    EXPECT_EQ(local.fragment(), QString());
+
+    EXPECT_EQ(detail::addressUrl("www.example.org"), QUrl("http://www.example.org"));
+    EXPECT_EQ(detail::addressUrl("https://zolvaro.example/a?b=1"),
+              QUrl("https://zolvaro.example/a?b=1"));
 }
 
 } // namespace

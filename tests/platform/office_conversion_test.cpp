@@ -79,7 +79,7 @@ TEST(LibreOfficeAdapter, StartsTheSuiteOnAPrivateCopyWithAPrivateProfile) {
     const auto arguments = suite.arguments();
     ASSERT_EQ(arguments.size(), 7u);
     const std::string profilePrefix =
-        "-env:UserInstallation=file://" + scratch.temporary().string() + "/zolvaro-office-";
+        "-env:UserInstallation=file://" + scratch.temporary().string() + "/zolvaro-";
     EXPECT_EQ(arguments[0].substr(0, profilePrefix.size()), profilePrefix);
     EXPECT_EQ(fs::path(arguments[0]).filename(), "profile");
     EXPECT_EQ(arguments[1], "--headless");
@@ -115,7 +115,7 @@ TEST(LibreOfficeAdapter, TheProfileUrlIsPercentEncoded) {
     const auto arguments = suite.arguments();
     ASSERT_EQ(arguments.size(), 7u);
     const std::string prefix = "-env:UserInstallation=file://" + scratch.path().string() +
-                               "/%D0%B2%D1%80%D0%B5%D0%BC%201%25/zolvaro-office-";
+                               "/%D0%B2%D1%80%D0%B5%D0%BC%201%25/zolvaro-";
     EXPECT_EQ(arguments[0].substr(0, prefix.size()), prefix);
     EXPECT_TRUE(fs::is_empty(temporary));
 }
