@@ -106,8 +106,13 @@ wait_until 10 test -s "$scratch/display"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 # A Linux program draws through xcb; a Windows one under Wine through Wine.
-[ ${#launcher[@]} -gt 0 ] && [ "${launcher[0]}" = wine ] && unset QT_QPA_PLATFORM ||
+under_wine=0
+[ ${#launcher[@]} -gt 0 ] && [ "$(basename "${launcher[0]}")" = wine ] && under_wine=1
+if ((under_wine)); then
+    unset QT_QPA_PLATFORM
+else
     export QT_QPA_PLATFORM=xcb
+fi
 echo "drive_windows: Xvfb on $DISPLAY, scratch $scratch"
 
 # The program's windows are frameless; they are found by their X class and
@@ -221,7 +226,7 @@ expect_clean_exit $creator "the creator"
 
 # --- The student: the test executable beside its STD/ folder and journal.
 test_folder=$scratch/READYTEST
-[ ${#launcher[@]} -gt 0 ] && [ "${launcher[0]}" = wine ] && window_class=physics.exe
+((under_wine)) && window_class=physics.exe
 (cd "$test_folder" && exec "${launcher[@]}" ./physics.exe >"$scratch/runner.log" 2>&1) &
 runner=$!
 pids+=($runner)
