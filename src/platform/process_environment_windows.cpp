@@ -67,9 +67,9 @@ std::filesystem::path userTemporaryDirectory() {
 }
 
 std::wstring randomName() {
-    static std::mt19937_64 generator{std::random_device{}() ^
-                                     (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
-                                     ::GetTickCount64()};
+    thread_local std::mt19937_64 generator{
+        std::random_device{}() ^ (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
+        ::GetTickCount64()};
     wchar_t name[32];
     std::swprintf(name, 32, L"zolvaro-%016llx", static_cast<unsigned long long>(generator()));
     return name;
