@@ -18,7 +18,8 @@ set(ZOLVARO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(ZOLVARO_WINE_ENVIRONMENT
     WINEPREFIX=${ZOLVARO_WINE_PREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
 
-if(ZOLVARO_WINE AND ZOLVARO_WINEBOOT AND ZOLVARO_WINESERVER)
+# A Windows tree runs all its programs under Wine in the prefix its caller made.
+if(ZOLVARO_WINE AND ZOLVARO_WINEBOOT AND ZOLVARO_WINESERVER AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME wine_prefix
              COMMAND ${CMAKE_COMMAND} -E env ${ZOLVARO_WINE_ENVIRONMENT}
                      sh -c "\"$0\" --init && \"$1\" --wait" ${ZOLVARO_WINEBOOT}
