@@ -77,6 +77,18 @@ TEST(BuildCommand, FaultsBeforeTheConversionGiveTheirMessageInUtf8) {
     EXPECT_TRUE(output.str().starts_with("usage: zolvaro-build"));
 }
 
+TEST(BuildCommand, VersionNamesBothLicencesAndTheQtItCarries) {
+    std::ostringstream output, errors;
+    std::istringstream input;
+    EXPECT_EQ(runBuildCommand({"--mix", "2", "--version"}, "", output, errors, input), 0);
+    const std::string text = output.str();
+    EXPECT_TRUE(text.starts_with("zolvaro-build " ZOLVARO_VERSION "\n")) << text;
+    EXPECT_NE(text.find("GPL-3.0-or-later"), std::string::npos) << text;
+    EXPECT_NE(text.find("Qt " ZOLVARO_QT_VERSION ","), std::string::npos) << text;
+    EXPECT_NE(text.find("LGPL-3.0"), std::string::npos) << text;
+    EXPECT_TRUE(errors.str().empty());
+}
+
 TEST(TerminalFrontEnd, AsksOnlyWhenToldAndReadsTheAnswer) {
     struct Case {
         Confirmation confirmation;
