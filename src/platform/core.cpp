@@ -249,6 +249,18 @@ OwnerDrawPainter& painterSlot() {
     return painter;
 }
 
+// Runs a nested event loop until it is told to quit. A loop told to quit
+// while a loop nested in it ran may learn of it only when it next wakes (the
+// nested loop took the wake-up the quit sent, as Qt's own event dispatcher
+// on Unix does), and it would sleep until some event arrived: for ever where
+// none comes, as in a dialog over a window without timers. So it also wakes
+// itself every tenth of a second while it runs.
+void runNestedLoop(QEventLoop& loop) {
+    QTimer heartbeat;
+    heartbeat.start(100);
+    loop.exec();
+}
+
 void showHookLater(const std::string& name) {
     if (!testHooks().windowShown)
         return;
@@ -361,7 +373,7 @@ void ACTIVATEWINDOW(const std::string& name) {
     QEventLoop loop;
     record->loop = &loop;
     showHookLater(record->name());
-    loop.exec();
+    runNestedLoop(loop);
     if (widget && widget->record().loop == &loop)
         widget->record().loop = nullptr;
 }
@@ -372,7 +384,7 @@ void WAITFORRELEASE(const std::string& name) {
         return;
     QEventLoop loop;
     record->waiters.push_back(&loop);
-    loop.exec();
+    runNestedLoop(loop);
 }
 
 void DOEVENTS() {
