@@ -53,10 +53,8 @@ std::vector<int> shownOrderNumbers(std::size_t itemCount) {
 std::string enteredAnswer(const RunnerState& state, const QuestionRecord& question) {
     switch (answerKindOf(question.answerType)) {
     case AnswerKind::Text:
+    case AnswerKind::Number: // the box writes the typed digits with the mask's decimals
         return GETPROPERTY(window, "txtDV", "Value").text();
-    case AnswerKind::Number:
-        return numberAnswerTextOfEntry(numericMaskOfKey(question.rightAnswer),
-                                       GETPROPERTY(window, "txtDV", "Value").text());
     case AnswerKind::Date:
         return DATETEXT(GETPROPERTY(window, "txtDV", "Value").date());
     case AnswerKind::Order:

@@ -283,7 +283,7 @@ TEST_F(SessionEndTest, ARefusedConfirmationUsesAnAttemptAndTheLastJudgedAnswerDe
     EXPECT_EQ(runnerState().AUSER[2].verdict, Verdict::Wrong);
     EXPECT_EQ(runnerState().AGRID[2].verdictDigit, "1");
     ASSERT_TRUE(openRow(3));
-    typeInto("txtDV", "12.5");
+    typeInto("txtDV", "12,5"); // the decimal comma of a Russian keyboard
     ASSERT_TRUE(click("OtR"));
     EXPECT_EQ(runnerState().AUSER[2].verdict, Verdict::Right);
     EXPECT_EQ(runnerState().AUSER[2].answer2, "12.50");
