@@ -37,11 +37,12 @@ struct ProtocolFacts {
     // The times of day at which the session started and ended, "hh:mm:ss".
     std::string TIME1;
     std::string TIME2;
-    // From the test header.
+    // From the test header, as wide as it holds them (a number too wide for
+    // its place shows as asterisks).
     std::string title;
-    int questionCount = 0;
-    int askedCount = 0;
-    int timeLimitMinutes = 0;
+    long long questionCount = 0;
+    long long askedCount = 0;
+    long long timeLimitMinutes = 0;
     // From the test's settings record.
     int Mix = 1;
     int Ind = 1;
