@@ -56,11 +56,18 @@ struct ProtocolFacts {
 std::string numberInWidth(long long value, int width);
 
 // `text` centred in 27 characters: half the missing blanks (rounded down) on
-// the left, the rest on the right; a longer text is cut to its first 27.
+// the left, the rest on the right; a longer text is cut to its first 27. A
+// numeric character reference of a character outside Windows-1251 ("&#916;")
+// counts as the one character it stands for and is never cut apart.
 std::string centredIn27(std::string_view text);
 
 // `text` with each backslash and each curly brace preceded by a backslash, so
-// that RTF shows it as plain text.
+// that RTF shows it as plain text. A numeric character reference "&#N;" of a
+// character Windows-1251 lacks (the form in which such characters travel
+// inside the program) becomes an RTF Unicode escape "\uN?": N as a signed
+// 16-bit number (negative above 32767), "?" the fallback of a reader without
+// Unicode; a character above U+FFFF becomes two such escapes, its UTF-16
+// surrogate pair. Every other "&#" stays as it is.
 std::string escapedForRtf(std::string_view text);
 
 // Whether the stored template says that the test has no protocol (it begins
