@@ -11,6 +11,7 @@
 #include "runner/answer_entry.h"
 #include "runner/clock_and_statistics.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,8 +48,11 @@ void checkNumberEntry(std::string_view key, std::string_view entry) {
     const auto point = written.find('.');
     check(decimals == 0 ? point == std::string::npos
                         : written.size() - point - 1 == static_cast<std::size_t>(decimals));
+    // A double holds 15 digits exactly; READNUMBER reads only "." as the point.
+    std::string withPoint(entry);
+    std::replace(withPoint.begin(), withPoint.end(), ',', '.');
     if (integerPlaces + decimals <= 15)
-        check(written == numberAnswerText(READNUMBER(entry), decimals));
+        check(written == numberAnswerText(READNUMBER(withPoint), decimals));
 }
 
 void checkDateEntry(std::string_view entry) {

@@ -100,6 +100,7 @@ std::string readOptionValue(std::string_view name, std::string_view value, Build
 
 ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arguments) {
     BuildCommandLine line;
+    line.options = defaultCreatorOptions();
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -156,12 +157,13 @@ std::string buildCommandUsage() {
            "  --journal 1|2       keep a journal, keep none\n"
            "  --scheme 1..8       colour scheme\n"
            "  --screen 1|2        full screen, minimal size\n"
-           "  --office 1|2        Microsoft Office (not available here), LibreOffice\n"
+           "  --office 1|2        Microsoft Office (not available here), LibreOffice;\n"
+           "                      default 2 unless Microsoft Word is registered\n"
            "  --master FILE       master executable (default: Zolvaro.exe beside this command)\n"
            "  --confirm           ask before the executable is written\n"
            "  --timeout SECONDS   time the office suite is given (default 120)\n"
            "  --version           the version, the licence and where the source is\n"
-           "Every option defaults to 1, as in the creator.\n";
+           "Every other option defaults to 1, as in the creator.\n";
 }
 
 std::string buildCommandVersion() {

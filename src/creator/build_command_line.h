@@ -5,11 +5,12 @@
 //   zolvaro-build [options] DOCUMENT OUTPUT-DIRECTORY
 //
 // The twelve options of the creator by name, each with a number and the
-// creator's default 1: --mix, --indication, --next, --timer, --attempts,
-// --auto, --hint, --statistics, --journal, --scheme, --screen, --office (the
-// settings field names --ind, --rep, --stat, --log, --clr, --scr, --ole
-// work as well); --template FILE for the protocol template; --master FILE for
-// the master executable (default: "Zolvaro.exe" beside zolvaro-build);
+// creator's default where no choice was saved (defaultCreatorOptions: 1, and
+// --office 2 unless Microsoft Word is registered): --mix, --indication,
+// --next, --timer, --attempts, --auto, --hint, --statistics, --journal,
+// --scheme, --screen, --office (the settings field names --ind, --rep,
+// --stat, --log, --clr, --scr, --ole work as well); --template FILE for the protocol template;
+// --master FILE for the master executable (default: "Zolvaro.exe" beside zolvaro-build);
 // --confirm to be asked before the executable is written; --timeout SECONDS
 // for the office suite.
 #pragma once

@@ -2,8 +2,8 @@
 #include "creator/build_pipeline.h"
 
 #include "creator/bracket_tags.h"
-#include "creator/question_numbering.h"
 #include "creator/create_settings.h"
+#include "creator/question_numbering.h"
 #include "markup/file_system_path.h"
 #include "markup/initest.h"
 #include "markup/test_validation.h"
@@ -112,6 +112,12 @@ void packed(const BuildRequest& request, BuildResult& result, BuildFrontEnd& fro
 }
 
 } // namespace
+
+SettingsFields defaultCreatorOptions() {
+    SettingsFields options;
+    options.Ole = isMicrosoftWordRegistered() ? 1 : 2;
+    return options;
+}
 
 DocumentConverter officeConverter(const LibreOfficeSettings& office) {
     return [office](OfficeSuite suite, const std::string& CFILETEST,

@@ -39,6 +39,12 @@ using DocumentConverter = std::function<ConvertedDocument(
 // The conversion with the chosen suite: WORDHTML or OOHTML with `office`.
 DocumentConverter officeConverter(const LibreOfficeSettings& office = {});
 
+// The twelve options where no choice was saved (the creator's first start,
+// zolvaro-build without the option): every field 1, except that "Обработка с
+// помощью" (Ole) is 2, OpenOffice.org, unless Microsoft Word is registered
+// with the system (isMicrosoftWordRegistered): a first build then works.
+SettingsFields defaultCreatorOptions();
+
 struct BuildRequest {
     std::string CFILETEST; // as typed: trimmed by the build
     std::string CFILEPROT; // may be empty: no protocol

@@ -3,6 +3,7 @@
 #include "app/button_colours.h"
 #include "app/button_painter.h"
 #include "app/process_state.h"
+#include "creator/build_pipeline.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
 #include "markup/creator_settings_file.h"
@@ -136,7 +137,8 @@ void PREPARECREATOR() {
     fs::current_path(toFileSystemPath(creator.PATHCREATOR), ignored);
     creator.CFILETEST.clear();
     creator.CFILEPROT.clear();
-    const CreatorSettings settings = READGENCFG(toFileSystemPath(creator.PATHCREATOR));
+    const CreatorSettings settings =
+        READGENCFG(toFileSystemPath(creator.PATHCREATOR), defaultCreatorOptions());
     creator.AINI = settings.AINI;
     if (settings.paths) {
         creator.CFILETEST = settings.paths->CFILETEST;

@@ -74,14 +74,14 @@ std::string creatorSettingsFileText(const SettingsFields& fields, const CreatorP
     return content + '-' + std::to_string(TEXTCHECKSUM(content));
 }
 
-CreatorSettings readCreatorSettingsText(std::string_view fileText) {
+CreatorSettings readCreatorSettingsText(std::string_view fileText, const SettingsFields& defaults) {
     const std::string content = TOKENNTH(fileText, "-", 1);
     const std::string checksumText = TOKENNTH(fileText, "-", 2);
     // A file without any checksum digit is damaged, even where READNUMBER's 0
     // would match the checksum 0 of an empty content.
     if (KEEPCHARS("0123456789", checksumText).empty() ||
         READNUMBER(checksumText) != static_cast<double>(TEXTCHECKSUM(content)))
-        return {};
+        return {defaults, std::nullopt};
     CreatorSettings settings;
     readTwelveFields(content, settings.AINI);
     settings.paths = CreatorPaths{unescapedPath(TOKENNTH(content, ",", testPathFieldNumber)),
@@ -89,7 +89,7 @@ CreatorSettings readCreatorSettingsText(std::string_view fileText) {
     return settings;
 }
 
-CreatorSettings READGENCFG(const std::filesystem::path& folder) {
+CreatorSettings READGENCFG(const std::filesystem::path& folder, const SettingsFields& defaults) {
     std::ifstream file(folder / creatorSettingsFileName, std::ios::binary);
     std::string text;
     char chunk[4096];
@@ -98,8 +98,8 @@ CreatorSettings READGENCFG(const std::filesystem::path& folder) {
     while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
         text.append(chunk, static_cast<std::size_t>(file.gcount()));
     if (!file.eof())
-        return {};
-    return readCreatorSettingsText(text);
+        return {defaults, std::nullopt};
+    return readCreatorSettingsText(text, defaults);
 }
 
 } // namespace zolvaro

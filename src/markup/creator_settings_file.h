@@ -50,12 +50,14 @@ std::string creatorSettingsContent(const SettingsFields& fields, const CreatorPa
 std::string creatorSettingsFileText(const SettingsFields& fields, const CreatorPaths& paths);
 
 // The settings held by the text of a settings file. When its checksum does not
-// match its content (or it carries no checksum at all) the result is the
-// defaults: every field 1 and no paths. Never fails.
-CreatorSettings readCreatorSettingsText(std::string_view fileText);
+// match its content (or it carries no checksum at all) the result is
+// `defaults` and no paths: no choice was saved. Never fails.
+CreatorSettings readCreatorSettingsText(std::string_view fileText,
+                                        const SettingsFields& defaults = {});
 
 // Reads "zolvaro.cfg" in `folder`. A missing, unreadable or damaged file gives
-// the defaults silently.
-CreatorSettings READGENCFG(const std::filesystem::path& folder);
+// `defaults` and no paths silently; a sound one keeps every saved field.
+CreatorSettings READGENCFG(const std::filesystem::path& folder,
+                           const SettingsFields& defaults = {});
 
 } // namespace zolvaro

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zolvaro {
 
@@ -13,6 +14,11 @@ long long wholeNumber(double number) {
     if (std::isnan(number))
         return 0;
     return static_cast<long long>(std::trunc(std::clamp(number, -limit, limit)));
+}
+
+int clampedToInt(long long number) {
+    return static_cast<int>(std::clamp<long long>(number, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 TestHeader readTestHeader(std::string_view header) {

@@ -28,6 +28,11 @@ struct TestHeader {
 // gives a defined count.
 long long wholeNumber(double number);
 
+// A header number where an int is wanted (a question count, the maximum of a
+// progress bar): clamped to the range of int, never cut to its lower bits, so
+// that 4294967297 stays a very large number instead of becoming 1.
+int clampedToInt(long long number);
+
 // The header record from the plain header content. Fields that do not begin
 // with a number read as 0; a number asked of 0, or above the number of
 // questions, becomes the number of questions.

@@ -75,7 +75,8 @@ std::string headerFault(const std::string& header, std::string_view text) {
         return "Ошибка заголовка"_cp1251;
     if (TOKENCOUNT(header, ":") != 4)
         return "Неверное число параметров в заголовке"_cp1251;
-    if (READNUMBER(TOKENNTH(header, ":", 2)) == 0)
+    // Below one (0, negative, a fraction of one) no question can be asked.
+    if (!(READNUMBER(TOKENNTH(header, ":", 2)) >= 1))
         return "Количество вопросов в заголовке =0"_cp1251;
     const std::string scale = EXTRTAGHTML(scaleTag, text, TagMode::Plain);
     if (scale.empty())

@@ -76,6 +76,11 @@ OfficeConversionResult convertWithLibreOffice(std::string_view documentPath,
                                               const LibreOfficeSettings& settings = {},
                                               const ConversionProgress& progress = {});
 
+// Whether Microsoft Word is registered with the system, so that a teacher can
+// be taken to want it: on Windows, the class "Word.Application" has a CLSID
+// under HKEY_CLASSES_ROOT; on POSIX never. Touches nothing.
+bool isMicrosoftWordRegistered();
+
 // Word is not available on this system: always SuiteUnavailable for
 // OfficeSuite::MicrosoftWord; nothing is started and no file is touched.
 OfficeConversionResult convertWithWord(std::string_view documentPath,

@@ -1,6 +1,7 @@
 // Where each system keeps LibreOffice and how the suite is told where its
 // temporary files go. Used by office_conversion.cpp only; the forms are in
-// office_program_posix.cpp and office_program_windows.cpp.
+// office_program_posix.cpp and office_program_windows.cpp, which also give
+// each system's isMicrosoftWordRegistered (office_conversion.h).
 #pragma once
 
 #include "platform/office_conversion.h"

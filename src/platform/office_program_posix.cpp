@@ -1,4 +1,5 @@
-// LibreOffice's place and temporary directory on POSIX; see office_program.h.
+// LibreOffice's place and temporary directory on POSIX, and the absence of
+// Microsoft Word there; see office_program.h and office_conversion.h.
 #include "markup/file_system_path.h"
 #include "platform/child_process.h"
 #include "platform/office_program.h"
@@ -21,3 +22,11 @@ std::vector<std::string> suiteTemporaryEnvironment(const std::filesystem::path& 
 }
 
 } // namespace zolvaro::detail
+
+namespace zolvaro {
+
+bool isMicrosoftWordRegistered() {
+    return false;
+}
+
+} // namespace zolvaro

@@ -1,4 +1,5 @@
-// LibreOffice's place and temporary folder on Windows; see office_program.h.
+// LibreOffice's place and temporary folder on Windows, and whether Microsoft
+// Word is registered; see office_program.h and office_conversion.h.
 #include "markup/file_system_path.h"
 #include "platform/child_process.h"
 #include "platform/office_program.h"
@@ -72,3 +73,16 @@ std::vector<std::string> suiteTemporaryEnvironment(const fs::path& directory) {
 }
 
 } // namespace zolvaro::detail
+
+namespace zolvaro {
+
+bool isMicrosoftWordRegistered() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, L"Word.Application\\CLSID", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    ::RegCloseKey(key);
+    return true;
+}
+
+} // namespace zolvaro

@@ -1,12 +1,14 @@
 // Text boxes: plain, numeric within a digit mask, and date; and the text box
 // with a small browse button.
 //
-// The numeric box takes as many places before its point as the mask has
-// ("99.99": two), a minus sign in the first place taking one of them, and at
-// most the mask's decimals; its value is the number written with exactly the
-// mask's decimals ("12.50"), "0" style zero when nothing was entered. The
+// The numeric box takes what markup/numeric_entry.h lets stand in its mask
+// ("99.99": two places before the point, a minus sign in the first place
+// taking one of them, "." or "," as the point, at most two decimals); its
+// value is the number written from the typed digits with exactly the mask's
+// decimals ("12,5" is "12.50"), "0.00" when nothing was entered. The
 // date box shows the mask 99.99.9999 and its value is a date only when a whole
 // valid date stands in it.
+#include "markup/numeric_entry.h"
 #include "markup/text.h"
 #include "platform/internal.h"
 #include "platform/widgets.h"
@@ -24,49 +26,18 @@ namespace zolvaro::detail {
 
 namespace {
 
-// The places of a numeric mask: digits before and after its point.
-struct NumericPlaces {
-    int integer = 1;
-    int decimals = 0;
-};
-
-NumericPlaces placesOf(const std::string& mask) {
-    const auto point = mask.find('.');
-    if (point == std::string::npos)
-        return {std::max<int>(1, static_cast<int>(mask.size())), 0};
-    return {std::max<int>(1, static_cast<int>(point)), static_cast<int>(mask.size() - point - 1)};
-}
-
+// Lets stand in the box only what fits its mask, while it is typed too.
 class NumericValidator : public QValidator {
 public:
-    NumericValidator(NumericPlaces places, QObject* parent) : QValidator(parent), places_(places) {}
+    NumericValidator(std::string mask, QObject* parent)
+        : QValidator(parent), mask_(std::move(mask)) {}
 
     State validate(QString& input, int&) const override {
-        qsizetype index = 0;
-        int integerPlaces = 0;
-        if (index < input.size() && input[index] == u'-') {
-            ++index;
-            ++integerPlaces;
-        }
-        for (; index < input.size() && input[index].isDigit(); ++index)
-            ++integerPlaces;
-        if (integerPlaces > places_.integer)
-            return Invalid;
-        if (index == input.size())
-            return Acceptable;
-        if (input[index] != u'.' || places_.decimals == 0)
-            return Invalid;
-        ++index;
-        int decimals = 0;
-        for (; index < input.size() && input[index].isDigit(); ++index)
-            ++decimals;
-        if (index != input.size() || decimals > places_.decimals)
-            return Invalid;
-        return Acceptable;
+        return fitsNumericMask(mask_, fromQt(input)) ? Acceptable : Invalid;
     }
 
 private:
-    NumericPlaces places_;
+    std::string mask_;
 };
 
 // The number written with the given decimals; never "-0".
@@ -124,9 +95,9 @@ class TextBoxControl : public WidgetControl {
 public:
     TextBoxControl(WindowRecord& window, const std::string& name, QLineEdit* edit,
                    const TextBoxOptions& options)
-        : WidgetControl(window, name, edit), edit_(edit), kind_(options.kind),
-          places_(placesOf(options.mask)), onChange_(options.onChange),
-          fontColour_(options.fontColour), background_(options.background) {
+        : WidgetControl(window, name, edit), edit_(edit), kind_(options.kind), mask_(options.mask),
+          onChange_(options.onChange), fontColour_(options.fontColour),
+          background_(options.background) {
         configure(options);
         showValue(options.value);
         lastValue_ = value();
@@ -141,7 +112,10 @@ public:
         const std::string text = fromQt(edit_->text());
         switch (kind_) {
         case TextBoxKind::Numeric:
-            return numberText(READNUMBER(text), places_.decimals);
+            // Only a value set from a number can have more places than the mask.
+            if (!fitsNumericMask(mask_, text))
+                return numberText(READNUMBER(text), maskDecimalPlaces(mask_));
+            return numberAnswerTextOfEntry(mask_, text);
         case TextBoxKind::Date:
             if (KEEPCHARS("0123456789", text).size() != 8)
                 return Date{};
@@ -183,8 +157,8 @@ private:
         if (kind_ == TextBoxKind::Date) {
             edit_->setInputMask("99.99.9999");
         } else if (kind_ == TextBoxKind::Numeric) {
-            edit_->setValidator(new NumericValidator(places_, edit_));
-            edit_->setPlaceholderText(toQt(numberText(0, places_.decimals)));
+            edit_->setValidator(new NumericValidator(mask_, edit_));
+            edit_->setPlaceholderText(toQt(numberAnswerTextOfEntry(mask_, "")));
         } else if (options.maxLength > 0) {
             edit_->setMaxLength(options.maxLength);
         }
@@ -207,7 +181,7 @@ private:
         case TextBoxKind::Numeric:
             edit_->setText(value.number() == 0
                                ? QString()
-                               : toQt(numberText(value.number(), places_.decimals)));
+                               : toQt(numberText(value.number(), maskDecimalPlaces(mask_))));
             break;
         case TextBoxKind::Date:
             edit_->setText(toQt(DATETEXT(value.date())));
@@ -237,7 +211,7 @@ private:
 
     QLineEdit* edit_;
     TextBoxKind kind_;
-    NumericPlaces places_;
+    std::string mask_; // Numeric: "9" places with at most one "."
     Action onChange_;
     Colour fontColour_;
     Colour background_;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cassert>
+#include <cstdint>
 #include <utility>
 
 namespace zolvaro {
@@ -103,6 +104,49 @@ void dropParagraphAtBlock(FillableText& rows, FillableText& before, FillableText
         preceding.removeTrailing(paragraphMark.size());
 }
 
+// The length of the numeric character reference at `at` of `text` ("&#", one
+// to seven decimal digits, ";") of a character that Windows-1251 lacks, with
+// its code point; 0 when none stands there.
+std::size_t foreignReferenceAt(std::string_view text, std::size_t at, char32_t& codePoint) {
+    if (text.substr(at, 2) != "&#")
+        return 0;
+    std::size_t end = at + 2;
+    std::uint32_t value = 0;
+    while (end < text.size() && end - at < 9 && text[end] >= '0' && text[end] <= '9')
+        value = value * 10 + static_cast<std::uint32_t>(text[end++] - '0');
+    const bool isCharacter = value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF) && value != 0;
+    if (end == at + 2 || end >= text.size() || text[end] != ';' || !isCharacter ||
+        codePointToWindows1251(value) >= 0)
+        return 0;
+    codePoint = value;
+    return end + 1 - at;
+}
+
+// The RTF Unicode escape of one UTF-16 code unit, with "?" as its fallback.
+std::string unicodeEscape(std::uint32_t unit) {
+    const long signedUnit =
+        unit > 32767 ? static_cast<long>(unit) - 65536 : static_cast<long>(unit);
+    return "\\u" + std::to_string(signedUnit) + '?';
+}
+
+std::string unicodeEscapes(char32_t codePoint) {
+    if (codePoint <= 0xFFFF)
+        return unicodeEscape(codePoint);
+    const std::uint32_t offset = codePoint - 0x10000;
+    return unicodeEscape(0xD800 + (offset >> 10)) + unicodeEscape(0xDC00 + (offset & 0x3FF));
+}
+
+// The bytes of `text` that make up its first `count` characters.
+std::size_t bytesOfCharacters(std::string_view text, std::size_t count, std::size_t& counted) {
+    std::size_t at = 0;
+    for (counted = 0; at < text.size() && counted < count; ++counted) {
+        char32_t ignored = 0;
+        const std::size_t reference = foreignReferenceAt(text, at, ignored);
+        at += reference == 0 ? 1 : reference;
+    }
+    return at;
+}
+
 } // namespace
 
 std::string numberInWidth(long long value, int width) {
@@ -116,9 +160,11 @@ std::string numberInWidth(long long value, int width) {
 
 std::string centredIn27(std::string_view text) {
     constexpr std::size_t width = 27;
-    if (text.size() >= width)
-        return std::string(text.substr(0, width));
-    const std::size_t missing = width - text.size();
+    std::size_t characters = 0;
+    const std::size_t bytes = bytesOfCharacters(text, width, characters);
+    if (characters == width)
+        return std::string(text.substr(0, bytes));
+    const std::size_t missing = width - characters;
     return std::string(missing / 2, ' ') + std::string(text) +
            std::string(missing - missing / 2, ' ');
 }
@@ -126,7 +172,14 @@ std::string centredIn27(std::string_view text) {
 std::string escapedForRtf(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (char byte : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        char32_t codePoint = 0;
+        if (const std::size_t reference = foreignReferenceAt(text, at, codePoint)) {
+            escaped += unicodeEscapes(codePoint);
+            at += reference - 1;
+            continue;
+        }
+        const char byte = text[at];
         if (byte == '\\' || byte == '{' || byte == '}')
             escaped += '\\';
         escaped += byte;

@@ -37,11 +37,12 @@ struct ProtocolFacts {
     // The times of day at which the session started and ended, "hh:mm:ss".
     std::string TIME1;
     std::string TIME2;
-    // From the test header.
+    // From the test header, as wide as it holds them (a number too wide for
+    // its place shows as asterisks).
     std::string title;
-    int questionCount = 0;
-    int askedCount = 0;
-    int timeLimitMinutes = 0;
+    long long questionCount = 0;
+    long long askedCount = 0;
+    long long timeLimitMinutes = 0;
     // From the test's settings record.
     int Mix = 1;
     int Ind = 1;
@@ -55,11 +56,18 @@ struct ProtocolFacts {
 std::string numberInWidth(long long value, int width);
 
 // `text` centred in 27 characters: half the missing blanks (rounded down) on
-// the left, the rest on the right; a longer text is cut to its first 27.
+// the left, the rest on the right; a longer text is cut to its first 27. A
+// numeric character reference of a character outside Windows-1251 ("&#916;")
+// counts as the one character it stands for and is never cut apart.
 std::string centredIn27(std::string_view text);
 
 // `text` with each backslash and each curly brace preceded by a backslash, so
-// that RTF shows it as plain text.
+// that RTF shows it as plain text. A numeric character reference "&#N;" of a
+// character Windows-1251 lacks (the form in which such characters travel
+// inside the program) becomes an RTF Unicode escape "\uN?": N as a signed
+// 16-bit number (negative above 32767), "?" the fallback of a reader without
+// Unicode; a character above U+FFFF becomes two such escapes, its UTF-16
+// surrogate pair. Every other "&#" stays as it is.
 std::string escapedForRtf(std::string_view text);
 
 // Whether the stored template says that the test has no protocol (it begins

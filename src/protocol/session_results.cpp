@@ -2,6 +2,7 @@
 #include "protocol/session_results.h"
 
 #include "markup/file_system_path.h"
+#include "markup/test_header.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
 
@@ -54,7 +55,8 @@ SessionSummary gradedSummary(const std::vector<QuestionRecord>& AUSER, int asked
 
 SessionResultsOutcome writeSessionResults(const SessionResults& results) {
     SessionResultsOutcome outcome;
-    outcome.summary = gradedSummary(results.AUSER, results.facts.askedCount, results.AREZULT);
+    outcome.summary =
+        gradedSummary(results.AUSER, clampedToInt(results.facts.askedCount), results.AREZULT);
     outcome.answered = answeredAnyQuestion(outcome.summary);
     if (!outcome.answered)
         return outcome;

@@ -30,8 +30,8 @@ namespace zolvaro {
 
 // The entry of a question as the window reads it when "OtR" is pressed:
 //   "S"     the text of the answer box as it stands;
-//   "N"     the number of the answer box written with the mask's decimals
-//           (numberAnswerTextOfEntry; an empty box is 0);
+//   "N"     the value of the numeric box: its typed digits written with the
+//           mask's decimals (numberAnswerTextOfEntry; an empty box is 0);
 //   "D"     DATETEXT of the date box's date: empty when it holds no date;
 //   "R"     the numbers of the order labels 1 to n (orderAnswerText);
 //   choice  the pressed states of buttons 1 to n (choiceAnswerText).

@@ -3,12 +3,14 @@
 // A number question gets a numeric box whose mask follows its key: as many
 // digit places before the point as the key has bytes before its point (a
 // minus sign in the key takes one of them, and may be typed in the first
-// place), and exactly as many after it. The entered number is written out in
-// plain decimal with exactly the mask's decimals, and that text is what is
-// judged and recorded. A date question gets a box with the mask "99.99.9999".
+// place), and exactly as many after it; the point may be typed as "." or ",".
+// The entered number is written out in plain decimal from its typed digits
+// with exactly the mask's decimals (markup/numeric_entry.h), and that text is
+// what is judged and recorded. A date question gets a box with the mask "99.99.9999".
 // Choice buttons toggle between "0" and "1"; order labels step through 1 to n.
 #pragma once
 
+#include "markup/numeric_entry.h"
 #include "markup/text.h"
 
 #include <array>
@@ -24,28 +26,11 @@ namespace zolvaro {
 // "9" L - p times. "12.50" gives "99.99", "-3" gives "99", "0.5" gives "9.9".
 std::string numericMaskOfKey(std::string_view rightAnswer);
 
-// The digit places of a mask before and after its point (0 after when it has
-// none).
-int maskIntegerPlaces(std::string_view mask);
-int maskDecimalPlaces(std::string_view mask);
-
-// Whether `entry` may stand in a numeric box with `mask`, also while it is
-// being typed: an optional "-" in the first place, then digits, together at
-// most the mask's places before the point; then, only when the mask has a
-// point, an optional "." and at most the mask's decimals. The empty entry, a
-// lone "-" and a trailing "." fit.
-bool fitsNumericMask(std::string_view mask, std::string_view entry);
-
 // The answer text of a number: `value` in plain decimal notation with exactly
 // `decimalPlaces` decimals (0 or more), rounded to them, "-" in front when
 // negative, no blanks and no leading zeros ("0" before the point when the
 // value is below 1). A value that rounds to zero has no minus sign.
 std::string numberAnswerText(double value, int decimalPlaces);
-
-// The same for the text of a numeric box, written out exactly from its digits
-// without going through a binary number: missing decimals become zeros, an
-// empty entry or a lone "-" is 0. `entry` fits `mask`.
-std::string numberAnswerTextOfEntry(std::string_view mask, std::string_view entry);
 
 // The mask of a date box: day, month and four-digit year.
 inline constexpr std::string_view dateMask = "99.99.9999";

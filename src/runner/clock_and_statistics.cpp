@@ -47,7 +47,7 @@ std::string threeDigitLabel(long long number) {
     return std::string(text).substr(0, 3);
 }
 
-TestClockStart testClockAtStart(int timeLimitMinutes, int timerSetting) {
+TestClockStart testClockAtStart(long long timeLimitMinutes, int timerSetting) {
     if (timeLimitMinutes <= 0)
         return {"000", false};
     if (timerSetting != 1)

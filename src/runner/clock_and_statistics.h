@@ -27,7 +27,7 @@ struct TestClockStart {
     // Whether the test clock runs (and the label turns bright green).
     bool runs = false;
 };
-TestClockStart testClockAtStart(int timeLimitMinutes, int timerSetting);
+TestClockStart testClockAtStart(long long timeLimitMinutes, int timerSetting);
 
 // What one tick of the test clock shows and decides, once `countedMinutes`
 // (the minutes counted so far in the session, this tick included) is known:

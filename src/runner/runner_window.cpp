@@ -5,6 +5,7 @@
 #include "app/message_dialog.h"
 #include "app/process_state.h"
 #include "markup/shared_settings.h"
+#include "markup/test_header.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
@@ -143,7 +144,7 @@ void defineStatistics(const RunnerState& state) {
     for (const auto& row : rows) {
         DEFINEPROGRESSBAR(window, row.bar, placeOf(state, row.bar),
                           {.minimum = 0,
-                           .maximum = static_cast<int>(state.ATEMA.askedCount),
+                           .maximum = clampedToInt(state.ATEMA.askedCount),
                            .value = 0,
                            .background = row.background,
                            .bar = row.fill});

@@ -9,6 +9,7 @@
 #include "app/process_state.h"
 #include "markup/answer_matching.h"
 #include "markup/shared_settings.h"
+#include "markup/test_header.h"
 #include "platform/toolkit.h"
 #include "protocol/result_window.h"
 #include "runner/answer_checking.h"
@@ -53,10 +54,8 @@ std::vector<int> shownOrderNumbers(std::size_t itemCount) {
 std::string enteredAnswer(const RunnerState& state, const QuestionRecord& question) {
     switch (answerKindOf(question.answerType)) {
     case AnswerKind::Text:
+    case AnswerKind::Number: // the box writes the typed digits with the mask's decimals
         return GETPROPERTY(window, "txtDV", "Value").text();
-    case AnswerKind::Number:
-        return numberAnswerTextOfEntry(numericMaskOfKey(question.rightAnswer),
-                                       GETPROPERTY(window, "txtDV", "Value").text());
     case AnswerKind::Date:
         return DATETEXT(GETPROPERTY(window, "txtDV", "Value").date());
     case AnswerKind::Order:
@@ -100,9 +99,9 @@ SessionResults finishedSessionResults(const RunnerState& state) {
     facts.TIME1 = state.TIME1;
     facts.TIME2 = state.TIME2;
     facts.title = state.ATEMA.title;
-    facts.questionCount = static_cast<int>(state.ATEMA.questionCount);
-    facts.askedCount = static_cast<int>(state.ATEMA.askedCount);
-    facts.timeLimitMinutes = static_cast<int>(state.ATEMA.timeLimitMinutes);
+    facts.questionCount = state.ATEMA.questionCount;
+    facts.askedCount = state.ATEMA.askedCount;
+    facts.timeLimitMinutes = state.ATEMA.timeLimitMinutes;
     facts.Mix = settings.Mix;
     facts.Ind = settings.Ind;
     facts.Timer = settings.Timer;
@@ -221,7 +220,7 @@ void SHOWHINT() {
 bool STATIS() {
     const RunnerState& state = runnerState();
     const StatisticsDisplay display =
-        statisticsDisplay(state.AUSER, static_cast<int>(state.ATEMA.askedCount));
+        statisticsDisplay(state.AUSER, clampedToInt(state.ATEMA.askedCount));
     if (sharedSettings().AINITEST.Stat == 1)
         showStatisticsRows(display);
     return display.questionsLeft;

@@ -5,6 +5,7 @@
 #include "app/process_state.h"
 #include "markup/shared_settings.h"
 #include "markup/tagged_text.h"
+#include "markup/test_header.h"
 #include "platform/toolkit.h"
 #include "runner/clock_and_statistics.h"
 #include "runner/question_navigation.h"
@@ -29,8 +30,8 @@ std::string currentTimeOfDay() {
 
 // The test clock's label and timer at "Start".
 void startTestClock(const RunnerState& state) {
-    const TestClockStart clock = testClockAtStart(static_cast<int>(state.ATEMA.timeLimitMinutes),
-                                                  sharedSettings().AINITEST.Timer);
+    const TestClockStart clock =
+        testClockAtStart(state.ATEMA.timeLimitMinutes, sharedSettings().AINITEST.Timer);
     if (state.ATEMA.timeLimitMinutes <= 0)
         return;
     SETPROPERTY(window, "TmrTst", "Enabled", clock.runs);
@@ -61,8 +62,8 @@ QuestionRecord startingQuestionRecord(const TaggedQuestion& question, int source
 void buildSessionQuestions(RunnerState& state) {
     const int order = sharedSettings().AINITEST.Mix;
     const std::vector<int> numbers =
-        selectQuestions(static_cast<int>(state.ATEMA.questionCount),
-                        static_cast<int>(state.ATEMA.askedCount), order, *state.random);
+        selectQuestions(clampedToInt(state.ATEMA.questionCount),
+                        clampedToInt(state.ATEMA.askedCount), order, *state.random);
     const QuestionTagIndex index(state.CTHEME);
     state.AUSER.clear();
     state.AUSER.reserve(numbers.size());

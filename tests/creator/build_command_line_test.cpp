@@ -29,9 +29,14 @@ TEST(BuildCommandLine, OptionsByNameWithTheCreatorsDefaults) {
     EXPECT_EQ(line.protocolTemplate, "\xEF\xF0\xEE\xF2\xEE\xEA\xEE\xEB.rtf");
     EXPECT_EQ(line.outputDirectory, "out");
 
+    // Without the option the suite is LibreOffice, Microsoft Word being
+    // registered on none of the systems the tests run on.
     const auto defaults = parseBuildCommandLine({"a.doc", "out"});
     ASSERT_TRUE(defaults.line);
-    EXPECT_EQ(defaults.line->options, SettingsFields{});
+    SettingsFields firstBuild;
+    firstBuild.Ole = 2;
+    EXPECT_EQ(defaults.line->options, firstBuild);
+    EXPECT_EQ(parseBuildCommandLine({"--office", "1", "a.doc", "out"}).line->options.Ole, 1);
     EXPECT_EQ(defaults.line->confirmation, Confirmation::Assumed);
     EXPECT_TRUE(defaults.line->protocolTemplate.empty());
 }

@@ -132,10 +132,10 @@ TEST(BuildCommand, FaultyTestIsReportedAndLeavesNothingInTheOutputDirectory) {
     if (findExecutableProgram("soffice").empty())
         GTEST_SKIP() << "soffice is not installed";
     ScratchDirectory scratch;
-    // The question text of english.fodt is too short to pass.
+    // The question text of english.fodt is too short to pass. Without
+    // --office the document goes to LibreOffice: Word is not registered here.
     const std::string document = fixtures + "english.fodt";
-    const CommandRun run =
-        runBuildCommand(scratch, {"--office", "2", document, scratch.file("READYTEST")});
+    const CommandRun run = runBuildCommand(scratch, {document, scratch.file("READYTEST")});
     ASSERT_EQ(run.outcome.ending, ChildEnding::Exited) << run.output;
     EXPECT_EQ(run.outcome.exitCode, 1);
     EXPECT_EQ(run.output, "*** Идет обработка ***\n" + document +
@@ -145,8 +145,8 @@ TEST(BuildCommand, FaultyTestIsReportedAndLeavesNothingInTheOutputDirectory) {
 
 TEST(BuildCommand, MicrosoftOfficeCannotBeConnectedAndTheCommandFails) {
     ScratchDirectory scratch;
-    const CommandRun run =
-        runBuildCommand(scratch, {(examples / "physics.doc").string(), scratch.file("READYTEST")});
+    const CommandRun run = runBuildCommand(
+        scratch, {"--office", "1", (examples / "physics.doc").string(), scratch.file("READYTEST")});
     ASSERT_EQ(run.outcome.ending, ChildEnding::Exited) << run.output;
     EXPECT_EQ(run.outcome.exitCode, 1);
     EXPECT_EQ(run.output, "*** Идет обработка ***\nНе могу подключить MS Office\n");

@@ -11,6 +11,7 @@
 #include "markup/colour_schemes.h"
 #include "markup/creator_settings_file.h"
 #include "markup/windows1251.h"
+#include "platform/office_conversion.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
 #include "storage/storage_test_support.h"
@@ -203,7 +204,7 @@ TEST_F(CreatorWindowTest, TheWindowItsTextsAndDrawings) {
     EXPECT_EQ(shown.at(0, 300), white);
 }
 
-TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOne) {
+TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOneButTheSuiteThatIsThere) {
     open();
     for (const char* group : {"Mix", "Ind", "Rep"}) {
         const std::string name = std::string("Im") + group + "_";
@@ -213,15 +214,22 @@ TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOne) {
     }
     for (const char* toggle : {"ImageTimer", "ImageAuto", "ImageNext", "ImageHint", "ImageStat"})
         EXPECT_EQ(picture(toggle), "C1") << toggle;
-    for (const char* spinner : {"spnCLR", "spnScr", "spnLog", "spnOle"})
+    for (const char* spinner : {"spnCLR", "spnScr", "spnLog"})
         EXPECT_EQ(value(spinner), 1) << spinner;
     EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[0].colour2);
     EXPECT_EQ(text("LblScr"), "Во весь экран"_cp1251);
     EXPECT_EQ(text("LblLog"), "Вести журнал "_cp1251);
-    EXPECT_EQ(text("LblOle"), "MicroSoft Office");
+    // Microsoft Word is registered on none of the systems the tests run on
+    // (Linux, Wine): the first build is made with OpenOffice.org.
+    ASSERT_FALSE(isMicrosoftWordRegistered());
+    EXPECT_EQ(value("spnOle"), 2);
+    EXPECT_EQ(text("LblOle"), "OpenOffice.org");
+    EXPECT_EQ(creatorState().AINI.Ole, 2);
     EXPECT_EQ(text("txtFP"), "");
     EXPECT_EQ(text("txtFP1"), "");
-    EXPECT_EQ(settingsShownInWindow(), SettingsFields{});
+    SettingsFields firstStart;
+    firstStart.Ole = 2;
+    EXPECT_EQ(settingsShownInWindow(), firstStart);
     // The output directory is made silently; the build tree's manual is found.
     EXPECT_TRUE(fs::is_directory(scratch.path() / "READYTEST"));
     EXPECT_EQ(creatorState().PATHRESULT, scratch.prefix() + "READYTEST/");
@@ -335,7 +343,9 @@ TEST_F(CreatorWindowTest, TogglesSwitchByPictureAndByLabel) {
 }
 
 TEST_F(CreatorWindowTest, SpinnersWrapAndTheirLabelsFollow) {
+    writeSettings(SettingsFields{}, {"", ""});
     open();
+    EXPECT_EQ(value("spnOle"), 1) << "a saved choice of MS Office is kept";
     using testing::SpecialKey;
     // spnCLR: 1 down to 8, 8 up to 1; the sample follows the scheme.
     ASSERT_TRUE(testing::pressKey(window, "spnCLR", SpecialKey::Down));
@@ -426,7 +436,7 @@ TEST_F(CreatorWindowTest, CreateBuildsWhatTheBoxesAndControlsShow) {
     ASSERT_TRUE(testing::click(window, "Hint"));
     ASSERT_TRUE(testing::pressKey(window, "spnCLR", testing::SpecialKey::Up));
     ASSERT_TRUE(testing::pressKey(window, "spnCLR", testing::SpecialKey::Up));
-    ASSERT_TRUE(testing::pressKey(window, "spnOle", testing::SpecialKey::Up));
+    // The first start chose OpenOffice.org: no need to change the suite.
     ASSERT_TRUE(testing::click(window, "ButCreate"));
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_TRUE(dialogs[1].starts_with("Исполняемый файл создан!"_cp1251)) << dialogs[1];

@@ -235,5 +235,47 @@ TEST_F(ThroughLibreOffice, ExampleProtocolTemplateFillsWithOneRowPerQuestion) {
     EXPECT_EQ(rows, expected);
 }
 
+// The right edges (\cellx, in twips) of the cells of each table row of `rtf`.
+std::vector<std::vector<int>> cellEdgesOfRows(const std::string& rtf) {
+    std::vector<std::vector<int>> rows;
+    const std::regex control(R"(\\(trowd|cellx)(-?[0-9]*))");
+    for (auto match = std::sregex_iterator(rtf.begin(), rtf.end(), control);
+         match != std::sregex_iterator(); ++match) {
+        if ((*match)[1] == "trowd")
+            rows.emplace_back();
+        else if (!rows.empty())
+            rows.back().push_back(std::stoi((*match)[2]));
+    }
+    return rows;
+}
+
+// The example's table must leave room for what stands in it on one line: a
+// heading in bold 12-point Times needs at most 160 twips a letter, a value in
+// 10-point Courier 120 twips a character, and each cell gives 56 twips to its
+// padding. Renders of the template through LibreOffice (soffice --convert-to
+// pdf) showed "Попыток" wrapped at 1020 twips, one line at 1300.
+TEST(ExampleProtocolTemplate, ColumnsHaveRoomForTheirHeadingsAndValues) {
+    const std::vector<std::vector<int>> rows =
+        cellEdgesOfRows(contentOf(examples / "protocol.rtf"));
+    ASSERT_EQ(rows.size(), 2u) << "the heading row and the question row";
+    const std::vector<std::string> headings = {"№",       "Вопрос", "Результат",
+                                               "Попыток", "Ответы", "Секунд"};
+    // NUMTEST, NUMTHEME, the longest TYPEANS, COUNTATT, FACTANS, TIMEQUE.
+    const std::vector<std::size_t> valueWidths = {4, 4, 8, 5, 27, 4};
+    constexpr int padding = 56;
+    for (const std::vector<int>& edges : rows) {
+        ASSERT_EQ(edges.size(), headings.size());
+        for (std::size_t column = 0; column < edges.size(); ++column) {
+            const int width = edges[column] - (column == 0 ? 0 : edges[column - 1]);
+            const auto letters = static_cast<int>(
+                utf8ToWindows1251(headings[column], Unmappable::QuestionMark).size());
+            EXPECT_GE(width, letters * 160 + padding) << headings[column];
+            EXPECT_GE(width, static_cast<int>(valueWidths[column]) * 120 + padding)
+                << headings[column];
+        }
+    }
+    EXPECT_LE(rows[0].back(), 11906 - 2 * 1134) << "within the page's margins";
+}
+
 } // namespace
 } // namespace zolvaro

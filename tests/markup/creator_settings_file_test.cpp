@@ -131,6 +131,16 @@ using CreatorSettingsFile = SettingsFolder;
 TEST_F(CreatorSettingsFile, MissingFileGivesDefaults) {
     EXPECT_EQ(READGENCFG(folder), CreatorSettings{});
     EXPECT_EQ(READGENCFG(folder / "no such folder"), CreatorSettings{});
+    // The caller's defaults where no choice was saved, the saved ones else.
+    SettingsFields defaults;
+    defaults.Ole = 2;
+    EXPECT_EQ(READGENCFG(folder, defaults), (CreatorSettings{defaults, std::nullopt}));
+    writeFile("1,1,1,1,1,1,1,1,1, 1,1,1,a.doc,-1");
+    EXPECT_EQ(READGENCFG(folder, defaults), (CreatorSettings{defaults, std::nullopt}))
+        << "a damaged file";
+    ASSERT_EQ(writeCreatorSettingsFile(folder, SettingsFields{}, {"a.doc", ""}),
+              FileReplacement::Replaced);
+    EXPECT_EQ(READGENCFG(folder, defaults).AINI.Ole, 1);
 }
 
 TEST_F(CreatorSettingsFile, FirstBuildWritesTheFileTheNextStartReads) {

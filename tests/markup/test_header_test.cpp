@@ -45,6 +45,14 @@ TEST(TestHeader, WholeNumbersAreDefinedForEveryReading) {
     EXPECT_EQ(wholeNumber(std::nan("")), 0);
 }
 
+TEST(TestHeader, NumbersBeyondAnIntAreClampedNeverCut) {
+    EXPECT_EQ(clampedToInt(4294967297), std::numeric_limits<int>::max()) << "2^32 + 1, not 1";
+    EXPECT_EQ(clampedToInt(1000000000000000000), std::numeric_limits<int>::max());
+    EXPECT_EQ(clampedToInt(-4294967297), std::numeric_limits<int>::min());
+    EXPECT_EQ(clampedToInt(-12), -12);
+    EXPECT_EQ(clampedToInt(std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+}
+
 TEST(GradingScale, ReadsOneRowPerItem) {
     const struct {
         std::string scale;

@@ -42,6 +42,10 @@ TEST(Validation, HeaderAndScaleFaultsEndTheCheckWithOneMessage) {
         {test("Title:1:0:0:0", "", oneQuestion), "Неверное число параметров в заголовке"_cp1251},
         {test("Title:0:20:5", "", oneQuestion), "Количество вопросов в заголовке =0"_cp1251},
         {test("Title:ten:20:5", "", oneQuestion), "Количество вопросов в заголовке =0"_cp1251},
+        // Fewer than one question is no usable question either.
+        {test("Title:-3:20:5", "", oneQuestion), "Количество вопросов в заголовке =0"_cp1251},
+        {test("Title:0.5:20:5", "", oneQuestion), "Количество вопросов в заголовке =0"_cp1251},
+        {test("Title:1.5:20:5", "", oneQuestion), ""},
         {test("Title:1:0:0", "90=5:75=4:0=2", oneQuestion), "Ошибка описания результата"_cp1251},
         {test("Title:1:0:0", "90=5::50=3", oneQuestion), "Ошибка описания результата"_cp1251},
         {test("Title:1:0:0", "90=5:good=4", oneQuestion), "Ошибка описания результата"_cp1251},

@@ -41,13 +41,25 @@ TEST_F(TextBoxesTest, NumericBoxGivesTheNumberWithTheMasksDecimals) {
         std::string mask, typed, value;
     };
     const std::vector<Case> cases = {
-        {"99.99", "12.5", "12.50"}, {"99.99", "", "0.00"}, // nothing entered is the number 0
+        {"99.99", "12.5", "12.50"},
+        {"99.99", "", "0.00"},     // nothing entered is the number 0
         {"99.99", "123", "12.00"}, // a third place before the point is refused
-        {"99.99", "1.234", "1.23"}, {"9", "7", "7"},
+        {"99.99", "1.234", "1.23"},
+        {"9", "7", "7"},
         {"9", "7.5", "7"},  // no point without decimals, and one place only
         {"99", "-3", "-3"}, // the minus takes a digit place, as in the key -3
-        {"99", "-33", "-3"},        {"9.9", ".5", "0.5"},
-        {"9999", "0012", "12"},     {"99.9", "-0.0", "0.0"}, // never a negative zero
+        {"99", "-33", "-3"},
+        {"9.9", ".5", "0.5"},
+        {"9999", "0012", "12"},
+        {"99.9", "-0.0", "0.0"}, // never a negative zero
+        // The Russian decimal comma stands for the point.
+        {"99.99", "12,5", "12.50"},
+        {"99.99", "-,5", "-0.50"},
+        {"99.99", "1,2,3", "1.23"}, // a second separator is refused
+        {"99", "1,5", "15"},        // no comma either where the mask has no point
+        // Digits beyond a binary number's precision are kept as typed.
+        {"99999999999999999", "12345678901234567", "12345678901234567"},
+        {"9.99999999999999999", "0,12345678901234567", "0.12345678901234567"},
     };
     for (const Case& test : cases) {
         defineMainWindow();

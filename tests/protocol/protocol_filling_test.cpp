@@ -36,6 +36,11 @@ TEST(Centring, PutsTheSmallerHalfOfTheBlanksInFront) {
         {"", std::string(13, ' ') + std::string(14, ' ')},
         {std::string(27, 'x'), std::string(27, 'x')},
         {std::string(26, 'x') + "yz", std::string(26, 'x') + "y"},
+        // A character outside the code page is one character, never cut apart.
+        {"&#916;T", std::string(12, ' ') + "&#916;T" + std::string(13, ' ')},
+        {std::string(26, 'x') + "&#916;T", std::string(26, 'x') + "&#916;"},
+        {std::string(25, 'x') + "&#916;", std::string(25, 'x') + "&#916; "},
+        {std::string(25, 'x') + "&#65;", std::string(25, 'x') + "&#"}, // "A" is no such character
     };
     for (const auto& testCase : cases)
         EXPECT_EQ(centredIn27(testCase.text), testCase.centred) << testCase.text;
@@ -44,6 +49,30 @@ TEST(Centring, PutsTheSmallerHalfOfTheBlanksInFront) {
 TEST(RtfEscaping, ProtectsBackslashesAndBraces) {
     EXPECT_EQ(escapedForRtf("a\\b{c}d"), "a\\\\b\\{c\\}d");
     EXPECT_EQ(escapedForRtf("\xC0\xE0 plain"), "\xC0\xE0 plain");
+}
+
+TEST(RtfEscaping, WritesCharactersOutsideTheCodePageAsUnicodeEscapes) {
+    const struct {
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"&#916;T", "\\u916?T"},
+        {"&#32767;&#32768;", "\\u32767?\\u-32768?"},
+        {"&#65313;", "\\u-223?"},             // U+FF21, above 32767: negative
+        {"&#128512;", "\\u-10179?\\u-8704?"}, // U+1F600: the pair D83D DE00
+        {"&#1114111;", "\\u-9217?\\u-8193?"}, // U+10FFFF, the last character
+        {"{&#916;}", "\\{\\u916?\\}"},
+        // Everything else stays as typed.
+        {"&#65;", "&#65;"},           // "A" has a byte of its own
+        {"&#1040;", "&#1040;"},       // so has the Cyrillic A
+        {"&#916", "&#916"},           // no ";"
+        {"&#;&#x394;", "&#;&#x394;"}, // no digits, hexadecimal
+        {"&#55357;", "&#55357;"},     // a lone surrogate
+        {"&#1114112;", "&#1114112;"}, // beyond Unicode
+        {"&#99999999916;", "&#99999999916;"},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(escapedForRtf(testCase.text), testCase.escaped) << testCase.text;
 }
 
 ProtocolFacts knownFacts() {

@@ -54,20 +54,28 @@ std::string filledProtocol(const std::vector<QuestionRecord>& records) {
 }
 
 // The lines of LibreOffice's plain-text export of `protocol`, converted to
-// Windows-1251 by LibreOffice itself; empty when the conversion failed.
-std::string textThroughLibreOffice(const std::string& protocol, const fs::path& folder) {
+// Windows-1251 by LibreOffice itself (or to `encoding`); empty when the
+// conversion failed.
+std::string textThroughLibreOffice(const std::string& protocol, const fs::path& folder,
+                                   const std::string& encoding = "MS_1251") {
     const fs::path rtf = folder / "protocol.rtf";
     std::ofstream(rtf, std::ios::binary) << protocol;
-    return testing::exportedByLibreOffice(rtf, "txt:Text (encoded):MS_1251", "txt", folder);
+    return testing::exportedByLibreOffice(rtf, "txt:Text (encoded):" + encoding, "txt", folder);
+}
+
+// A fresh folder of the test's own for LibreOffice's files.
+fs::path freshFolder() {
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("libreoffice-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
 }
 
 TEST(LibreOfficeReader, ReadsTheFilledProtocolBack) {
     ASSERT_FALSE(findExecutableProgram("soffice").empty())
         << "soffice is missing (package libreoffice-writer-nogui)";
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / ("libreoffice-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = freshFolder();
 
     const std::vector<QuestionRecord> records = {
         testing::answeredOnce(Verdict::Right, 17, 1, "ПАРИЖ"_cp1251, 40),
@@ -103,6 +111,34 @@ TEST(LibreOfficeReader, ReadsTheFilledProtocolBack) {
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(utf8.find("TABLEA"), std::string::npos);
     EXPECT_EQ(utf8.find("NUMTEST"), std::string::npos);
+    fs::remove_all(folder);
+}
+
+TEST(LibreOfficeReader, ShowsCharactersOutsideTheCodePage) {
+    ASSERT_FALSE(findExecutableProgram("soffice").empty())
+        << "soffice is missing (package libreoffice-writer-nogui)";
+    const fs::path folder = freshFolder();
+    // Typed answers hold such characters as numeric character references.
+    const std::vector<QuestionRecord> records = {
+        testing::answeredOnce(Verdict::Right, 1, 1, "&#916;T", 40),
+        testing::answeredOnce(Verdict::Wrong, 2, 1, "&#65313;&#128512; {&#8721;}", 75),
+    };
+    const std::string utf8 = textThroughLibreOffice(filledProtocol(records), folder, "UTF8");
+    ASSERT_FALSE(utf8.empty()) << contentOf(folder / "soffice.log");
+    SCOPED_TRACE(utf8);
+    const std::vector<std::string> lines = testing::linesWithoutSurroundingBlanks(utf8);
+    const auto heading = std::find(lines.begin(), lines.end(), "Секунды");
+    ASSERT_NE(heading, lines.end());
+    // clang-format off
+    const std::vector<std::string> expected = {
+        "1", "1", "Верно",   "1", "ΔT",      "40",
+        "2", "2", "Неверно", "1", "Ａ😀 {∑}", "75",
+        "", "Подпись преподавателя ________",
+    };
+    // clang-format on
+    EXPECT_EQ(std::vector<std::string>(heading + 1, lines.end()), expected);
+    EXPECT_EQ(utf8.find("&#"), std::string::npos);
+    EXPECT_EQ(utf8.find('?'), std::string::npos) << "no fallback shown";
     fs::remove_all(folder);
 }
 

@@ -36,14 +36,15 @@ TEST(NumericMask, AcceptsEntriesWithinItsPlacesAndAMinusInTheFirstPlace) {
         std::string entry;
         bool fits;
     } cases[] = {
-        {"99", "-3", true},      {"99", "13", true},         {"99", "-13", false},
-        {"99", "3-", false},     {"99", "", true},           {"99", "-", true},
-        {"99", "1.", false},     {"99.99", "12.5", true},    {"99.99", "12.", true},
-        {"99.99", ".5", true},   {"99.99", "12.505", false}, {"99.99", "123", false},
-        {"99.99", "1 2", false}, {"99.99", "1,5", false},    {"99.99", "+1", false},
-        {"9.9", "-.5", true},    {"9.9", "-1", false},       {".9", "-", false},
-        {"99.", "12.", true},    {"99.", "12.0", false},     {"", "", true},
-        {"", "0", false},
+        {"99", "-3", true},       {"99", "13", true},         {"99", "-13", false},
+        {"99", "3-", false},      {"99", "", true},           {"99", "-", true},
+        {"99", "1.", false},      {"99.99", "12.5", true},    {"99.99", "12.", true},
+        {"99.99", ".5", true},    {"99.99", "12.505", false}, {"99.99", "123", false},
+        {"99.99", "1 2", false},  {"99.99", "1,5", true},     {"99.99", "+1", false},
+        {"9.9", "-.5", true},     {"9.9", "-1", false},       {".9", "-", false},
+        {"99.", "12.", true},     {"99.", "12.0", false},     {"", "", true},
+        {"", "0", false},         {"99.99", "12,", true},     {"99.99", "1,5.", false},
+        {"99.99", "1,,5", false}, {"99", "1,", false},        {"99.99", "12,505", false},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(fitsNumericMask(testCase.mask, testCase.entry), testCase.fits)
@@ -68,6 +69,26 @@ TEST(NumberAnswer, IsWrittenWithExactlyTheMasksDecimals) {
         EXPECT_EQ(numberAnswerTextOfEntry(testCase.mask, testCase.entry), testCase.answer);
         EXPECT_EQ(numberAnswerText(READNUMBER(testCase.entry), maskDecimalPlaces(testCase.mask)),
                   testCase.answer);
+    }
+}
+
+TEST(NumberAnswer, KeepsTheTypedDigitsWithTheCommaAsThePoint) {
+    const struct {
+        std::string mask;
+        std::string entry;
+        std::string answer;
+    } cases[] = {
+        {"99.99", "12,5", "12.50"},
+        {"99.99", "-,5", "-0.50"},
+        {"99.", "12,", "12"},
+        // Beyond what a double holds: 12345678901234567 would come back ...68.
+        {"99999999999999999", "12345678901234567", "12345678901234567"},
+        {"9.99999999999999999", "0.12345678901234567", "0.12345678901234567"},
+        {"9999999999999999999999.9", "-123456789012345678901,2", "-123456789012345678901.2"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE("mask \"" + testCase.mask + "\", entry \"" + testCase.entry + "\"");
+        EXPECT_EQ(numberAnswerTextOfEntry(testCase.mask, testCase.entry), testCase.answer);
     }
 }
 

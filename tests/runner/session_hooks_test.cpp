@@ -37,7 +37,7 @@ SettingsFields freeSession() {
 }
 
 // Two text questions, both "Москва" or "Moscow", and a limit of `minutes`.
-std::string twoTextQuestions(int minutes = 2) {
+std::string twoTextQuestions(long long minutes = 2) {
     return "<html><body>\r\nHEADER Физика:2:"_cp1251 + std::to_string(minutes) +
            ":0 HEADER\r\n"
            "DESCR <p>Проверка знаний по географии.</p> DESCR\r\n"
@@ -283,7 +283,7 @@ TEST_F(SessionEndTest, ARefusedConfirmationUsesAnAttemptAndTheLastJudgedAnswerDe
     EXPECT_EQ(runnerState().AUSER[2].verdict, Verdict::Wrong);
     EXPECT_EQ(runnerState().AGRID[2].verdictDigit, "1");
     ASSERT_TRUE(openRow(3));
-    typeInto("txtDV", "12.5");
+    typeInto("txtDV", "12,5"); // the decimal comma of a Russian keyboard
     ASSERT_TRUE(click("OtR"));
     EXPECT_EQ(runnerState().AUSER[2].verdict, Verdict::Right);
     EXPECT_EQ(runnerState().AUSER[2].answer2, "12.50");
@@ -366,6 +366,27 @@ void replaceAll(std::string& content, const std::string& text, const std::string
     for (std::size_t at = content.find(text); at != std::string::npos;
          at = content.find(text, at + placeholder.size()))
         content.replace(at, text.size(), placeholder);
+}
+
+TEST_F(SessionEndTest, ATimeLimitBeyondAnIntIsNeverCutToItsLowerBits) {
+    const PreparedTemplate prepared = CREATEFORMPROT(
+        fromFileSystemPath(sourceFolder / "protocol" / "golden" / "word_table" / "template.rtf"));
+    ASSERT_TRUE(prepared.succeeded());
+    // 2^32 + 1 minutes: as an int it would be a limit of one minute.
+    ASSERT_TRUE(openRunnerWithTemplate(freeSession(), prepared.text, twoTextQuestions(4294967297)));
+    startSession("Петров");
+    EXPECT_EQ(caption("lblTT"), "429");
+    ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
+    EXPECT_TRUE(runnerState().LTEMA) << "the time is not up after a minute";
+    answerText(1, "moscow");
+    answerText(2, "moscow");
+    ASSERT_EQ(resultWindows, 1);
+    const std::vector<fs::path> files = protocolFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string protocol = readWholeFile(files[0].string());
+    EXPECT_NE(protocol.find(":   2 "), std::string::npos) << "the number of questions";
+    EXPECT_NE(protocol.find(": *** "), std::string::npos) << "the limit, too wide for its place";
+    EXPECT_EQ(protocol.find(":   1 "), std::string::npos);
 }
 
 TEST_F(SessionEndTest, AKnownSessionGivesTheGoldenProtocolJournalAndResultWindow) {
