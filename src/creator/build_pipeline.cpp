@@ -60,6 +60,8 @@ bool documentConverted(const BuildRequest& request, BuildResult& result, BuildFr
         [&frontEnd](std::chrono::milliseconds elapsed) { frontEnd.conversionRunning(elapsed); });
     if (converted.CTHEME.empty())
         return stopped(result, BuildStage::ConversionFailed, frontEnd, converted.message);
+    if (converted.pictureBundle == PictureBundle::Lost)
+        return stopped(result, BuildStage::PicturesLost, frontEnd, converted.message);
     result.CTHEME = request.bracketTagsCopy == BracketTagsCopy::Written
                         ? CLEAROOTAG(converted.CTHEME)
                         : normalisedBracketTags(converted.CTHEME);
@@ -102,7 +104,7 @@ void packed(const BuildRequest& request, BuildResult& result, BuildFrontEnd& fro
         result.stage = BuildStage::Built;
         break;
     case PackagingOutcome::ResourceFailed:
-        result.stage = BuildStage::BuiltIncompletely;
+        result.stage = BuildStage::ResourceFailed;
         break;
     case PackagingOutcome::TooLarge:
     case PackagingOutcome::CopyFailed:

@@ -59,15 +59,16 @@ struct BuildRequest {
 
 // The stage at which a build ended.
 enum class BuildStage {
-    NoTestFile,        // "Не был выбран файл теста."
-    TestFileMissing,   // "Отсутствует файл теста"
-    ProtocolMissing,   // "Отсутствует файл протокола"
-    ConversionFailed,  // the conversion's message
-    TestFaulty,        // the validation report
-    ProtocolFaulty,    // the template's failure text
-    Cancelled,         // the author did not confirm
-    PackagingFailed,   // too large, or the master could not be copied
-    BuiltIncompletely, // the executable lacks a resource
+    NoTestFile,       // "Не был выбран файл теста."
+    TestFileMissing,  // "Отсутствует файл теста"
+    ProtocolMissing,  // "Отсутствует файл протокола"
+    ConversionFailed, // the conversion's message
+    PicturesLost,     // the conversion's message: the bundle file could not be written
+    TestFaulty,       // the validation report
+    ProtocolFaulty,   // the template's failure text
+    Cancelled,        // the author did not confirm
+    PackagingFailed,  // too large, or the master could not be copied
+    ResourceFailed,   // a resource could not be stored; no executable is left
     Built,
 };
 

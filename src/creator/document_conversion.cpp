@@ -6,6 +6,8 @@
 #include "creator/openoffice_form.h"
 #include "markup/file_system_path.h"
 #include "markup/text.h"
+#include "markup/windows1251.h"
+#include "storage/file.h"
 #include "storage/image_bundle.h"
 
 #include <algorithm>
@@ -50,11 +52,16 @@ void removeFiles(const std::vector<fs::path>& files) {
     }
 }
 
-// Writes the bundle from `pictures` (Windows-1251 paths) and records them.
+// Writes the bundle from `pictures` (Windows-1251 paths) and records them. A
+// bundle that could not be written is removed, and the pictures are lost.
 void bundlePictures(ConvertedDocument& document, const ConversionDirectories& directories,
                     std::vector<std::string> pictures) {
-    MERGEFILE(directories.PATHRESULT + std::string(imageBundleFileName), pictures,
-              MemberCoding::Stored);
+    const std::string bundle = directories.PATHRESULT + std::string(imageBundleFileName);
+    if (!MERGEFILE(bundle, pictures, MemberCoding::Stored)) {
+        removeFileQuietly(bundle);
+        document.pictureBundle = PictureBundle::Lost;
+        document.message = "Не удалось записать рисунки теста"_cp1251 + "\r\n" + bundle;
+    }
     document.pictures = std::move(pictures);
 }
 

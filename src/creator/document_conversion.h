@@ -25,11 +25,17 @@ struct ConversionDirectories {
     std::string PATHRESULT; // receives the bundle file "imgtest"
 };
 
+// Whether the pictures of a converted document reached the bundle file.
+enum class PictureBundle { Written, Lost };
+
 // What a conversion gives the build.
 struct ConvertedDocument {
     std::string CTHEME;                // the cleaned body; empty after a failure
     std::string message;               // the failure as the user is told it; empty on success
     std::vector<std::string> pictures; // the files bundled, in bundle order
+    // Lost when the bundle file could not be written: the text is still
+    // given, no bundle file is left and the message says so.
+    PictureBundle pictureBundle = PictureBundle::Written;
 };
 
 // The name of the bundle file in PATHRESULT.
@@ -39,7 +45,8 @@ inline constexpr std::string_view imageBundleFileName = "imgtest";
 // conversion that fails (suite missing, document not loaded, time overrun)
 // gives its message with the document's path and no text; the bundle file is
 // then not written. When the bundle file cannot be written the text is still
-// given, and packaging reports the missing bundle.
+// given, with the pictures lost and the message "Не удалось записать рисунки
+// теста" and the bundle's path.
 ConvertedDocument OOHTML(std::string_view CFILETEST, const ConversionDirectories& directories,
                          const LibreOfficeSettings& settings = {},
                          const ConversionProgress& progress = {});

@@ -6,6 +6,7 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "storage/compressed_text.h"
+#include "storage/file.h"
 #include "storage/resource_store.h"
 
 #include <filesystem>
@@ -59,6 +60,20 @@ bool storeFailed(int code, const std::string& resourceName, BuildFrontEnd& front
     return true;
 }
 
+// Tells how the stores went: a packed executable is announced; one that lacks
+// a resource is removed, so that no test executable without its test is left.
+void announced(const PackagingResult& result, BuildFrontEnd& frontEnd) {
+    const std::string& output = result.executablePath;
+    if (result.outcome == PackagingOutcome::Packed) {
+        frontEnd.showMessage("Исполняемый файл создан!"_cp1251 + "\r\n" + output,
+                             MessageKind::Success);
+        return;
+    }
+    removeFileQuietly(output);
+    frontEnd.showMessage("Исполняемый файл не создан!"_cp1251 + "\r\n" + output,
+                         MessageKind::Fault);
+}
+
 } // namespace
 
 std::string outputExecutablePath(std::string_view CFILETEST, std::string_view PATHRESULT) {
@@ -100,13 +115,12 @@ PackagingResult CREATEEXE(const PackagingPlaces& places, std::string_view testTe
     failed |= storeFailed(STRINGTORES(output, "PROT", "TDATA", COMPRESSTEXT(templateText)), "PROT",
                           frontEnd);
     failed |= storeFailed(FILETORES(output, "IMGTEST", "IMG", bundle), "IMGTEST", frontEnd);
-    frontEnd.showMessage("Исполняемый файл создан!"_cp1251 + "\r\n" + output,
-                         failed ? MessageKind::Fault : MessageKind::Success);
+    result.outcome = failed ? PackagingOutcome::ResourceFailed : PackagingOutcome::Packed;
+    announced(result, frontEnd);
     std::error_code ignored;
     fs::remove(toFileSystemPath(bundle), ignored);
     fs::remove(toFileSystemPath(places.PATHTMP + "tw.files"), ignored); // only when empty
     frontEnd.processEvents();
-    result.outcome = failed ? PackagingOutcome::ResourceFailed : PackagingOutcome::Packed;
     return result;
 }
 

@@ -36,7 +36,7 @@ std::int64_t testSizeMeasure(std::string_view testText, std::string_view templat
 
 enum class PackagingOutcome {
     Packed,         // written with all three resources
-    ResourceFailed, // written, but at least one resource could not be stored
+    ResourceFailed, // a resource could not be stored; the copy is removed again
     TooLarge,       // refused by the size limit; nothing written
     CopyFailed,     // the master executable could not be copied; nothing stored
 };
@@ -52,8 +52,9 @@ struct PackagingResult {
 // type "TDATA" (COMPRESSTEXT of the texts) and "IMGTEST" of type "IMG" (the
 // bundle file) in that order, a failure of each shown as a stop box titled
 // with the resource's name and the others still tried; shows
-// "Исполняемый файл создан!" and the path; deletes the bundle file and
-// removes PATHTMP "tw.files" when it is empty.
+// "Исполняемый файл создан!" and the path, or after a failed store removes
+// the copy and shows "Исполняемый файл не создан!" and the path; deletes the
+// bundle file and removes PATHTMP "tw.files" when it is empty.
 PackagingResult CREATEEXE(const PackagingPlaces& places, std::string_view testText,
                           std::string_view templateText, BuildFrontEnd& frontEnd);
 

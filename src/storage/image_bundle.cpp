@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 
 namespace zolvaro {
@@ -136,6 +137,67 @@ std::optional<std::string> bytesOfEntry(File& bundle, const BundleEntry& entry) 
     return bytes;
 }
 
+// For a requested name, the first index entry whose name begins with it, in
+// logarithmic time per name once the entries are prepared. Sorted by name,
+// the entries that begin with a given text stand side by side; a tree of
+// range minima over their places in the index picks the earliest of them.
+class FirstEntryByPrefix {
+public:
+    explicit FirstEntryByPrefix(const std::vector<BundleEntry>& entries);
+    // The entry's place in the index, or nothing when no name begins with
+    // `prefix`.
+    std::optional<std::size_t> find(std::string_view prefix) const;
+
+private:
+    // The smallest index place among sorted places [first, last).
+    std::size_t earliestIn(std::size_t first, std::size_t last) const;
+
+    const std::vector<BundleEntry>& entries_;
+    std::vector<std::size_t> sorted_; // index places, ordered by name
+    // The tree: leaf i at minima_[size + i], node k the smaller of 2k, 2k + 1.
+    std::vector<std::size_t> minima_;
+};
+
+FirstEntryByPrefix::FirstEntryByPrefix(const std::vector<BundleEntry>& entries)
+    : entries_(entries), sorted_(entries.size()), minima_(2 * entries.size()) {
+    for (std::size_t i = 0; i < sorted_.size(); ++i)
+        sorted_[i] = i;
+    std::stable_sort(sorted_.begin(), sorted_.end(), [&](std::size_t a, std::size_t b) {
+        return entries_[a].name < entries_[b].name;
+    });
+    const std::size_t size = sorted_.size();
+    std::copy(sorted_.begin(), sorted_.end(), minima_.begin() + static_cast<std::ptrdiff_t>(size));
+    for (std::size_t node = size; node-- > 1;)
+        minima_[node] = std::min(minima_[2 * node], minima_[2 * node + 1]);
+}
+
+std::size_t FirstEntryByPrefix::earliestIn(std::size_t first, std::size_t last) const {
+    assert(first < last && last <= sorted_.size());
+    std::size_t earliest = entries_.size();
+    for (first += sorted_.size(), last += sorted_.size(); first < last; first /= 2, last /= 2) {
+        if (first % 2 == 1)
+            earliest = std::min(earliest, minima_[first++]);
+        if (last % 2 == 1)
+            earliest = std::min(earliest, minima_[--last]);
+    }
+    return earliest;
+}
+
+std::optional<std::size_t> FirstEntryByPrefix::find(std::string_view prefix) const {
+    // Every name that begins with the prefix sorts at or after it, and a name
+    // at or after it that does not begin with it has a greater head.
+    const auto nameOf = [&](std::size_t place) { return std::string_view(entries_[place].name); };
+    const auto first = std::partition_point(
+        sorted_.begin(), sorted_.end(), [&](std::size_t place) { return nameOf(place) < prefix; });
+    const auto last = std::partition_point(first, sorted_.end(), [&](std::size_t place) {
+        return nameOf(place).substr(0, prefix.size()) <= prefix;
+    });
+    if (first == last)
+        return std::nullopt;
+    return earliestIn(static_cast<std::size_t>(first - sorted_.begin()),
+                      static_cast<std::size_t>(last - sorted_.begin()));
+}
+
 } // namespace
 
 std::string bundleMemberName(std::string_view path) {
@@ -212,13 +274,14 @@ std::string EXTRFILE(const std::string& bundlePath,
         for (std::size_t i = 1; i < entries.size(); ++i)
             requested.push_back(entries[i].name);
 
+    const FirstEntryByPrefix lookup(entries);
     for (const std::string& name : requested) {
-        auto entry = std::find_if(entries.begin(), entries.end(),
-                                  [&](const BundleEntry& e) { return PREFIXEQUAL(e.name, name); });
-        if (entry == entries.end())
+        const std::optional<std::size_t> place = lookup.find(name);
+        if (!place)
             continue;
-        std::string target = safeMemberName(entry->name);
-        std::optional<std::string> bytes = bytesOfEntry(bundle, *entry);
+        const BundleEntry& entry = entries[*place];
+        std::string target = safeMemberName(entry.name);
+        std::optional<std::string> bytes = bytesOfEntry(bundle, entry);
         if (!target.empty() && bytes)
             writeMember(directory + target, *bytes, coding);
     }

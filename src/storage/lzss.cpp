@@ -352,26 +352,58 @@ std::uint64_t lzssStreamLength(std::string_view text, std::uint64_t limit) {
     return length;
 }
 
+namespace {
+
+// The most bytes a group of eight items yields: eight 18-byte matches.
+constexpr std::size_t groupMost = 8 * lzssLongestMatch;
+
+// The output of decodeLzssExactly with room for one more group of items at
+// `produced`, and for the whole 18 bytes a match copy may write behind its
+// last byte. The room at least doubles when it grows and never exceeds the
+// expected size plus that slack, so it stays within about twice what the
+// stream has produced. Returns the output's bytes, which growing may move.
+char* roomForGroup(std::string& output, std::size_t produced, std::size_t expected) {
+    const std::size_t needed = std::min(produced + groupMost, expected) + lzssLongestMatch;
+    if (output.size() < needed)
+        output.resize(std::min(std::max(needed, 2 * output.size()), expected + lzssLongestMatch));
+    return output.data();
+}
+
+} // namespace
+
 DecodedText decodeLzssExactly(std::string_view stream, std::uint64_t expectedSize) {
     // A match item of two bytes yields at most 18 bytes, so no stream yields
     // more than nine bytes per byte.
     if (expectedSize / 9 > stream.size())
         return {StreamEnd::TooShort, {}};
     const std::size_t expected = static_cast<std::size_t>(expectedSize);
-    // Room for a whole 18-byte match copy behind the last byte.
-    std::string output(expected + lzssLongestMatch, '\0');
+    // The output grows with what the stream produces, never to what the
+    // header claims before the stream has shown it. It starts with room for
+    // the most that a stream of literals produces.
+    std::string output;
+    output.resize(std::min<std::size_t>(expected, stream.size()) + lzssLongestMatch);
     char* out = output.data();
     std::size_t produced = 0;
     const auto* in = reinterpret_cast<const unsigned char*>(stream.data());
     const auto* end = in + stream.size();
 
+    // Kept apart from the output, whose size the byte writes could alias.
+    std::size_t room = output.size();
+    // A group of eight literals is copied at once while it ends below this;
+    // any other group first makes room for the most it can yield.
+    std::size_t literalLimit = std::min(expected, room);
     while (in != end) {
         unsigned flags = *in++;
-        if (flags == 0xFF && end - in >= 8 && produced + 8 <= expected) {
+        if (flags == 0xFF && end - in >= 8 && produced + 8 <= literalLimit) {
             std::memcpy(out + produced, in, 8);
             in += 8;
             produced += 8;
             continue;
+        }
+        if (produced + groupMost + lzssLongestMatch > room) [[unlikely]] {
+            out = roomForGroup(output, produced, expected);
+            room = output.size();
+            literalLimit = std::min(expected, room);
         }
         for (int item = 0; item < 8; ++item, flags >>= 1) {
             if (in == end)

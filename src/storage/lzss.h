@@ -113,8 +113,9 @@ struct DecodedText {
 
 // Decodes a whole stream that must produce exactly `expectedSize` bytes.
 // TooLong when it would produce more (decoding stops at the first byte too
-// many), TooShort when it ends earlier. Never reserves more memory than the
-// stream can possibly produce.
+// many), TooShort when it ends earlier. The output grows as the stream
+// produces bytes, so a refused stream costs memory in proportion to what it
+// produced (at most about twice that), never what `expectedSize` claims.
 DecodedText decodeLzssExactly(std::string_view stream, std::uint64_t expectedSize);
 
 // Decodes a stream handed over in pieces of any size; items may be split

@@ -6,6 +6,7 @@
 #include "markup/creator_settings_file.h"
 #include "markup/windows1251.h"
 #include "storage/compressed_text.h"
+#include "storage/file.h"
 #include "storage/resource_store.h"
 #include "storage/storage_test_support.h"
 
@@ -198,6 +199,62 @@ TEST_F(BuildPipelineTest, EveryFaultAfterTheConversionStopsWithItsMessage) {
             EXPECT_EQ(result.CFORMPROT, "{\\rtf1 SURNAME}"); // the bare placeholder
         }
     }
+}
+
+TEST_F(BuildPipelineTest, PicturesThatCannotBeBundledStopTheBuild) {
+    // The real collection of what the suite wrote, one picture and the page,
+    // with one file operation of the bundling failing after another.
+    const std::string bundle = request.directories.PATHRESULT + "imgtest";
+    request.convert = [&](OfficeSuite, const std::string&, const ConversionDirectories& directories,
+                          const ConversionProgress&) {
+        writeWholeFile(directories.PATHTMP + "tw.html",
+                       "<html><head></head><body>" + validBody + "</body></html>");
+        writeWholeFile(directories.PATHTMP + "image001.gif", "GIF89a picture");
+        return openOfficeHtmlCollected(directories);
+    };
+    std::vector<BuildStage> stages; // per failing operation
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("failing operation " + std::to_string(n));
+        RecordingFrontEnd shown;
+        ScratchDirectory settings;
+        request.settingsFolder = settings.path();
+        const auto converter = request.convert;
+        bool fired = false;
+        request.convert = [&, converter](OfficeSuite suite, const std::string& document,
+                                         const ConversionDirectories& directories,
+                                         const ConversionProgress& progress) {
+            FileFaults::failOperation(n);
+            ConvertedDocument converted = converter(suite, document, directories, progress);
+            fired = FileFaults::hasFired();
+            FileFaults::disarm();
+            return converted;
+        };
+        const BuildResult result = runBuild(request, shown);
+        request.convert = converter;
+        if (!fired)
+            break;
+        stages.push_back(result.stage);
+        if (result.stage == BuildStage::Built) {
+            // a member that cannot be read is bundled as spaces (MERGEFILE)
+            fs::remove(result.executablePath);
+            continue;
+        }
+        EXPECT_EQ(result.stage, BuildStage::PicturesLost);
+        EXPECT_EQ(
+            shown.messageTexts(),
+            std::vector<std::string>{"Не удалось записать рисунки теста\r\n"_cp1251 + bundle});
+        EXPECT_EQ(shown.messages.back().kind, MessageKind::Fault);
+        EXPECT_TRUE(shown.confirmations.empty());
+        EXPECT_FALSE(fs::exists(bundle));
+        EXPECT_TRUE(fs::is_empty(scratch.path() / "READYTEST"));
+    }
+    // In order: the bundle's creation, the picture's opening and size, the
+    // head's write, the picture's opening and read, its write into the
+    // bundle, the bundle's close.
+    constexpr BuildStage lost = BuildStage::PicturesLost;
+    constexpr BuildStage built = BuildStage::Built;
+    EXPECT_EQ(stages,
+              (std::vector<BuildStage>{lost, built, built, lost, built, built, lost, lost}));
 }
 
 TEST_F(BuildPipelineTest, ConfirmationReadsTheHeaderFieldsAsWritten) {

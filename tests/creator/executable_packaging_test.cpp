@@ -119,15 +119,52 @@ TEST_F(PackagingTest, StoresTheThreeResourcesInOrderAndCleansUp) {
               result() + "Physics_1.exe");
 }
 
-TEST_F(PackagingTest, MissingBundleShowsItsStopBoxAndThenTheSuccessMessage) {
+TEST_F(PackagingTest, MissingBundleShowsItsStopBoxAndLeavesNoExecutable) {
     const PackagingResult packed = CREATEEXE(places, "text", "NOTPROT", frontEnd);
     EXPECT_EQ(packed.outcome, PackagingOutcome::ResourceFailed);
     EXPECT_EQ(frontEnd.stops, std::vector<std::string>{"IMGTEST:         1"});
     EXPECT_EQ(frontEnd.events, (std::vector<std::string>{"stop", "message"}));
+    ASSERT_EQ(frontEnd.messages.size(), 1u);
+    EXPECT_EQ(frontEnd.messages[0].text,
+              "Исполняемый файл не создан!\r\n"_cp1251 + packed.executablePath);
     EXPECT_EQ(frontEnd.messages[0].kind, MessageKind::Fault);
-    const std::string out = scratch.file("out");
-    EXPECT_EQ(RESTOFILE(packed.executablePath, "TEST", "TDATA", out), 0);
-    EXPECT_NE(RESTOFILE(packed.executablePath, "IMGTEST", "IMG", out), 0);
+    EXPECT_FALSE(fs::exists(packed.executablePath));
+}
+
+TEST_F(PackagingTest, EveryFailedFileOperationOfTheStoresLeavesNoExecutable) {
+    // One failure after another through every file operation of the three
+    // stores: the executable is either whole or gone, never without a part.
+    const std::string text = "INITEST 1,1,1,1,1,1,1,1,1, 1,1,1,0 INITEST\r\nHEADER...";
+    int failedBuilds = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("failing operation " + std::to_string(n));
+        writeWholeFile(bundle(), "bundle bytes");
+        RecordingFrontEnd shown;
+        FileFaults::failOperation(n);
+        const PackagingResult packed = CREATEEXE(places, text, "NOTPROT", shown);
+        const bool fired = FileFaults::hasFired();
+        FileFaults::disarm();
+        if (!fired)
+            break;
+        if (packed.outcome == PackagingOutcome::Packed) {
+            EXPECT_TRUE(shown.stops.empty());
+            const std::string out = scratch.file("out");
+            ASSERT_EQ(RESTOFILE(packed.executablePath, "TEST", "TDATA", out), 0);
+            EXPECT_EQ(EXPANDTEXT(readWholeFile(out)).text, text);
+            ASSERT_EQ(RESTOFILE(packed.executablePath, "IMGTEST", "IMG", out), 0);
+            EXPECT_EQ(readWholeFile(out), "bundle bytes");
+            fs::remove(packed.executablePath);
+            continue;
+        }
+        ++failedBuilds;
+        EXPECT_EQ(packed.outcome, PackagingOutcome::ResourceFailed);
+        EXPECT_FALSE(shown.stops.empty());
+        ASSERT_FALSE(shown.messages.empty());
+        EXPECT_EQ(shown.messages.back().text,
+                  "Исполняемый файл не создан!\r\n"_cp1251 + packed.executablePath);
+        EXPECT_EQ(shown.messages.back().kind, MessageKind::Fault);
+    }
+    EXPECT_GT(failedBuilds, 0);
 }
 
 TEST_F(PackagingTest, MasterThatCannotBeCopiedStoresNothingAndSaysSo) {

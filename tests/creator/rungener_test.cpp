@@ -151,8 +151,9 @@ TEST_F(RungenerTest, FaultsAreShownInTheDialogAndStopBoxes) {
     typePaths(scratch.file("Physics.doc"), "");
     RUNGENER();
     EXPECT_EQ(stopBoxes, std::vector<std::string>{"IMGTEST:         1"});
-    ASSERT_EQ(dialogs.size(), 2u); // the confirmation, then the success message all the same
-    EXPECT_TRUE(dialogs[1].text.starts_with("Исполняемый файл создан!"_cp1251));
+    ASSERT_EQ(dialogs.size(), 2u); // the confirmation, then the fault
+    EXPECT_TRUE(dialogs[1].text.starts_with("Исполняемый файл не создан!"_cp1251));
+    EXPECT_FALSE(fs::exists(scratch.path() / "READYTEST" / "Physics.exe"));
 }
 
 } // namespace

@@ -163,6 +163,9 @@ TEST(RowBlock, RepeatsTheRowOncePerQuestion) {
 TEST(RowBlock, ClosesTheGapWhereItStood) {
     const std::vector<QuestionRecord> one = {
         testing::answeredQuestion(Verdict::Right, 1, 1, {"x"}, 1)};
+    const std::vector<QuestionRecord> two = {
+        testing::answeredQuestion(Verdict::Right, 1, 1, {"x"}, 1),
+        testing::answeredQuestion(Verdict::Wrong, 2, 1, {"y"}, 1)};
     const struct {
         std::string templateText;
         std::vector<QuestionRecord> records;
@@ -177,6 +180,9 @@ TEST(RowBlock, ClosesTheGapWhereItStood) {
         {"A\\par TABLEA NUMTEST TABLEA\\pard B", one, "A\\par     1 \\pard B"},
         // A single mark makes a block of its own.
         {"A TABLEA\\par B", one, "A  B"},
+        // Only the first "\par " of the block goes; later ones are the row's.
+        {"A\\par TABLEA\\par NUMTEST\\par x\\par TABLEA\\par B", two,
+         "A\\par    1\\par x\\par    2\\par x\\par  B"},
         // The marks removed, the row template spells a placeholder.
         {"TABLEANUMTABLEATESTTABLEA\\par", one, "   1"},
     };

@@ -239,5 +239,26 @@ TEST_F(SessionResultsTest, ATemplateThatDoesNotExpandCountsAsEmpty) {
     EXPECT_TRUE(fs::is_empty(temporaryFolder));
 }
 
+TEST(GradedSummary, LooksTheGradeUpWithTheOneDecimalPercentage) {
+    // Two of three right is 66.7 %: below a row "67=", whatever the whole
+    // percentage shown elsewhere (67) would suggest.
+    const struct {
+        const char* scale;
+        int right;
+        std::string grade;
+    } cases[] = {
+        {"67=5:1=2", 2, "2"},   {"66.7=5:1=2", 2, "5"}, {"66.8=5:1=2", 2, "2"},
+        {"33.3=5:1=2", 1, "5"}, {"33.4=5:1=2", 1, "2"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.scale);
+        std::vector<QuestionRecord> records(3);
+        for (int k = 0; k < 3; ++k)
+            records[static_cast<std::size_t>(k)].verdict =
+                k < test.right ? Verdict::Right : Verdict::Wrong;
+        EXPECT_EQ(gradedSummary(records, 3, readGradingScale(test.scale)).grade, test.grade);
+    }
+}
+
 } // namespace
 } // namespace zolvaro

@@ -137,6 +137,8 @@ TEST_F(RunnerWindow, BetweenSessionsTheWindowShowsTheDescriptionAndWaitsForAName
     }
     EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, "TmrTst"));
     EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, "TmrQ"));
+    EXPECT_EQ(get("TmrTst", "Value").integer(), 60000); // the test clock: a minute
+    EXPECT_EQ(get("TmrQ", "Value").integer(), 1000);    // the question clock: a second
     for (int number = 1; number <= 9; ++number) {
         const std::string digit = std::to_string(number);
         EXPECT_EQ(get("BOt" + digit, "Picture").text(), "1OT_0");

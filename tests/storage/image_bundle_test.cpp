@@ -1,6 +1,7 @@
 // Image bundles: the exact layout MERGEFILE writes, what EXTRFILE and
 // READDESCR read from known bundles, round trips with and without compression,
 // and unpacking hostile bundles without writing outside the output directory.
+#include "markup/file_system_path.h"
 #include "storage/image_bundle.h"
 #include "storage_test_support.h"
 
@@ -20,11 +21,12 @@ using testing::readWholeFile;
 using testing::ScratchDirectory;
 using testing::writeWholeFile;
 
-// The names of the files and links directly inside `directory`.
+// The names of the files and links directly inside `directory`, in
+// Windows-1251.
 std::set<std::string> namesIn(const fs::path& directory) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
+        names.insert(fromFileSystemPath(entry.path().filename()));
     return names;
 }
 
@@ -188,6 +190,74 @@ TEST(ExtrFile, UnpacksTheKnownBundle) {
     EXTRFILE(scratch.file("missing"), std::nullopt, MemberCoding::Stored,
              scratch.prefix() + "none/");
     EXPECT_TRUE(namesIn(scratch.path() / "none").empty());
+}
+
+// A bundle whose index is `members` (name and bytes each) behind the comment
+// entry with the comment " ".
+std::string bundleOf(const std::vector<std::pair<std::string, std::string>>& members) {
+    std::string index = "CMNT#1^";
+    std::string bytes = " ";
+    for (const auto& [name, content] : members) {
+        index += name + "#" + std::to_string(content.size()) + "^";
+        bytes += content;
+    }
+    const std::string length = std::to_string(index.size());
+    return std::string(8 - length.size(), ' ') + length + index + bytes;
+}
+
+TEST(ExtrFile, EachNameTakesTheEarliestEntryBeginningWithIt) {
+    // Names that sort in another order than they stand in the index, names
+    // that begin with others, and bytes above 127 (Cyrillic letters).
+    ScratchDirectory scratch;
+    writeWholeFile(scratch.file("bundle"), bundleOf({{"b.gif.old", "1"},
+                                                     {"b.gif", "2"},
+                                                     {"abc", "3"},
+                                                     {"ab", "4"},
+                                                     {"ab.png", "5"},
+                                                     {"a", "6"},
+                                                     {"\xE0.gif", "7"},
+                                                     {"\xE0", "8"}}));
+    struct Case {
+        std::string requested;
+        std::string written; // the file unpacked, or empty for none
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"b.gif", "b.gif.old", "1"},
+        {"b", "b.gif.old", "1"},
+        {"ab", "abc", "3"},
+        {"ab.", "ab.png", "5"},
+        {"a", "abc", "3"},
+        {"\xE0", "\xE0.gif", "7"},
+        {"", "CMNT", " "},
+        {"C", "CMNT", " "},
+        {"abcd", "", ""},
+        {"zz", "", ""},
+        {"\xE1", "", ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE("requested \"" + test.requested + "\"");
+        fs::remove_all(scratch.path() / "out");
+        fs::create_directory(scratch.path() / "out");
+        EXTRFILE(scratch.file("bundle"), std::vector<std::string>{test.requested},
+                 MemberCoding::Stored, scratch.prefix() + "out/");
+        if (test.written.empty()) {
+            EXPECT_TRUE(namesIn(scratch.path() / "out").empty());
+            continue;
+        }
+        EXPECT_EQ(namesIn(scratch.path() / "out"), std::set<std::string>{test.written});
+        EXPECT_EQ(readWholeFile(toFileSystemPath(scratch.prefix() + "out/" + test.written)),
+                  test.bytes);
+    }
+
+    // Unpacking everything asks for each entry's own name, so an entry
+    // whose name an earlier one begins with is never written.
+    fs::remove_all(scratch.path() / "out");
+    fs::create_directory(scratch.path() / "out");
+    EXTRFILE(scratch.file("bundle"), std::nullopt, MemberCoding::Stored, scratch.prefix() + "out/");
+    EXPECT_EQ(namesIn(scratch.path() / "out"),
+              (std::set<std::string>{"b.gif.old", "abc", "ab.png", "\xE0.gif"}));
+    EXPECT_EQ(readWholeFile(scratch.file("out/abc")), "3");
 }
 
 TEST(ExtrFile, RoundTripsMergedBundlesWithAndWithoutCompression) {
