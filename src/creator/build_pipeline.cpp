@@ -9,6 +9,7 @@
 #include "markup/test_validation.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
+#include "platform/process_environment.h"
 #include "protocol/protocol_template.h"
 
 #include <cstdlib>
@@ -142,12 +143,7 @@ std::string buildConfirmationText(const std::string& CTIT, const std::string& CF
 }
 
 bool platformUnsupported() {
-#ifdef _WIN32
-    const char* os = std::getenv("OS");
-    return os == nullptr || std::string_view(os) != "Windows_NT";
-#else
-    return false;
-#endif
+    return isUnsupportedSystem();
 }
 
 BuildResult runBuild(const BuildRequest& request, BuildFrontEnd& frontEnd) {

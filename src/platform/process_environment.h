@@ -73,4 +73,9 @@ private:
     std::intptr_t held_ = noLock;
 };
 
+// Whether the system is one the program does not support: on Windows one whose
+// environment variable OS does not say "Windows_NT" (the old 9x family);
+// never on other systems.
+bool isUnsupportedSystem();
+
 } // namespace zolvaro

@@ -82,4 +82,8 @@ InstanceClaim SingleInstanceLock::claim(std::string_view executablePath) {
     return InstanceClaim::Acquired;
 }
 
+bool isUnsupportedSystem() {
+    return false;
+}
+
 } // namespace zolvaro

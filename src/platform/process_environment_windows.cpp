@@ -4,10 +4,12 @@
 #include "platform/process_environment.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 #include <windows.h>
 
@@ -154,6 +156,11 @@ InstanceClaim SingleInstanceLock::claim(std::string_view executablePath) {
     letGo();
     held_ = reinterpret_cast<std::intptr_t>(mutex);
     return InstanceClaim::Acquired;
+}
+
+bool isUnsupportedSystem() {
+    const char* os = std::getenv("OS");
+    return os == nullptr || std::string_view(os) != "Windows_NT";
 }
 
 } // namespace zolvaro
