@@ -6,9 +6,11 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "storage/compressed_text.h"
+#include "storage/file.h"
 #include "storage/resource_store.h"
 
 #include <filesystem>
+#include <system_error>
 
 namespace zolvaro {
 
@@ -39,8 +41,9 @@ bool copiedMasterExecutable(const std::string& master, const std::string& output
     if (!fs::is_regular_file(from, error) || fs::equivalent(from, to, error))
         return false;
     error.clear();
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    if (!error)
+    if (!copyFile(master, output))
+        error = std::make_error_code(std::errc::io_error);
+    else
         fs::permissions(to, fs::status(from).permissions(), error);
     if (error) {
         std::error_code ignored;
