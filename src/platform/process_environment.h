@@ -1,5 +1,6 @@
 // What a starting process learns from and claims on the operating system:
-// its own executable's path, a private scratch directory, and the lock that
+// its own executable's path, the user's home folder, a private scratch
+// directory, and the lock that
 // lets only one process run a given executable file at a time.
 //
 // Plain C++ over POSIX or Win32; no Qt. Paths come and go as Windows-1251
@@ -17,6 +18,13 @@ namespace zolvaro {
 // on Windows from GetModuleFileNameW, long paths included), or the empty text
 // when the system does not tell.
 std::string runningExecutablePath();
+
+// The user's home folder as a Windows-1251 path text: $HOME, else (where
+// HOME is unset or empty, as on most Windows systems) %USERPROFILE%. On
+// Windows both are read through the wide API, so a home folder with a name
+// outside the ANSI code page is given right. The empty text when neither is
+// set.
+std::string userHomeDirectory();
 
 // Creates a new directory of this process's own inside the user's temporary
 // directory and returns its path followed by the separator ("/" or "\"). A

@@ -91,6 +91,22 @@ std::uint64_t pathHash(std::string_view executablePath) {
 
 } // namespace
 
+std::string userHomeDirectory() {
+    for (const wchar_t* name : {L"HOME", L"USERPROFILE"}) {
+        std::wstring value(MAX_PATH, L'\0');
+        DWORD length = ::GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
+        if (length > value.size()) {
+            value.resize(length);
+            length = ::GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
+        }
+        if (length > 0 && length < value.size()) {
+            value.resize(length);
+            return fromFileSystemPath(std::filesystem::path(value));
+        }
+    }
+    return {};
+}
+
 std::string runningExecutablePath() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
