@@ -32,9 +32,21 @@ void whenOpen(std::function<void(Dialog&)> answer) {
     });
 }
 
+// Qt's own dialogs while it lives: one the test can answer. A platform with
+// dialogs of its own (windows, as under Xvfb) would show one that no test
+// reaches; offscreen has none. What a user sees is left to the platform.
+class QtOwnDialogs {
+public:
+    QtOwnDialogs() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true); }
+    ~QtOwnDialogs() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); }
+    QtOwnDialogs(const QtOwnDialogs&) = delete;
+    QtOwnDialogs& operator=(const QtOwnDialogs&) = delete;
+};
+
 // The path comes back as the system writes it ("\\" on Windows), whatever
 // the dialog keeps inside; a Cyrillic folder name survives both ways.
 TEST_F(DialogsTest, FileDialogOffersTheFiltersInTheStartFolderAndGivesThePath) {
+    const QtOwnDialogs ownDialogs;
     const testing::ScratchDirectory scratch;
     const fs::path folder = scratch.path() / u8"Тесты";
     fs::create_directories(folder);
