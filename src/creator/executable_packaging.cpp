@@ -10,7 +10,6 @@
 #include "storage/resource_store.h"
 
 #include <filesystem>
-#include <system_error>
 
 namespace zolvaro {
 
@@ -40,12 +39,12 @@ bool copiedMasterExecutable(const std::string& master, const std::string& output
     std::error_code error;
     if (!fs::is_regular_file(from, error) || fs::equivalent(from, to, error))
         return false;
-    error.clear();
-    if (!copyFile(master, output))
-        error = std::make_error_code(std::errc::io_error);
-    else
+    bool copied = copyFile(master, output);
+    if (copied) {
         fs::permissions(to, fs::status(from).permissions(), error);
-    if (error) {
+        copied = !error;
+    }
+    if (!copied) {
         std::error_code ignored;
         if (fs::is_regular_file(to, ignored))
             fs::remove(to, ignored);

@@ -1,7 +1,7 @@
 // What a starting process learns from and claims on the operating system:
 // its own executable's path, the user's home folder, a private scratch
-// directory, and the lock that
-// lets only one process run a given executable file at a time.
+// directory, and the lock that lets only one process run a given executable
+// file at a time.
 //
 // Plain C++ over POSIX or Win32; no Qt. Paths come and go as Windows-1251
 // texts (see markup/file_system_path.h); on Windows every file name goes
