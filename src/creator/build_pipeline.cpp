@@ -2,16 +2,16 @@
 #include "creator/build_pipeline.h"
 
 #include "creator/bracket_tags.h"
-#include "creator/question_numbering.h"
 #include "creator/create_settings.h"
+#include "creator/question_numbering.h"
 #include "markup/file_system_path.h"
 #include "markup/initest.h"
 #include "markup/test_validation.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
+#include "platform/process_environment.h"
 #include "protocol/protocol_template.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace zolvaro {
@@ -134,12 +134,7 @@ std::string buildConfirmationText(const std::string& CTIT, const std::string& CF
 }
 
 bool platformUnsupported() {
-#ifdef _WIN32
-    const char* os = std::getenv("OS");
-    return os == nullptr || std::string_view(os) != "Windows_NT";
-#else
-    return false;
-#endif
+    return isUnsupportedSystem();
 }
 
 BuildResult runBuild(const BuildRequest& request, BuildFrontEnd& frontEnd) {

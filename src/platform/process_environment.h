@@ -26,6 +26,11 @@ std::string runningExecutablePath();
 // set.
 std::string userHomeDirectory();
 
+// Whether the system is older than the program is made for: on Windows, one
+// whose %OS% is not "Windows_NT" (every Windows since NT has that value);
+// never on POSIX.
+bool isUnsupportedSystem();
+
 // Creates a new directory of this process's own inside the user's temporary
 // directory and returns its path followed by the separator ("/" or "\"). A
 // fixed, shared name would let another user own or plant it (as a symbolic

@@ -45,6 +45,10 @@ std::filesystem::path lockDirectory() {
 
 } // namespace
 
+bool isUnsupportedSystem() {
+    return false;
+}
+
 std::string userHomeDirectory() {
     for (const char* name : {"HOME", "USERPROFILE"}) {
         const char* value = std::getenv(name);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 #include <windows.h>
 
@@ -90,6 +91,12 @@ std::uint64_t pathHash(std::string_view executablePath) {
 }
 
 } // namespace
+
+bool isUnsupportedSystem() {
+    wchar_t value[16];
+    const DWORD length = ::GetEnvironmentVariableW(L"OS", value, 16);
+    return length == 0 || length >= 16 || std::wstring_view(value, length) != L"Windows_NT";
+}
 
 std::string userHomeDirectory() {
     for (const wchar_t* name : {L"HOME", L"USERPROFILE"}) {

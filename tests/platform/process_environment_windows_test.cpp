@@ -1,8 +1,8 @@
 // The Windows forms of the process environment: the private temporary folder
 // (under a Cyrillic temporary path; closed to everyone but the user, as its
 // DACL read back says, where the system keeps DACLs), the executable's path,
-// the user's home folder, and the named-mutex lock that takes a path without
-// regard to letter case or separators.
+// the user's home folder, the system's age, and the named-mutex lock that
+// takes a path without regard to letter case or separators.
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
@@ -143,6 +143,17 @@ TEST(WindowsUserHomeDirectory, IsHomeElseTheProfileFolderReadWide) {
     }
     ScopedEnvironmentVariable noProfile(L"USERPROFILE", std::nullopt);
     EXPECT_EQ(userHomeDirectory(), "");
+}
+
+TEST(WindowsUnsupportedSystem, IsAnyWhoseOsIsNotTheNtLine) {
+    const struct {
+        std::optional<std::wstring> os;
+        bool unsupported;
+    } cases[] = {{L"Windows_NT", false}, {std::nullopt, true}, {L"", true}, {L"Windows_NTx", true}};
+    for (const auto& test : cases) {
+        ScopedEnvironmentVariable os(L"OS", test.os);
+        EXPECT_EQ(isUnsupportedSystem(), test.unsupported);
+    }
 }
 
 TEST(WindowsSingleInstance, TheLockTakesAPathAsTheFileSystemDoes) {
