@@ -12,7 +12,6 @@
 #include "platform/process_environment.h"
 #include "protocol/protocol_template.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace zolvaro {

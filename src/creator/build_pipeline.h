@@ -89,8 +89,8 @@ struct BuildResult {
 // The confirmation text for the header `CTIT` and the template path.
 std::string buildConfirmationText(const std::string& CTIT, const std::string& CFILEPROT);
 
-// Whether the system is one the creator warns about: only Windows has the
-// environment variable "OS" to check, so elsewhere this is always false.
+// Whether the system is one the creator warns about (isUnsupportedSystem of
+// platform/process_environment.h: a Windows older than the NT line).
 bool platformUnsupported();
 
 // Runs the build. Never throws for faults of the input; every fault is shown

@@ -40,7 +40,12 @@ void changeOptions() {
     testing::pressKey(window, "spnOle", testing::SpecialKey::Up);
 }
 
-int renderGallery(const std::string& folder) {
+// Renders into `outputFolder`, which is made absolute first: the creator
+// changes the working directory to its own folder, which under Wine lies on
+// another drive than the build tree.
+int renderGallery(const std::string& outputFolder) {
+    const std::string folder =
+        fromFileSystemPath(std::filesystem::absolute(toFileSystemPath(outputFolder)));
     const std::string scratch = createPrivateTemporaryDirectory();
     if (scratch.empty())
         return 1;

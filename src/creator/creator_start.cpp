@@ -10,12 +10,12 @@
 #include "markup/file_system_path.h"
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
+#include "platform/process_environment.h"
 #include "platform/toolkit.h"
 #include "storage/file.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -28,13 +28,18 @@ namespace fs = std::filesystem;
 // The manual beside the program (a copy of docs/help), where an installation
 // puts it relative to the program, and where the build tree has it.
 std::vector<std::string> helpFileCandidates(const std::string& PATHAPP) {
-    return {PATHAPP + "help/index.html", PATHAPP + ZOLVARO_INSTALLED_HELP,
+    return {PATHAPP + "help" + pathSeparator + "index.html", PATHAPP + ZOLVARO_INSTALLED_HELP,
             utf8ToWindows1251(ZOLVARO_BUILD_HELP, Unmappable::NumericCharacterReference)};
 }
 
 // 0 when `path` is a regular file that can be opened for reading, otherwise
-// the system's error number (EACCES where the system gives none).
+// the system's error number (EACCES where the system gives none). A directory
+// is EISDIR on every system, though Windows refuses to open one (as denied
+// access) before its kind could be asked.
 int openingError(const std::string& path) {
+    std::error_code ignored;
+    if (fs::is_directory(toFileSystemPath(path), ignored))
+        return EISDIR;
     errno = 0;
     File file = File::openForReading(path);
     if (!file.isOpen())
@@ -110,17 +115,15 @@ CreatorWindowState& creatorWindowState() {
 std::string creatorFilesFolder(const std::string& PATHAPP) {
     if (acceptsNewFiles(PATHAPP))
         return PATHAPP;
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0')
-        home = std::getenv("USERPROFILE");
-    if (home == nullptr || *home == '\0')
+    const std::string home = userHomeDirectory();
+    if (home.empty())
         return PATHAPP;
-    const fs::path folder = fs::path(home) / "Zolvaro";
+    const fs::path folder = toFileSystemPath(home) / "Zolvaro";
     std::error_code error;
     fs::create_directories(folder, error);
     if (!fs::is_directory(folder, error))
         return PATHAPP;
-    return fromFileSystemPath(folder) + "/";
+    return directoryText(folder);
 }
 
 void PREPARECREATOR() {
@@ -131,7 +134,7 @@ void PREPARECREATOR() {
     window.helpFile = registerHelpFile(process.PATHAPP);
     window.CTIT.clear();
     creator.PATHCREATOR = creatorFilesFolder(process.PATHAPP);
-    creator.PATHRESULT = creator.PATHCREATOR + "READYTEST/";
+    creator.PATHRESULT = creator.PATHCREATOR + "READYTEST" + pathSeparator;
     std::error_code ignored;
     fs::create_directories(toFileSystemPath(creator.PATHRESULT), ignored);
     fs::current_path(toFileSystemPath(creator.PATHCREATOR), ignored);

@@ -39,11 +39,12 @@ bool copiedMasterExecutable(const std::string& master, const std::string& output
     std::error_code error;
     if (!fs::is_regular_file(from, error) || fs::equivalent(from, to, error))
         return false;
-    error.clear();
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    if (!error)
+    bool copied = copyFile(master, output);
+    if (copied) {
         fs::permissions(to, fs::status(from).permissions(), error);
-    if (error) {
+        copied = !error;
+    }
+    if (!copied) {
         std::error_code ignored;
         if (fs::is_regular_file(to, ignored))
             fs::remove(to, ignored);

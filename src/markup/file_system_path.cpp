@@ -55,4 +55,11 @@ std::string fromFileSystemPath(const std::filesystem::path& path) {
         Unmappable::NumericCharacterReference);
 }
 
+std::string directoryText(const std::filesystem::path& directory) {
+    std::string text = fromFileSystemPath(directory);
+    if (!text.empty() && text.back() != '/' && text.back() != pathSeparator)
+        text += pathSeparator;
+    return text;
+}
+
 } // namespace zolvaro

@@ -24,4 +24,15 @@ std::filesystem::path toFileSystemPath(std::string_view windows1251Path);
 // The Windows-1251 text of a file-system path.
 std::string fromFileSystemPath(const std::filesystem::path& path);
 
+// The separator that the program's own path texts put between their parts:
+// "\" on Windows, "/" elsewhere, so that a path the user is shown reads as
+// the system writes it. (Both systems' file calls take "/" as well.)
+constexpr char pathSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+// The Windows-1251 text of a directory's path ending with the separator, the
+// form in which the program keeps its folders (PATHAPP, PATHRESULT, ...). A
+// separator already at the end (either one) is kept; an empty path gives the
+// empty text, which names the current directory when a file name follows.
+std::string directoryText(const std::filesystem::path& directory);
+
 } // namespace zolvaro

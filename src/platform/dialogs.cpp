@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -98,7 +99,8 @@ std::string GETFILE(const std::vector<FileFilter>& filters, const std::string& t
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return "";
-    return fromQt(dialog.selectedFiles().front());
+    // The dialog keeps "/" inside; the user's path reads as the system writes it.
+    return fromQt(QDir::toNativeSeparators(dialog.selectedFiles().front()));
 }
 
 void OPENADDRESS(const std::string& address) {

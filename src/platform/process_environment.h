@@ -1,6 +1,7 @@
 // What a starting process learns from and claims on the operating system:
-// its own executable's path, a private scratch directory, and the lock that
-// lets only one process run a given executable file at a time.
+// its own executable's path, the user's home folder, a private scratch
+// directory, and the lock that lets only one process run a given executable
+// file at a time.
 //
 // Plain C++ over POSIX or Win32; no Qt. Paths come and go as Windows-1251
 // texts (see markup/file_system_path.h); on Windows every file name goes
@@ -17,6 +18,18 @@ namespace zolvaro {
 // on Windows from GetModuleFileNameW, long paths included), or the empty text
 // when the system does not tell.
 std::string runningExecutablePath();
+
+// The user's home folder as a Windows-1251 path text: $HOME, else (where
+// HOME is unset or empty, as on most Windows systems) %USERPROFILE%. On
+// Windows both are read through the wide API, so a home folder with a name
+// outside the ANSI code page is given right. The empty text when neither is
+// set.
+std::string userHomeDirectory();
+
+// Whether the system is older than the program is made for: on Windows, one
+// whose %OS% is not "Windows_NT" (every Windows since NT has that value);
+// never on POSIX.
+bool isUnsupportedSystem();
 
 // Creates a new directory of this process's own inside the user's temporary
 // directory and returns its path followed by the separator ("/" or "\"). A
@@ -72,10 +85,5 @@ private:
     // The lock file's descriptor (POSIX) or the mutex handle (Windows).
     std::intptr_t held_ = noLock;
 };
-
-// Whether the system is one the program does not support: on Windows one whose
-// environment variable OS does not say "Windows_NT" (the old 9x family);
-// never on other systems.
-bool isUnsupportedSystem();
 
 } // namespace zolvaro

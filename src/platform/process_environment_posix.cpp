@@ -45,6 +45,19 @@ std::filesystem::path lockDirectory() {
 
 } // namespace
 
+bool isUnsupportedSystem() {
+    return false;
+}
+
+std::string userHomeDirectory() {
+    for (const char* name : {"HOME", "USERPROFILE"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return fromFileSystemPath(std::filesystem::path(value));
+    }
+    return {};
+}
+
 std::string runningExecutablePath() {
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -80,10 +93,6 @@ InstanceClaim SingleInstanceLock::claim(std::string_view executablePath) {
     letGo();
     held_ = descriptor;
     return InstanceClaim::Acquired;
-}
-
-bool isUnsupportedSystem() {
-    return false;
 }
 
 } // namespace zolvaro

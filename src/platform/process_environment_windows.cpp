@@ -93,6 +93,28 @@ std::uint64_t pathHash(std::string_view executablePath) {
 
 } // namespace
 
+bool isUnsupportedSystem() {
+    wchar_t value[16];
+    const DWORD length = ::GetEnvironmentVariableW(L"OS", value, 16);
+    return length == 0 || length >= 16 || std::wstring_view(value, length) != L"Windows_NT";
+}
+
+std::string userHomeDirectory() {
+    for (const wchar_t* name : {L"HOME", L"USERPROFILE"}) {
+        std::wstring value(MAX_PATH, L'\0');
+        DWORD length = ::GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
+        if (length > value.size()) {
+            value.resize(length);
+            length = ::GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
+        }
+        if (length > 0 && length < value.size()) {
+            value.resize(length);
+            return fromFileSystemPath(std::filesystem::path(value));
+        }
+    }
+    return {};
+}
+
 std::string runningExecutablePath() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
@@ -156,11 +178,6 @@ InstanceClaim SingleInstanceLock::claim(std::string_view executablePath) {
     letGo();
     held_ = reinterpret_cast<std::intptr_t>(mutex);
     return InstanceClaim::Acquired;
-}
-
-bool isUnsupportedSystem() {
-    const char* os = std::getenv("OS");
-    return os == nullptr || std::string_view(os) != "Windows_NT";
 }
 
 } // namespace zolvaro

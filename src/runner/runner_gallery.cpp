@@ -18,6 +18,7 @@
 #include "runner/runner_window.h"
 #include "runner/test_loading.h"
 #include "storage/compressed_text.h"
+#include "storage/file.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
 
@@ -74,14 +75,12 @@ std::string makeSampleExecutable(const std::string& folder, int windowSize) {
     const std::string executable = folder + "/Gallery" + std::to_string(windowSize) + ".exe";
     const std::string picture = folder + "/scheme.png";
     const std::string bundle = folder + "/gallery.bundle";
-    std::error_code error;
-    std::filesystem::copy_file(runningExecutablePath(), executable,
-                               std::filesystem::copy_options::overwrite_existing, error);
     const bool made =
-        !error && writePicture(picture) &&
+        copyFile(runningExecutablePath(), executable) && writePicture(picture) &&
         STRINGTORES(executable, "TEST", "TDATA", COMPRESSTEXT(sampleText(windowSize))) == 0 &&
         MERGEFILE(bundle, {picture}, MemberCoding::Stored) &&
         FILETORES(executable, "IMGTEST", "IMG", bundle) == 0;
+    std::error_code error;
     std::filesystem::remove(picture, error);
     std::filesystem::remove(bundle, error);
     return made ? executable : std::string();

@@ -99,7 +99,7 @@ bool PREPARERUNNER(RunnerState& state, int screenWidth, int screenHeight) {
     state.NSCRWIDTH = screenWidth;
     state.NSCRHEIGHT = screenHeight;
     const ProcessState& process = processState();
-    state.PATHSTD = process.PATHAPP + std::string(protocolFolderName) + "/";
+    state.PATHSTD = process.PATHAPP + std::string(protocolFolderName) + pathSeparator;
     std::error_code ignored;
     if (!process.PATHAPP.empty())
         std::filesystem::current_path(toFileSystemPath(process.PATHAPP), ignored);

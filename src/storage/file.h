@@ -5,7 +5,7 @@
 // and the settings file do all their file work through this wrapper over the
 // system's files (POSIX descriptors in file_posix.cpp, Win32 handles in
 // file_windows.cpp; file.cpp holds what both share). Every call that can fail (open,
-// create, read, write, seek, size, flush, close, rename, remove, mode change)
+// create, read, write, seek, size, flush, close, copy, rename, remove, mode change)
 // first asks the fault switch whether it is to fail; a test arms the switch to
 // fail the n-th operation from now and so walks through every error path of an
 // operation, one failure after another. Unarmed, the switch costs one compare.
@@ -135,6 +135,11 @@ private:
 // Renames `from` to `to`, replacing whatever has that name (a symbolic link is
 // replaced, never followed); false on failure.
 bool renameFile(const std::string& from, const std::string& to);
+// Copies the bytes of the file `from` into `to`, replacing a file that has
+// that name (the system's own copy: std::filesystem on POSIX, CopyFileW on
+// Windows, where the library's copy refuses any existing target); false on
+// failure, when a partial copy may be left.
+bool copyFile(const std::string& from, const std::string& to);
 // Removes the file or link `path`; false when nothing was removed.
 bool removeFile(const std::string& path);
 // Removes `path` without consulting the fault switch: cleanup after a failure

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -178,6 +179,15 @@ bool removeFile(const std::string& path) {
     if (path.empty() || FileFaults::shouldFail())
         return false;
     return ::unlink(toFileSystemPath(path).c_str()) == 0;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty() || FileFaults::shouldFail())
+        return false;
+    std::error_code error;
+    std::filesystem::copy_file(toFileSystemPath(from), toFileSystemPath(to),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
 }
 
 void removeFileQuietly(const std::string& path) {

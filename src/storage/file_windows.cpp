@@ -221,6 +221,12 @@ bool renameFile(const std::string& from, const std::string& to) {
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool copyFile(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty() || FileFaults::shouldFail())
+        return false;
+    return ::CopyFileW(wideName(from).c_str(), wideName(to).c_str(), FALSE) != 0;
+}
+
 bool removeFile(const std::string& path) {
     if (path.empty() || FileFaults::shouldFail())
         return false;

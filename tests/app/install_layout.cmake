@@ -1,6 +1,8 @@
 # Installs the build tree into a scratch DESTDIR and checks that everything a
 # user needs lands in its place, the manual where the installed creator looks.
-#   cmake -DBUILD_TREE=... -DSCRATCH=... -P install_layout.cmake
+#   cmake -DBUILD_TREE=... -DSCRATCH=... [-DEXECUTABLE_SUFFIX=.exe] -P install_layout.cmake
+# EXECUTABLE_SUFFIX is the build's own (".exe" for Windows), which the builder
+# carries; the program is Zolvaro.exe on every system.
 file(REMOVE_RECURSE ${SCRATCH})
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${SCRATCH}
@@ -11,7 +13,7 @@ if(NOT result EQUAL 0)
 endif()
 foreach(file
         usr/bin/Zolvaro.exe
-        usr/bin/zolvaro-build
+        usr/bin/zolvaro-build${EXECUTABLE_SUFFIX}
         usr/share/zolvaro/help/index.html
         usr/share/zolvaro/examples/physics.doc
         usr/share/zolvaro/examples/protocol.rtf

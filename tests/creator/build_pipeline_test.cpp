@@ -40,7 +40,7 @@ protected:
         request.AINI.Ole = 2;
         request.AINI.Mix = 3;
         request.masterExecutable = scratch.file("Zolvaro.exe");
-        request.directories = {scratch.prefix() + "exts/", scratch.prefix() + "READYTEST/"};
+        request.directories = {scratch.folder("exts"), scratch.folder("READYTEST")};
         request.settingsFolder = scratch.path();
         request.bracketTagsCopy = BracketTagsCopy::NotWritten;
         request.convert = [this](OfficeSuite suite, const std::string& document,

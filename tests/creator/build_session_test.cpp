@@ -171,7 +171,7 @@ TEST_F(BuiltTestSession, ExampleDocumentIsBuiltStartedAndTakenWithItsPictures) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder / "STD"))
         protocols.push_back(entry.path());
     ASSERT_EQ(protocols.size(), 1u);
-    EXPECT_EQ(protocols[0].filename(), fs::path("Иванов И И_1.rtf"));
+    EXPECT_EQ(protocols[0].filename(), fs::path(u8"Иванов И И_1.rtf"));
     const std::string protocol = readWholeFile(protocols[0]);
     EXPECT_TRUE(protocol.starts_with("{\\rtf1"));
     for (const std::string& expected : {"Иванов И И"_cp1251, "хорошо"_cp1251})

@@ -10,6 +10,7 @@
 #include "creator/rungener.h"
 #include "markup/colour_schemes.h"
 #include "markup/creator_settings_file.h"
+#include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/office_conversion.h"
 #include "platform/toolkit.h"
@@ -51,7 +52,7 @@ protected:
         savedDirectory = fs::current_path();
         processState().FILESTARTFULL = scratch.file("Zolvaro.exe");
         processState().PATHAPP = scratch.prefix();
-        processState().PATHTMP = scratch.prefix() + "exts/";
+        processState().PATHTMP = scratch.folder("exts");
         fs::create_directory(scratch.path() / "exts");
         creatorState() = CreatorState{};
         testing::answerMessageBoxes([this](const std::string& text, const std::string& title) {
@@ -232,7 +233,7 @@ TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOneButTheSuiteTha
     EXPECT_EQ(settingsShownInWindow(), firstStart);
     // The output directory is made silently; the build tree's manual is found.
     EXPECT_TRUE(fs::is_directory(scratch.path() / "READYTEST"));
-    EXPECT_EQ(creatorState().PATHRESULT, scratch.prefix() + "READYTEST/");
+    EXPECT_EQ(creatorState().PATHRESULT, scratch.folder("READYTEST"));
     EXPECT_EQ(fs::current_path(), scratch.path());
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(creatorState().PATHCREATOR, scratch.prefix());
@@ -471,8 +472,8 @@ TEST_F(CreatorWindowTest, HelpAndLinkOpenTheirAddresses) {
         [&opened](const std::string& address) { opened.push_back(address); });
     ASSERT_TRUE(testing::click(window, "ButShow"));
     ASSERT_TRUE(testing::click(window, "hlWWW"));
-    EXPECT_EQ(opened, (std::vector<std::string>{scratch.prefix() + "help/index.html",
-                                                processState().CWWW}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{scratch.file("help/index.html"), processState().CWWW}));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -483,7 +484,13 @@ TEST_F(CreatorWindowTest, HelpFoundInTheBuildTreeWhenNotBesideTheProgram) {
         [&opened](const std::string& address) { opened.push_back(address); });
     ASSERT_TRUE(testing::click(window, "ButShow"));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], std::string(ZOLVARO_SOURCE_DIR) + "/docs/help/index.html");
+    // The source tree's file as an absolute path, on whichever drive the
+    // system puts the source tree (Wine: a drive of its own, not the one the
+    // test works on).
+    const fs::path help = toFileSystemPath(opened[0]);
+    EXPECT_TRUE(help.is_absolute()) << opened[0];
+    EXPECT_EQ(help.relative_path(),
+              fs::path(ZOLVARO_SOURCE_DIR).relative_path() / "docs/help/index.html");
 }
 
 TEST_F(CreatorWindowTest, AHelpFileThatCannotBeOpenedIsReportedAndHelpDoesNothing) {
@@ -527,7 +534,7 @@ TEST_F(CreatorWindowTest, AProgramThatCannotWriteBesideItselfKeepsItsFilesAtHome
     writeWholeFile(scratch.file("Physics.doc"), "document");
     open();
     testing::setEnvironmentVariable("HOME", savedHome);
-    EXPECT_EQ(creatorState().PATHRESULT, scratch.prefix() + "Zolvaro/READYTEST/");
+    EXPECT_EQ(creatorState().PATHRESULT, scratch.folder("Zolvaro/READYTEST"));
     EXPECT_TRUE(fs::is_directory(home / "READYTEST"));
     EXPECT_EQ(fs::current_path(), home);
     EXPECT_EQ(picture("ImMix_2"), "O1");
@@ -549,7 +556,7 @@ TEST(CreatorFilesFolder, BesideTheProgramWhenWritableOtherwiseInTheHomeFolder) {
     EXPECT_EQ(creatorFilesFolder(home.prefix()), home.prefix());
     EXPECT_FALSE(fs::exists(home.path() / "Zolvaro"));
     // A folder nobody may write into, not even the superuser.
-    EXPECT_EQ(creatorFilesFolder("/proc/1/"), home.prefix() + "Zolvaro/");
+    EXPECT_EQ(creatorFilesFolder("/proc/1/"), home.folder("Zolvaro"));
     EXPECT_TRUE(fs::is_directory(home.path() / "Zolvaro"));
     testing::setEnvironmentVariable("HOME", savedHome);
 }

@@ -22,8 +22,7 @@ TEST(DocumentCollection, WordBundlesOnlyThePicturesItsTextNames) {
     ScratchDirectory scratch;
     fs::create_directories(scratch.path() / "exts" / "tw.files");
     fs::create_directory(scratch.path() / "READYTEST");
-    const ConversionDirectories directories{scratch.prefix() + "exts/",
-                                            scratch.prefix() + "READYTEST/"};
+    const ConversionDirectories directories{scratch.folder("exts"), scratch.folder("READYTEST")};
     writeWholeFile(scratch.file("exts/tw.html"),
                    "<html><head><title>t</title></head><body lang=RU>"
                    "<!--[if gte vml 1]><v:shape><v:imagedata src=\"tw.files/image001.png\"/>"

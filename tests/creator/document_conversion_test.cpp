@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         fs::create_directory(scratch.path() / "exts");
         fs::create_directory(scratch.path() / "READYTEST");
-        directories = {scratch.prefix() + "exts/", scratch.prefix() + "READYTEST/"};
+        directories = {scratch.folder("exts"), scratch.folder("READYTEST")};
     }
     std::string bundle() const { return directories.PATHRESULT + "imgtest"; }
     std::vector<BundleEntry> bundleEntries() const {

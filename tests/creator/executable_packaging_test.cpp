@@ -33,9 +33,9 @@ protected:
         writeWholeFile(scratch.file("Zolvaro.exe"), masterBytes);
         fs::permissions(scratch.file("Zolvaro.exe"), fs::perms::owner_all);
         places = {scratch.file("Zolvaro.exe"), "/home/teacher/Physics.doc", result(),
-                  scratch.prefix() + "exts/"};
+                  scratch.folder("exts")};
     }
-    std::string result() const { return scratch.prefix() + "READYTEST/"; }
+    std::string result() const { return scratch.folder("READYTEST"); }
     std::string bundle() const { return result() + "imgtest"; }
 
     ScratchDirectory scratch;
@@ -175,8 +175,8 @@ TEST_F(PackagingTest, MasterThatCannotBeCopiedStoresNothingAndSaysSo) {
         std::string resultDirectory;
     };
     const std::vector<Case> cases = {
-        {"no master under that name", scratch.file("zolvaro.exe"), result()},
-        {"no output directory", scratch.file("Zolvaro.exe"), scratch.prefix() + "missing/"},
+        {"no master under that name", scratch.file("Missing.exe"), result()},
+        {"no output directory", scratch.file("Zolvaro.exe"), scratch.folder("missing")},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

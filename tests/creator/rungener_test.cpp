@@ -48,10 +48,10 @@ protected:
         fs::current_path(scratch.path());
         processState().FILESTARTFULL = scratch.file("Zolvaro.exe");
         processState().PATHAPP = scratch.prefix();
-        processState().PATHTMP = scratch.prefix() + "exts/";
+        processState().PATHTMP = scratch.folder("exts");
         CreatorState& creator = creatorState();
         creator = CreatorState{};
-        creator.PATHRESULT = scratch.prefix() + "READYTEST/";
+        creator.PATHRESULT = scratch.folder("READYTEST");
         creator.AINI.Ole = 2;
         creator.convert = [this](OfficeSuite, const std::string&,
                                  const ConversionDirectories& directories,
@@ -113,7 +113,7 @@ TEST_F(RungenerTest, BuildsTheDocumentOfTheBoxAfterTheConfirmation) {
                                "Протокол - отсутствует"_cp1251);
     EXPECT_EQ(dialogs[0].firstButton, "Продолжить"_cp1251);
     EXPECT_EQ(dialogs[0].secondButton, "Отмена"_cp1251);
-    const std::string executable = scratch.prefix() + "READYTEST/Physics.exe";
+    const std::string executable = scratch.file("READYTEST/Physics.exe");
     EXPECT_EQ(dialogs[1].text, "Исполняемый файл создан!\r\n"_cp1251 + executable);
     EXPECT_EQ(dialogs[1].firstButton, "Ok");
     // A copy of the running program (FILESTARTFULL) with the resources behind.

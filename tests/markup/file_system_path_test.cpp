@@ -25,5 +25,15 @@ TEST(FileSystemPath, CharactersOutsideTheCodePageSurviveAsReferences) {
               "a&#65;b&#;c&#x41;d&#9999999999;");
 }
 
+TEST(FileSystemPath, DirectoryTextsEndWithTheSystemsSeparator) {
+    const std::filesystem::path folder = std::filesystem::path(u8"Тесты") / "READYTEST";
+    const std::string separator(1, pathSeparator);
+    const std::string expected = "Тесты"_cp1251 + separator + "READYTEST" + separator;
+    EXPECT_EQ(directoryText(folder), expected);
+    EXPECT_EQ(directoryText(folder / ""), expected);
+    EXPECT_EQ(directoryText(std::filesystem::path("a/")), "a/");
+    EXPECT_EQ(directoryText(std::filesystem::path()), "");
+}
+
 } // namespace
 } // namespace zolvaro

@@ -5,6 +5,7 @@
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/internal.h"
+#include "platform/scratch_directory.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -31,8 +32,23 @@ void whenOpen(std::function<void(Dialog&)> answer) {
     });
 }
 
+// Qt's own dialogs while it lives: one the test can answer. A platform with
+// dialogs of its own (windows, as under Xvfb) would show one that no test
+// reaches; offscreen has none. What a user sees is left to the platform.
+class QtOwnDialogs {
+public:
+    QtOwnDialogs() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true); }
+    ~QtOwnDialogs() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); }
+    QtOwnDialogs(const QtOwnDialogs&) = delete;
+    QtOwnDialogs& operator=(const QtOwnDialogs&) = delete;
+};
+
+// The path comes back as the system writes it ("\\" on Windows), whatever
+// the dialog keeps inside; a Cyrillic folder name survives both ways.
 TEST_F(DialogsTest, FileDialogOffersTheFiltersInTheStartFolderAndGivesThePath) {
-    const fs::path folder = fs::path(ZOLVARO_BINARY_DIR) / "test-runtime" / "dialogs_test";
+    const QtOwnDialogs ownDialogs;
+    const testing::ScratchDirectory scratch;
+    const fs::path folder = scratch.path() / u8"Тесты";
     fs::create_directories(folder);
     std::ofstream(folder / "physics.doc") << "x";
     QStringList filters;
@@ -41,16 +57,18 @@ TEST_F(DialogsTest, FileDialogOffersTheFiltersInTheStartFolderAndGivesThePath) {
         filters = dialog.nameFilters();
         directory = dialog.directory().absolutePath();
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
-        dialog.selectFile(QString::fromStdString((folder / "physics.doc").string()));
+        dialog.selectFile(detail::toQt(fromFileSystemPath(folder / "physics.doc")));
         QMetaObject::invokeMethod(&dialog, "accept");
     });
     const std::string chosen =
-        GETFILE({{"Файл теста (doc)"_cp1251, "*.doc"}}, "Open", folder.string() + "/");
-    EXPECT_EQ(chosen, (folder / "physics.doc").string());
+        GETFILE({{"Файл теста (doc)"_cp1251, "*.doc"}}, "Open", directoryText(folder));
+    EXPECT_EQ(chosen, fromFileSystemPath(folder / "physics.doc"));
     EXPECT_EQ(filters, QStringList{QString::fromUtf8("Файл теста (doc) (*.doc)")});
-    EXPECT_EQ(directory.toStdString(), folder.string());
+    EXPECT_EQ(fs::path(directory.toStdU16String()), folder);
     whenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-    EXPECT_EQ(GETFILE({{"Файл протокол  (rtf)"_cp1251, "*.rtf"}}, "Open", folder.string()), "");
+    EXPECT_EQ(
+        GETFILE({{"Файл протокол  (rtf)"_cp1251, "*.rtf"}}, "Open", fromFileSystemPath(folder)),
+        "");
 }
 
 TEST_F(DialogsTest, MessageBoxesShowTheirTextTitleAndIcon) {

@@ -32,8 +32,15 @@ void typeControlAltF9() {
     ::SendInput(6, inputs, sizeof(INPUT));
 }
 
+// The system registers a hot key on a real window (an HWND), which only the
+// "windows" platform makes; offscreen windows have none. Under Wine the
+// windows platform wants a display: run the program with QT_QPA_PLATFORM=windows
+// under Xvfb.
 TEST_F(WindowsHotKeys, TheKeyIsTakenFromTheSystemAndItsPressRunsTheAction) {
-    defineMainWindow();
+    defineMainWindow(); // makes the application, and with it the platform
+    if (QGuiApplication::platformName() != "windows")
+        GTEST_SKIP() << "needs the windows platform, not "
+                     << QGuiApplication::platformName().toStdString();
     int runs = 0;
     ASSERT_TRUE(systemWouldGiveAway());
     DEFINEHOTKEY("WinTest", ControlModifier | AltModifier, Key::F9, [&runs] { ++runs; });

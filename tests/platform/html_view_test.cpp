@@ -6,7 +6,6 @@
 #include "platform/html_view_qt.h"
 #include "support/environment.h"
 
-#include <QFontInfo>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -124,7 +123,8 @@ TEST_F(HtmlViewTest, PageHeadGivesParagraphsNoMarginsAndTwelvePointTimes) {
     EXPECT_EQ(second.blockFormat().bottomMargin(), 0);
     const QFont font = second.charFormat().font();
     EXPECT_EQ(font.pointSizeF(), 12);
-    EXPECT_EQ(QFontInfo(font).family(), "Liberation Serif");
+    // The page's family as asked; which font stands in for it is the system's.
+    EXPECT_EQ(font.family(), "Times New Roman");
 }
 
 TEST_F(HtmlViewTest, ViewGoesWithItsWindow) {

@@ -1,8 +1,8 @@
 // The Windows forms of the process environment: the private temporary folder
 // (under a Cyrillic temporary path; closed to everyone but the user, as its
 // DACL read back says, where the system keeps DACLs), the executable's path,
-// and the named-mutex lock that takes a path without regard to letter case or
-// separators.
+// the user's home folder, the system's age, and the named-mutex lock that
+// takes a path without regard to letter case or separators.
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
@@ -128,6 +128,32 @@ TEST(WindowsRunningExecutablePath, IsTheRunningTestProgram) {
     EXPECT_TRUE(path.is_absolute());
     EXPECT_EQ(path.extension(), ".exe");
     EXPECT_TRUE(fs::is_regular_file(path));
+}
+
+// Windows has no HOME as a rule; the profile folder of a Russian user has a
+// Cyrillic name, which the narrow C runtime would give in the ANSI code page.
+TEST(WindowsUserHomeDirectory, IsHomeElseTheProfileFolderReadWide) {
+    const std::wstring profile = L"C:\\Users\\\u0418\u0432\u0430\u043d \u0394";
+    ScopedEnvironmentVariable withoutHome(L"HOME", std::nullopt);
+    ScopedEnvironmentVariable userProfile(L"USERPROFILE", profile);
+    EXPECT_EQ(userHomeDirectory(), "C:\\Users\\Иван &#916;"_cp1251);
+    {
+        ScopedEnvironmentVariable home(L"HOME", L"D:\\home");
+        EXPECT_EQ(userHomeDirectory(), "D:\\home");
+    }
+    ScopedEnvironmentVariable noProfile(L"USERPROFILE", std::nullopt);
+    EXPECT_EQ(userHomeDirectory(), "");
+}
+
+TEST(WindowsUnsupportedSystem, IsAnyWhoseOsIsNotTheNtLine) {
+    const struct {
+        std::optional<std::wstring> os;
+        bool unsupported;
+    } cases[] = {{L"Windows_NT", false}, {std::nullopt, true}, {L"", true}, {L"Windows_NTx", true}};
+    for (const auto& test : cases) {
+        ScopedEnvironmentVariable os(L"OS", test.os);
+        EXPECT_EQ(isUnsupportedSystem(), test.unsupported);
+    }
 }
 
 TEST(WindowsSingleInstance, TheLockTakesAPathAsTheFileSystemDoes) {

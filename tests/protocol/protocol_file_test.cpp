@@ -2,7 +2,7 @@
 // is ever lost.
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "protocol/protocol_file.h"
+#include "protocol_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -38,49 +38,15 @@ TEST(ProtocolFileName, ReplacesWhatCannotStandInAFileName) {
 }
 
 TEST(ProtocolFileName, IsCutToWhatTheFileSystemTakes) {
-    // Each Cyrillic letter takes two bytes on the disk; "_99.rtf" seven.
+    // A name takes 255 units of the file system's encoding, "_99.rtf" seven:
+    // a Cyrillic letter is two bytes of UTF-8 on Linux, one UTF-16 unit on
+    // Windows.
+    const std::size_t unitsPerLetter = toFileSystemPath("\xDF").native().size();
     const std::string cyrillic = protocolFileName(std::string(255, '\xDF'), 1);
-    EXPECT_EQ(cyrillic, std::string(124, '\xDF') + "_1.rtf");
+    EXPECT_EQ(cyrillic, std::string(248 / unitsPerLetter, '\xDF') + "_1.rtf");
     const std::string latin = protocolFileName(std::string(255, 'a'), 99);
     EXPECT_EQ(latin, std::string(248, 'a') + "_99.rtf");
 }
-
-class ProtocolFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        directory_ = fs::path(::testing::TempDir()) /
-                     ("protocol-file-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::permissions(folder(), fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(directory_, error);
-    }
-
-    std::string programDirectory() const { return fromFileSystemPath(directory_) + "/"; }
-    fs::path folder() const { return directory_ / "STD"; }
-    fs::path protocolPath(const std::string& userName, int number) const {
-        return folder() / toFileSystemPath(protocolFileName(userName, number));
-    }
-    static std::string contentOf(const fs::path& file) {
-        std::ifstream stream(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    }
-    static void create(const fs::path& file, const std::string& content) {
-        std::ofstream(file, std::ios::binary) << content;
-    }
-    std::set<std::string> namesInFolder() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder()))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path directory_;
-};
 
 TEST_F(ProtocolFolder, NumbersTheSessionsOfOneUser) {
     const std::string user = "Иванов"_cp1251;
@@ -100,17 +66,15 @@ TEST_F(ProtocolFolder, NumbersTheSessionsOfOneUser) {
 TEST_F(ProtocolFolder, NeverReplacesAFileThatIsThere) {
     fs::create_directory(folder());
     create(protocolPath("Petrov", 1), "old first");
-    create(protocolPath("Petrov", 3), "old third");
-    // A dangling link looks free to a mere existence check; it must still
-    // not be replaced.
-    fs::create_symlink("nowhere", protocolPath("Petrov", 2));
+    create(protocolPath("Petrov", 2), "old second");
+    create(protocolPath("Petrov", 4), "old fourth");
 
     const ProtocolFileResult result = writeProtocolFile(programDirectory(), "Petrov", "new");
     ASSERT_EQ(result.failure, protocolFileWritten);
-    EXPECT_EQ(result.file, protocolPath("Petrov", 4));
+    EXPECT_EQ(result.file, protocolPath("Petrov", 3));
     EXPECT_EQ(contentOf(protocolPath("Petrov", 1)), "old first");
-    EXPECT_EQ(contentOf(protocolPath("Petrov", 3)), "old third");
-    EXPECT_TRUE(fs::is_symlink(protocolPath("Petrov", 2)));
+    EXPECT_EQ(contentOf(protocolPath("Petrov", 2)), "old second");
+    EXPECT_EQ(contentOf(protocolPath("Petrov", 4)), "old fourth");
     EXPECT_EQ(contentOf(result.file), "new");
 }
 

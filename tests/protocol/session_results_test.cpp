@@ -52,10 +52,10 @@ protected:
         settings.Rep = 2;
         settings.Ind = 3;
         settings.Auto = 0;
-        executable = scratch.path() / "Физика.exe";
+        executable = scratch.path() / u8"Физика.exe";
         std::ofstream(executable, std::ios::binary) << "MZ the program's own bytes";
         // A temporary directory whose name is not ASCII.
-        temporaryFolder = scratch.path() / "tmp" / "временная";
+        temporaryFolder = scratch.path() / "tmp" / u8"временная";
         fs::create_directory(temporaryFolder);
         results.FILESTARTFULL = fromFileSystemPath(executable);
         results.PATHAPP = fromFileSystemPath(scratch.path()) + "/";
@@ -126,9 +126,10 @@ protected:
     }
 
     fs::path protocolFile(int number) const {
-        return scratch.path() / "STD" / ("Петров П.П._" + std::to_string(number) + ".rtf");
+        return scratch.path() / "STD" /
+               toFileSystemPath("Петров П.П._"_cp1251 + std::to_string(number) + ".rtf");
     }
-    fs::path journalFile() const { return scratch.path() / "Физика.log"; }
+    fs::path journalFile() const { return scratch.path() / u8"Физика.log"; }
 
     testing::ScratchDirectory scratch;
     fs::path executable;

@@ -430,8 +430,8 @@ TEST_F(SessionEndTest, AKnownSessionGivesTheGoldenProtocolJournalAndResultWindow
     EXPECT_EQ(resultTexts["lblRez"], " Оценка - Удовлетворительно"_cp1251) << "3 of 6 right: 50%";
     const std::vector<fs::path> files = protocolFiles();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].filename(), fs::path("Петров П.П._1.rtf"));
-    std::string protocol = readWholeFile(files[0].string());
+    EXPECT_EQ(files[0].filename(), fs::path(u8"Петров П.П._1.rtf"));
+    std::string protocol = readWholeFile(files[0]);
     std::string journal = readWholeFile((folder / "Physics.log").string());
     ASSERT_TRUE(dayBefore == todayDate()) << "the day changed during the session";
     for (std::string* content : {&protocol, &journal}) {

@@ -1,9 +1,12 @@
 // Test executables for the runner's tests; see test_executable.h.
 #include "runner/test_executable.h"
 
+#include "markup/file_system_path.h"
 #include "markup/initest.h"
 #include "markup/windows1251.h"
+#include "platform/process_environment.h"
 #include "storage/compressed_text.h"
+#include "storage/file.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
 
@@ -13,7 +16,11 @@
 namespace zolvaro::testing {
 
 std::string builtProgramPath() {
-    return ZOLVARO_BINARY_DIR "/bin/Zolvaro.exe";
+    // The test programs lie beside the program, in the build tree's bin/; a
+    // path of the build tree itself would name another drive under Wine once
+    // a test has changed the working directory.
+    const std::filesystem::path folder = toFileSystemPath(runningExecutablePath()).parent_path();
+    return fromFileSystemPath(folder / "Zolvaro.exe");
 }
 
 std::string storedTestText(const SettingsFields& settings, std::string_view taggedText) {
@@ -23,10 +30,7 @@ std::string storedTestText(const SettingsFields& settings, std::string_view tagg
 }
 
 bool makeTestExecutable(const std::string& path, const TestExecutable& test) {
-    std::error_code error;
-    std::filesystem::copy_file(builtProgramPath(), path,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
+    if (!copyFile(builtProgramPath(), path))
         return false;
     if (!test.storedText.empty() &&
         STRINGTORES(path, "TEST", "TDATA", COMPRESSTEXT(test.storedText)) != 0)
@@ -38,6 +42,7 @@ bool makeTestExecutable(const std::string& path, const TestExecutable& test) {
         const std::string bundle = path + ".bundle";
         const bool bundled = MERGEFILE(bundle, test.pictures, MemberCoding::Stored);
         const int stored = bundled ? FILETORES(path, "IMGTEST", "IMG", bundle) : -1;
+        std::error_code error;
         std::filesystem::remove(bundle, error);
         if (stored != 0)
             return false;

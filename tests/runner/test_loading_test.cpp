@@ -1,6 +1,7 @@
 // Loading a test from a test executable: what lands in the runner's state and
 // in its scratch directory, the scale of the window, and what a test
 // executable that cannot be read does.
+#include "markup/file_system_path.h"
 #include "runner/page.h"
 #include "runner_fixture.h"
 #include "storage/file.h"
@@ -34,7 +35,7 @@ TEST_F(TestLoading, ReadsTheTestAndWritesItsPagesAndPictures) {
     const std::string description =
         "<p>Проверка знаний по физике.</p><img src=\"image001.gif\">"_cp1251;
     EXPECT_EQ(state.CDESCR, description);
-    EXPECT_EQ(state.PATHSTD, processState().PATHAPP + "STD/");
+    EXPECT_EQ(state.PATHSTD, processState().PATHAPP + "STD" + pathSeparator);
     EXPECT_EQ(std::filesystem::current_path(),
               std::filesystem::path(processState().PATHAPP).parent_path());
 

@@ -27,13 +27,24 @@ public:
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    // The path of `name` inside the directory.
-    std::string file(std::string_view name) const { return (path_ / name).string(); }
-    // The directory with a trailing separator, as output directories are given.
-    std::string prefix() const { return path_.string() + "/"; }
+    // The path of `name` (UTF-8, parts parted by "/") inside the directory,
+    // in the system's separators and in UTF-8: the file system's own text on
+    // Linux, and the program's Windows-1251 text too where every name is
+    // ASCII, as the temporary folder's names are.
+    std::string file(std::string_view name) const {
+        std::filesystem::path inside = path_ / std::u8string(name.begin(), name.end());
+        return utf8(inside.make_preferred().u8string());
+    }
+    // The folder `name` inside, or the directory itself, with the system's
+    // separator at the end, as the program keeps its folders.
+    std::string folder(std::string_view name) const { return file(name) + separator; }
+    std::string prefix() const { return utf8(path_.u8string()) + separator; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    static constexpr char separator = std::filesystem::path::preferred_separator;
+    static std::string utf8(const std::u8string& text) { return {text.begin(), text.end()}; }
+
     std::filesystem::path path_;
 };
 

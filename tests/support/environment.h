@@ -16,6 +16,11 @@ void setEnvironmentVariable(const std::string& name, const std::string& value,
 // Removes the variable `name` from this process's environment.
 void removeEnvironmentVariable(const std::string& name);
 
+// Lets the offscreen platform draw with the system's fonts: on POSIX it asks
+// fontconfig itself; on Windows it reads a folder of font files, which is
+// pointed at the system's Fonts folder here (QT_QPA_FONTDIR, unless set).
+void useTheSystemFontsOffscreen();
+
 // The exit code of a program run by std::system, from the status it returns;
 // -1 when the program did not end by itself.
 int exitCodeOfSystemCall(int status);

@@ -15,6 +15,8 @@ void removeEnvironmentVariable(const std::string& name) {
     ::unsetenv(name.c_str());
 }
 
+void useTheSystemFontsOffscreen() {}
+
 int exitCodeOfSystemCall(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

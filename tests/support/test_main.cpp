@@ -1,7 +1,8 @@
 // The main function of every test program. Window tests run on real widgets
-// without a display: the offscreen platform and a private runtime directory
-// are set here, so a test program runs headless whether CTest or a developer
-// starts it. Settings already in the environment are kept.
+// without a display: the offscreen platform (with the system's fonts) and a
+// private runtime directory are set here, so a test program runs headless
+// whether CTest or a developer starts it. Settings already in the environment
+// are kept (the Wine of the Windows tree passes a program no QT_ variable).
 #include "support/environment.h"
 
 #include <filesystem>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     using namespace zolvaro::testing;
     namespace fs = std::filesystem;
     setEnvironmentVariable("QT_QPA_PLATFORM", "offscreen", Overwrite::No);
+    useTheSystemFontsOffscreen();
     const fs::path runtime = ZOLVARO_BINARY_DIR "/test-runtime";
     std::error_code ignored;
     fs::create_directories(runtime, ignored);
