@@ -132,8 +132,9 @@ TEST_F(PackagingTest, MissingBundleShowsItsStopBoxAndLeavesNoExecutable) {
 }
 
 TEST_F(PackagingTest, EveryFailedFileOperationOfTheStoresLeavesNoExecutable) {
-    // One failure after another through every file operation of the three
-    // stores: the executable is either whole or gone, never without a part.
+    // One failure after another through every file operation of the copy and
+    // the three stores: the executable is either whole or gone, never without
+    // a part.
     const std::string text = "INITEST 1,1,1,1,1,1,1,1,1, 1,1,1,0 INITEST\r\nHEADER...";
     int failedBuilds = 0;
     for (long n = 1;; ++n) {
@@ -157,6 +158,15 @@ TEST_F(PackagingTest, EveryFailedFileOperationOfTheStoresLeavesNoExecutable) {
             continue;
         }
         ++failedBuilds;
+        EXPECT_FALSE(fs::exists(packed.executablePath));
+        if (packed.outcome == PackagingOutcome::CopyFailed) {
+            // The copy of the master fails before any store: no stop boxes.
+            EXPECT_TRUE(shown.stops.empty());
+            ASSERT_FALSE(shown.messages.empty());
+            EXPECT_TRUE(shown.messages.back().text.starts_with(
+                "Не удалось создать исполняемый файл"_cp1251));
+            continue;
+        }
         EXPECT_EQ(packed.outcome, PackagingOutcome::ResourceFailed);
         EXPECT_FALSE(shown.stops.empty());
         ASSERT_FALSE(shown.messages.empty());
