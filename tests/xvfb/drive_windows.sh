@@ -2,7 +2,7 @@
 # Drives the real windows under Xvfb the way a teacher and a student would,
 # with real X events from xdotool: the teacher starts the creator, types the
 # example document and template into their boxes, changes options (an order
-# option, the window-size and office spinners, a toggle), presses "Создать" and
+# option, the window-size spinner, a toggle), presses "Создать" and
 # confirms; the student starts the executable found in READYTEST, types a name,
 # presses Start, answers two questions by clicking, presses Stop, confirms and
 # closes the result window. The protocol in STD/ and the journal are checked.
@@ -210,7 +210,7 @@ type_into_box 300 132 "$source_dir/examples/protocol.rtf" # txtFP1
 click_at 58 253  # ImMix_2: "По тесту" (shuffled)
 click_at 58 413  # ImageNext: the grid stays open while a question is open
 click_at 740 396 # spnScr up: "Минимальный размер", the runner at 800 x 600
-click_at 740 456 # spnOle up: OpenOffice.org
+# "Обработка с помощью" is OpenOffice.org already: a first start here finds no MS Office.
 click_at 687 100 # ButCreate
 press_dialog_button first # "Продолжить"
 # The build converts the document with LibreOffice; its report has one button.
