@@ -16,6 +16,10 @@ void setEnvironmentVariable(const std::string& name, const std::string& value,
 // Removes the variable `name` from this process's environment.
 void removeEnvironmentVariable(const std::string& name);
 
+// The variable that names the user's own folder: HOME, USERPROFILE on
+// Windows.
+const char* homeFolderVariable();
+
 // The exit code of a program run by std::system, from the status it returns;
 // -1 when the program did not end by itself.
 int exitCodeOfSystemCall(int status);

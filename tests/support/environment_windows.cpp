@@ -29,4 +29,8 @@ int exitCodeOfSystemCall(int status) {
     return status;
 }
 
+const char* homeFolderVariable() {
+    return "USERPROFILE";
+}
+
 } // namespace zolvaro::testing
