@@ -5,7 +5,8 @@
 // pictures are still loaded by QTextBrowser, relative to the page. Showing the
 // URL already on show would change nothing, and pictures would come from the
 // document's cache: so each navigation clears the document first and loads
-// the page anew.
+// the page anew. A text scale other than 1 multiplies every font size of the
+// loaded document (QTextBrowser's zoom would change only its default size).
 #include "platform/html_view.h"
 
 #include "markup/windows1251.h"
@@ -14,8 +15,12 @@
 #include "platform/window_widget.h"
 
 #include <QFile>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QUrl>
+#include <cassert>
+#include <vector>
 
 namespace zolvaro::detail {
 
@@ -46,10 +51,61 @@ public:
     }
 };
 
+// `format`'s font size times `factor`: a size in points or in pixels where the
+// format gives one, else the document's default size in points.
+QTextCharFormat scaledCharFormat(const QTextCharFormat& format, double defaultPoints,
+                                 double factor) {
+    QTextCharFormat scaled;
+    if (format.hasProperty(QTextFormat::FontPixelSize)) {
+        const int pixels = format.intProperty(QTextFormat::FontPixelSize);
+        scaled.setProperty(QTextFormat::FontPixelSize, qMax(1, qRound(pixels * factor)));
+    } else {
+        const double points = format.fontPointSize() > 0 ? format.fontPointSize() : defaultPoints;
+        scaled.setFontPointSize(points * factor);
+    }
+    return scaled;
+}
+
+// Multiplies every font size of `document` by `factor`, paragraph marks
+// included (they set the height of empty lines).
+void scaleDocumentText(QTextDocument& document, double factor) {
+    const double defaultPoints = document.defaultFont().pointSizeF();
+    struct Span {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    std::vector<Span> spans;
+    std::vector<QTextBlock> blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        blocks.push_back(block);
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            spans.push_back(
+                {fragment.fragment().position(), fragment.fragment().length(),
+                 scaledCharFormat(fragment.fragment().charFormat(), defaultPoints, factor)});
+    }
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const QTextBlock& block : blocks) {
+        cursor.setPosition(block.position());
+        cursor.mergeBlockCharFormat(scaledCharFormat(block.charFormat(), defaultPoints, factor));
+    }
+    for (const Span& span : spans) {
+        cursor.setPosition(span.position);
+        cursor.setPosition(span.position + span.length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(span.format);
+    }
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+}
+
 } // namespace
 
 struct HtmlViewHandle {
     QPointer<PageView> view;
+    double textScale = 1;
 };
 
 } // namespace zolvaro::detail
@@ -69,6 +125,8 @@ void HtmlBrowser::Navigate(const std::string& path) {
     else
         view->setSource(url, QTextDocument::HtmlResource);
     view->clearHistory();
+    if (handle_->textScale != 1)
+        scaleDocumentText(*view->document(), handle_->textScale);
 }
 
 bool HtmlBrowser::isAlive() const {
@@ -91,8 +149,16 @@ void TActiveX::New(const std::string& window, const std::string&, std::optional<
     height_ = height;
 }
 
+void TActiveX::setTextScale(double factor) {
+    assert(factor > 0);
+    textScale_ = factor;
+    if (handle_ != nullptr)
+        handle_->textScale = factor;
+}
+
 HtmlBrowser TActiveX::Load() {
     handle_ = std::make_shared<HtmlViewHandle>();
+    handle_->textScale = textScale_;
     WindowRecord* record = findWindow(window_);
     if (record == nullptr)
         return HtmlBrowser(handle_);

@@ -71,6 +71,12 @@ public:
     // does not exist.
     HtmlBrowser Load();
 
+    // Shows the text of every page from the next navigation on at `factor`
+    // times the sizes the page gives it (its default size included), so that
+    // text scales with a window scaled to the screen; pictures keep their
+    // size. The factor is 1 until set. Precondition: factor > 0.
+    void setTextScale(double factor);
+
     void Resize(int row, int column, int width, int height);
     void Hide();
     void Show();
@@ -83,6 +89,7 @@ private:
     int column_ = 0;
     std::optional<int> width_;
     std::optional<int> height_;
+    double textScale_ = 1;
     std::shared_ptr<detail::HtmlViewHandle> handle_;
 };
 

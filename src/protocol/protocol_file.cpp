@@ -89,22 +89,10 @@ Publishing publishWithoutReplacing(const std::filesystem::path& written,
     return error ? Publishing::Failed : Publishing::Done;
 }
 
-} // namespace
-
-std::string protocolFileName(std::string_view userName, int number) {
-    assert(number >= 1 && number <= lastProtocolNumber);
-    return fileNameOfPart(safeNamePart(userName), number);
-}
-
-ProtocolFileResult writeProtocolFile(std::string_view programDirectory, std::string_view userName,
-                                     std::string_view content) {
-    const std::filesystem::path folder = toFileSystemPath(programDirectory) / protocolFolderName;
+// The user's next protocol written into the existing `folder`.
+ProtocolFileResult writeIntoExistingFolder(const std::filesystem::path& folder,
+                                           std::string_view userName, std::string_view content) {
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        std::filesystem::create_directory(folder, error);
-        if (!std::filesystem::is_directory(folder, error))
-            return {.failure = protocolFolderFailed, .file = {}};
-    }
     const std::filesystem::path written = writeNewFileBeside(folder, content);
     if (written.empty())
         return {.failure = protocolContentFailed, .file = {}};
@@ -133,6 +121,42 @@ ProtocolFileResult writeProtocolFile(std::string_view programDirectory, std::str
         return {.failure = protocolNameFailed, .file = {}};
     }
     return {.failure = protocolFileWritten, .file = last};
+}
+
+} // namespace
+
+std::string protocolFileName(std::string_view userName, int number) {
+    assert(number >= 1 && number <= lastProtocolNumber);
+    return fileNameOfPart(safeNamePart(userName), number);
+}
+
+ProtocolFileResult writeProtocolFile(std::string_view programDirectory, std::string_view userName,
+                                     std::string_view content) {
+    const std::filesystem::path folder = toFileSystemPath(programDirectory) / protocolFolderName;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::filesystem::create_directory(folder, error);
+        if (!std::filesystem::is_directory(folder, error))
+            return {.failure = protocolFolderFailed, .file = {}};
+    }
+    return writeIntoExistingFolder(folder, userName, content);
+}
+
+std::optional<std::filesystem::path> fallbackResultsFolder(std::string_view FILESTARTFULL) {
+    const std::optional<std::string> home = userHomeFolder();
+    const std::filesystem::path testName = toFileSystemPath(FILESTARTFULL).stem();
+    if (!home || testName.empty())
+        return std::nullopt;
+    return toFileSystemPath(*home) / "Zolvaro" / protocolFolderName / testName;
+}
+
+ProtocolFileResult writeProtocolFileInto(const std::filesystem::path& folder,
+                                         std::string_view userName, std::string_view content) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error))
+        return {.failure = protocolFolderFailed, .file = {}};
+    return writeIntoExistingFolder(folder, userName, content);
 }
 
 } // namespace zolvaro

@@ -1,5 +1,6 @@
 // Where a filled protocol is written: the folder "STD" beside the test
-// executable, one new numbered file per session.
+// executable, one new numbered file per session; when that cannot be
+// written, the user's own results folder.
 //
 // A protocol never replaces an existing file, except when all 99 numbers of a
 // user's name are taken (then number 99 is written again), and it appears
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,5 +56,18 @@ struct ProtocolFileResult {
 // failure no protocol file is created or changed and nothing is left behind.
 ProtocolFileResult writeProtocolFile(std::string_view programDirectory, std::string_view userName,
                                      std::string_view content);
+
+// The user's own folder for the results of the test `FILESTARTFULL` (a
+// Windows-1251 path text) that cannot be written beside it:
+// <home>/Zolvaro/STD/<test name>, the home folder being userHomeFolder()
+// (storage/file.h) and the test name the executable's file name without its
+// extension. Nothing when the home folder is unknown or the path names no
+// file. The folder is not created here.
+std::optional<std::filesystem::path> fallbackResultsFolder(std::string_view FILESTARTFULL);
+
+// writeProtocolFile into `folder` itself, which is created with its parents
+// when missing; protocolFolderFailed when it cannot be.
+ProtocolFileResult writeProtocolFileInto(const std::filesystem::path& folder,
+                                         std::string_view userName, std::string_view content);
 
 } // namespace zolvaro

@@ -1,6 +1,8 @@
 // The result window and the results step.
 #include "protocol/result_window.h"
 
+#include "app/message_dialog.h"
+#include "app/process_state.h"
 #include "app/window_frames.h"
 #include "markup/shared_settings.h"
 #include "platform/toolkit.h"
@@ -56,6 +58,9 @@ void showResultWindow(const SessionSummary& summary) {
 
 SessionResultsOutcome PROTOCOL(const SessionResults& results) {
     SessionResultsOutcome outcome = writeSessionResults(results);
+    // Told before the grade, so that nothing hides it.
+    if (const std::optional<std::string> message = resultPlaceMessage(outcome))
+        MSG2(processState().CNAMEAPP, *message);
     if (outcome.answered)
         showResultWindow(outcome.summary);
     return outcome;

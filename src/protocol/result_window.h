@@ -26,8 +26,9 @@ inline constexpr int resultWindowHeight = 320;
 // nothing when a result window is already open.
 void showResultWindow(const SessionSummary& summary);
 
-// The results step of a finished session: writeSessionResults, and then,
-// when the session answered any question, the result window. Returns when
+// The results step of a finished session: writeSessionResults; a message
+// (MSG2) when the results did not all go beside the test (resultPlaceMessage);
+// and then, when the session answered any question, the result window. Returns when
 // the window has been closed (at once when nothing was answered).
 SessionResultsOutcome PROTOCOL(const SessionResults& results);
 

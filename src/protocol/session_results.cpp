@@ -3,6 +3,7 @@
 
 #include "markup/file_system_path.h"
 #include "markup/test_header.h"
+#include "markup/windows1251.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
 
@@ -25,6 +26,53 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     if (file.bad())
         return std::nullopt;
     return content;
+}
+
+bool journalFailed(JournalOutcome outcome) {
+    return outcome == journalCreateFailed || outcome == journalOpenFailed ||
+           outcome == journalWriteFailed;
+}
+
+// The protocol step: beside the test, else in the user's folder.
+void writeProtocol(const SessionResults& results, const std::string& protocol,
+                   SessionResultsOutcome& outcome) {
+    outcome.protocol = writeProtocolFile(results.PATHAPP, results.facts.userName, protocol);
+    if (outcome.protocol->failure == protocolFileWritten) {
+        outcome.protocolPlace = ResultPlace::BesideTest;
+        return;
+    }
+    outcome.protocolPlace = ResultPlace::Lost;
+    if (const auto folder = fallbackResultsFolder(results.FILESTARTFULL)) {
+        outcome.fallbackFolder = *folder;
+        outcome.protocol = writeProtocolFileInto(*folder, results.facts.userName, protocol);
+        if (outcome.protocol->failure == protocolFileWritten)
+            outcome.protocolPlace = ResultPlace::FallbackFolder;
+    }
+}
+
+// The journal step: beside the test, else a journal of the same name in the
+// user's folder.
+void writeJournal(const SessionResults& results, SessionResultsOutcome& outcome) {
+    outcome.journal =
+        writeJournalRecord(results.Log, results.FILESTARTFULL, results.facts, outcome.summary);
+    if (outcome.journal == journalAppended)
+        outcome.journalPlace = ResultPlace::BesideTest;
+    if (!journalFailed(outcome.journal))
+        return;
+    outcome.journalPlace = ResultPlace::Lost;
+    const auto folder = fallbackResultsFolder(results.FILESTARTFULL);
+    if (!folder)
+        return;
+    outcome.fallbackFolder = *folder;
+    std::error_code error;
+    std::filesystem::create_directories(*folder, error);
+    const std::filesystem::path name =
+        toFileSystemPath(journalPath(results.FILESTARTFULL).value_or("")).filename();
+    outcome.journal =
+        appendJournalRecord(fromFileSystemPath(*folder / name), journalHeader(results.facts.title),
+                            journalRecord(results.facts, outcome.summary));
+    if (outcome.journal == journalAppended)
+        outcome.journalPlace = ResultPlace::FallbackFolder;
 }
 
 } // namespace
@@ -67,10 +115,33 @@ SessionResultsOutcome writeSessionResults(const SessionResults& results) {
         fillProtocol(stored.value_or(std::string()), results.facts, outcome.summary, results.AUSER);
     outcome.withoutProtocol = !protocol.has_value();
     if (protocol)
-        outcome.protocol = writeProtocolFile(results.PATHAPP, results.facts.userName, *protocol);
-    outcome.journal =
-        writeJournalRecord(results.Log, results.FILESTARTFULL, results.facts, outcome.summary);
+        writeProtocol(results, *protocol, outcome);
+    writeJournal(results, outcome);
     return outcome;
+}
+
+std::optional<std::string> resultPlaceMessage(const SessionResultsOutcome& outcome) {
+    const auto moved = [](ResultPlace place) {
+        return place == ResultPlace::FallbackFolder || place == ResultPlace::Lost;
+    };
+    if (!moved(outcome.protocolPlace) && !moved(outcome.journalPlace))
+        return std::nullopt;
+    const std::string newLine = "\r\n";
+    std::string message = "Результаты не удалось записать рядом с тестом."_cp1251 + newLine;
+    if (outcome.protocolPlace == ResultPlace::FallbackFolder)
+        message += "Протокол записан в вашу папку."_cp1251 + newLine;
+    if (outcome.protocolPlace == ResultPlace::Lost)
+        message += "Протокол не записан !"_cp1251 + newLine;
+    if (outcome.journalPlace == ResultPlace::FallbackFolder)
+        message += "Запись журнала сделана в вашей папке."_cp1251 + newLine;
+    if (outcome.journalPlace == ResultPlace::Lost)
+        message += "Запись в журнал не сделана !"_cp1251 + newLine;
+    if (outcome.protocolPlace == ResultPlace::FallbackFolder ||
+        outcome.journalPlace == ResultPlace::FallbackFolder)
+        message += newLine + "Ваша папка:"_cp1251 + newLine +
+                   fromFileSystemPath(outcome.fallbackFolder) + newLine;
+    message += newLine + "Сообщите об этом учителю."_cp1251;
+    return message;
 }
 
 } // namespace zolvaro

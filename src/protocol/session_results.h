@@ -1,6 +1,8 @@
 // What a finished session leaves behind: its summary and grade, the filled
 // protocol in the folder "STD" and the record in the testing journal. The
-// result window follows (result_window.h: PROTOCOL).
+// result window follows (result_window.h: PROTOCOL). A protocol or a record
+// that cannot be written beside the test goes to the user's own results
+// folder (fallbackResultsFolder), and the user is told where it went.
 //
 // The runner gathers everything the outputs need into one SessionResults when
 // a session ends, after it has taken the end time and stopped its clocks; the
@@ -41,6 +43,14 @@ struct SessionResults {
     std::optional<std::string> testModulePath;
 };
 
+// Where the protocol or the journal record of a session went.
+enum class ResultPlace {
+    NotWritten,     // none was to be written
+    BesideTest,     // into "STD" or the journal beside the executable
+    FallbackFolder, // into the user's results folder
+    Lost,           // neither place could be written
+};
+
 // What writeSessionResults did.
 struct SessionResultsOutcome {
     // Counts, percentage and grade.
@@ -52,9 +62,16 @@ struct SessionResultsOutcome {
     bool templateRead = false;
     // The template is "NOTPROT": the test writes no protocol.
     bool withoutProtocol = false;
-    // The protocol file, when one was to be written.
+    // The protocol file, when one was to be written: the result of the
+    // place it finally went to or of the last place tried.
     std::optional<ProtocolFileResult> protocol;
+    // The journal step, likewise.
     JournalOutcome journal = journalNotKept;
+    ResultPlace protocolPlace = ResultPlace::NotWritten;
+    ResultPlace journalPlace = ResultPlace::NotWritten;
+    // The user's results folder, once the test's own places failed; empty
+    // when they did not or when the user's home folder is unknown.
+    std::filesystem::path fallbackFolder;
 };
 
 // The template stored in the resource "PROT" of type "TDATA" of the module
@@ -74,8 +91,16 @@ SessionSummary gradedSummary(const std::vector<QuestionRecord>& AUSER, int asked
 // question was answered, nothing more. Otherwise the template (an unreadable
 // one counts as empty and gives an empty protocol); unless it is "NOTPROT",
 // the filled protocol written as the user's next file in "STD" beside the
-// executable; then the journal record (only with `Log` 1). No failure stops
-// the steps after it, and none is reported to the user.
+// executable; then the journal record (only with `Log` 1). A protocol or a
+// record that fails beside the test is written into the user's results
+// folder instead (the journal there named like the one beside the test and
+// begun with its header). No failure stops the steps after it.
 SessionResultsOutcome writeSessionResults(const SessionResults& results);
+
+// What the user is to be told about where the results went (Windows-1251,
+// lines joined by CR LF): nothing when every output was written beside the
+// test or was not to be written; otherwise which output went to the user's
+// folder (naming it) and which is lost.
+std::optional<std::string> resultPlaceMessage(const SessionResultsOutcome& outcome);
 
 } // namespace zolvaro

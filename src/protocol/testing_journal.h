@@ -77,8 +77,9 @@ JournalOutcome appendJournalRecord(std::string_view journalFile, std::string_vie
 // The journal step at the end of a session that answered at least one
 // question: with `Log` 1 the session's record is appended to the journal of
 // `FILESTARTFULL`, which is created with the header for `facts.title` when
-// missing. Nothing is touched for any other `Log`. The runner reports no
-// failure to the user; the result window follows whatever this returns.
+// missing. Nothing is touched for any other `Log`. A failure is not reported
+// here: the session's results step (session_results.h) writes the record
+// into the user's own folder then and tells the user.
 JournalOutcome writeJournalRecord(int Log, std::string_view FILESTARTFULL,
                                   const ProtocolFacts& facts, const SessionSummary& summary);
 

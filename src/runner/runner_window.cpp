@@ -235,6 +235,8 @@ bool BUILDRUNNERWINDOW(RunnerState& state) {
     SETPROPERTY(window, "ButHint1", "Enabled", false);
     const PixelRectangle view = htmlViewPlace(state.scale);
     state.OWACTIVEX.New(window, "Shell.Explorer.2", view.row, view.column, view.width, view.height);
+    // Page text follows KH like the fonts of the other controls.
+    state.OWACTIVEX.setTextScale(state.scale.KH());
     state.OACTIVEX = state.OWACTIVEX.Load();
     state.OACTIVEX.Navigate(processState().PATHTMP + std::string(descriptionPageFileName));
     DOMETHOD(window, "txtFio", "SetFocus");

@@ -157,4 +157,8 @@ std::optional<std::string> resolvedFilePath(const std::string& path);
 // /proc/self/exe on Linux, the module's own file name on Windows.
 std::string runningModulePath();
 
+// The user's own folder (Windows-1251 path text): HOME on POSIX, the profile
+// folder USERPROFILE on Windows. Nothing when the variable is unset or empty.
+std::optional<std::string> userHomeFolder();
+
 } // namespace zolvaro

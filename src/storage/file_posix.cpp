@@ -218,4 +218,11 @@ std::string runningModulePath() {
     return "/proc/self/exe";
 }
 
+std::optional<std::string> userHomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+        return std::nullopt;
+    return fromFileSystemPath(std::filesystem::path(home));
+}
+
 } // namespace zolvaro

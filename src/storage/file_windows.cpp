@@ -282,4 +282,16 @@ std::string runningModulePath() {
     }
 }
 
+std::optional<std::string> userHomeFolder() {
+    const DWORD length = ::GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
+    if (length <= 1)
+        return std::nullopt;
+    std::wstring profile(length, L'\0');
+    const DWORD written = ::GetEnvironmentVariableW(L"USERPROFILE", profile.data(), length);
+    if (written == 0 || written >= length)
+        return std::nullopt;
+    profile.resize(written);
+    return fromFileSystemPath(std::filesystem::path(profile));
+}
+
 } // namespace zolvaro

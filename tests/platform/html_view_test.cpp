@@ -24,7 +24,8 @@ const std::string pageHead =
     "<html>\r\n<head>\r\n<style>\r\np.MsoNormal, li.MsoNormal, div.MsoNormal\r\n"
     "{mso-style-parent:\"\";\r\nmargin:0cm;\r\nmargin-bottom:.0001pt;\r\n"
     "mso-pagination:widow-orphan;\r\nfont-size:12.0pt;\r\nfont-family:\"Times New Roman\";\r\n"
-    "mso-fareast-font-family:\"Times New Roman\";} </style></head>\r\n"
+    "mso-fareast-font-family:\"Times New Roman\";}\r\nbody\r\n{font-size:12.0pt;\r\n"
+    "font-family:\"Times New Roman\";} </style></head>\r\n"
     "<body bgcolor=\"#FFFFFF\" text=\"#000000\" ondragstart=\"return false\" "
     "onselectstart=\"return false\" oncontextmenu=\"return false\">";
 
@@ -125,6 +126,30 @@ TEST_F(HtmlViewTest, PageHeadGivesParagraphsNoMarginsAndTwelvePointTimes) {
     EXPECT_EQ(font.pointSizeF(), 12);
     // The page's family as asked; which font stands in for it is the system's.
     EXPECT_EQ(font.family(), "Times New Roman");
+}
+
+TEST_F(HtmlViewTest, TextScaleMultipliesTheHeadsAndThePagesOwnSizes) {
+    TActiveX view;
+    view.setTextScale(1.5);
+    HtmlBrowser browser = openView(view);
+    write("que.htm", pageHead + "plain</p><p><span style=\"font-size:20pt\">large</span>"
+                                "<span style=\"font-size:10px\">pixels</span></p></body></html>");
+    browser.Navigate(path("que.htm"));
+    QTextDocument* document = testing::htmlViewWidget(browser)->document();
+    const QTextBlock first = document->firstBlock();
+    ASSERT_EQ(first.text(), "plain");
+    EXPECT_EQ(first.begin().fragment().charFormat().fontPointSize(), 18);
+    EXPECT_EQ(QFontInfo(first.begin().fragment().charFormat().font()).family(), "Liberation Serif")
+        << "text outside any office paragraph gets the head's face";
+    auto fragment = first.next().begin();
+    ASSERT_EQ(fragment.fragment().text(), "large");
+    EXPECT_EQ(fragment.fragment().charFormat().fontPointSize(), 30);
+    ++fragment;
+    ASSERT_EQ(fragment.fragment().text(), "pixels");
+    EXPECT_EQ(fragment.fragment().charFormat().intProperty(QTextFormat::FontPixelSize), 15);
+    // Showing the page again scales the fresh document, not the scaled one.
+    browser.Navigate(path("que.htm"));
+    EXPECT_EQ(document->firstBlock().begin().fragment().charFormat().fontPointSize(), 18);
 }
 
 TEST_F(HtmlViewTest, ViewGoesWithItsWindow) {

@@ -17,6 +17,7 @@
 #include "runner/session_clocks.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
+#include "support/environment.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -226,6 +227,70 @@ TEST_F(SessionResultsTest, WhichOutputsASessionGets) {
         EXPECT_EQ(fs::exists(journalFile()), test.journal);
         EXPECT_TRUE(fs::is_empty(temporaryFolder));
     }
+}
+
+// The test's own places taken by what cannot be written into: the results go
+// to the user's folder, or are reported lost when that cannot be written
+// either; the user is told before the result window.
+TEST_F(SessionResultsTest, ResultsThatCannotBeWrittenBesideTheTestAreKeptOrReported) {
+    const fs::path home = scratch.path() / "home";
+    const fs::path fallback = home / "Zolvaro" / "STD" / "Физика";
+    const struct {
+        const char* name;
+        bool homeWritable;
+        ResultPlace place;
+        std::string told;
+    } cases[] = {
+        {"the user's folder takes them", true, ResultPlace::FallbackFolder,
+         "Результаты не удалось записать рядом с тестом.\r\nПротокол записан в вашу папку.\r\n"
+         "Запись журнала сделана в вашей папке.\r\n\r\nВаша папка:\r\n"_cp1251 +
+             fromFileSystemPath(fallback) + "\r\n\r\nСообщите об этом учителю."_cp1251},
+        {"nothing takes them", false, ResultPlace::Lost,
+         "Результаты не удалось записать рядом с тестом.\r\nПротокол не записан !\r\n"
+         "Запись в журнал не сделана !\r\n\r\nСообщите об этом учителю."_cp1251},
+    };
+    const char* variable = testing::homeFolderVariable();
+    const char* previousHome = std::getenv(variable);
+    const std::string previous = previousHome != nullptr ? previousHome : "";
+    testing::setEnvironmentVariable(variable, home.string());
+    std::ofstream(scratch.path() / "STD") << "a file in the folder's place";
+    fs::create_directory(journalFile()); // and a folder in the journal's
+    packTemplate("{\\rtf1 SURNAME}");
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fs::remove_all(home);
+        fs::create_directory(home);
+        if (!test.homeWritable)
+            std::ofstream(home / "Zolvaro") << "a file in the folder's place";
+        results.AUSER = {question(1, "S", "A")};
+        answer(1, 1, {"a"});
+        std::vector<std::string> windows;
+        std::string told;
+        testing::onWindowShown([&](const std::string& window) {
+            windows.push_back(window);
+            if (window == "WinMsg") {
+                told = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+                DOMETHOD("WinMsg", "", "Release");
+            } else {
+                testing::click(window, "ButOk");
+            }
+        });
+        outcome = PROTOCOL(results);
+        EXPECT_EQ(windows, (std::vector<std::string>{"WinMsg", "WinRez"}));
+        EXPECT_EQ(windows1251ToUtf8(told), windows1251ToUtf8(test.told));
+        EXPECT_EQ(outcome.protocolPlace, test.place);
+        EXPECT_EQ(outcome.journalPlace, test.place);
+        EXPECT_EQ(contentOf(scratch.path() / "STD"), "a file in the folder's place");
+        EXPECT_TRUE(fs::is_empty(journalFile()));
+        if (test.homeWritable) {
+            EXPECT_EQ(contentOf(fallback / "Петров П.П._1.rtf"), "{\\rtf1  Петров П.П.}"_cp1251);
+            EXPECT_EQ(contentOf(fallback / "Физика.log").find("Журнал тестирования"_cp1251), 0u);
+        }
+    }
+    if (previousHome != nullptr)
+        testing::setEnvironmentVariable(variable, previous);
+    else
+        testing::removeEnvironmentVariable(variable);
 }
 
 TEST_F(SessionResultsTest, ATemplateThatDoesNotExpandCountsAsEmpty) {

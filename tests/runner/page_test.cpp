@@ -9,7 +9,7 @@
 namespace zolvaro {
 namespace {
 
-TEST(PageHead, IsTheTwelveLinesJoinedByCarriageReturnLineFeed) {
+TEST(PageHead, IsTheFifteenLinesJoinedByCarriageReturnLineFeed) {
     const std::vector<std::string> lines = {
         "<html>",
         "<head>",
@@ -21,7 +21,10 @@ TEST(PageHead, IsTheTwelveLinesJoinedByCarriageReturnLineFeed) {
         "mso-pagination:widow-orphan;",
         "font-size:12.0pt;",
         "font-family:\"Times New Roman\";",
-        "mso-fareast-font-family:\"Times New Roman\";} </style></head>",
+        "mso-fareast-font-family:\"Times New Roman\";}",
+        "body",
+        "{font-size:12.0pt;",
+        "font-family:\"Times New Roman\";} </style></head>",
         "<body bgcolor=\"#FFFFFF\" text=\"#000000\" ondragstart=\"return false\" "
         "onselectstart=\"return false\" oncontextmenu=\"return false\">",
     };
@@ -29,8 +32,8 @@ TEST(PageHead, IsTheTwelveLinesJoinedByCarriageReturnLineFeed) {
     for (std::size_t index = 0; index < lines.size(); ++index)
         expected += (index == 0 ? "" : "\r\n") + lines[index];
     EXPECT_EQ(CHEADHTM, expected);
-    EXPECT_EQ(COUNTOCCUR("\r\n", CHEADHTM), 11);
-    EXPECT_EQ(COUNTOCCUR("\n", CHEADHTM), 11) << "no lone line feeds";
+    EXPECT_EQ(COUNTOCCUR("\r\n", CHEADHTM), 14);
+    EXPECT_EQ(COUNTOCCUR("\n", CHEADHTM), 14) << "no lone line feeds";
     EXPECT_NE(CHEADHTM.back(), '\n');
 }
 

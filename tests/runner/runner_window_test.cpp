@@ -1,13 +1,17 @@
 // The runner window between sessions: where its controls stand at 800 x 600
-// and on a full screen, what it shows before the first session, and how it
-// closes.
+// and on a full screen, how large its page text is, what it shows before the
+// first session, and how it closes.
+#include "platform/html_view_qt.h"
 #include "runner/window_layout.h"
 #include "runner_fixture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPalette>
+#include <QTextBrowser>
 #include <QToolTip>
 #include <QWidget>
 
@@ -106,6 +110,54 @@ TEST_F(RunnerWindow, FullScreenOn1024By768ScalesEveryPlaceBy128) {
     const ColourScheme& colours = sharedSettings().ACLR;
     EXPECT_EQ(picture.at(500, 0), colours.colour3);
     EXPECT_EQ(picture.at(500, 767), colours.colour3);
+}
+
+// The rows of the HTML view's picture that hold a dark pixel: the cap height
+// of a page of capitals on one line.
+int darkRowsOfPage() {
+    QTextBrowser* view = testing::htmlViewWidget(runnerState().OACTIVEX);
+    if (view == nullptr)
+        return 0;
+    const QImage picture = view->viewport()->grab().toImage();
+    int rows = 0;
+    for (int row = 0; row < picture.height(); ++row) {
+        bool dark = false;
+        for (int column = 0; column < picture.width() && !dark; ++column)
+            dark = qGray(picture.pixel(column, row)) < 128;
+        rows += dark ? 1 : 0;
+    }
+    return rows;
+}
+
+TEST_F(RunnerWindow, PageTextIsTwelvePointTimesScaledWithTheFullScreen) {
+    // Capitals on one line, in the two forms the office paragraph rule of the
+    // page head misses: a LibreOffice fragment that begins inside its
+    // paragraph, and an office paragraph given a second class.
+    const std::string tagged = "<html><body>\r\nHEADER Физика:2:30:0 HEADER\r\n"
+                               "DESCR <p>Описание</p> DESCR\r\n"
+                               "QUN1 TEXT HHHHH</p> TEXT ANSW S A ANSW QUN1\r\n"
+                               "QUN2 TEXT <p class=MsoNormal CLASS=Western>HHHHH</p> TEXT "
+                               "ANSW S A ANSW QUN2\r\n</body></html>"_cp1251;
+    const struct {
+        int screenWidth;
+        int screenHeight;
+    } screens[] = {{800, 600}, {1280, 1024}};
+    for (const auto& screen : screens) {
+        for (int row = 1; row <= 2; ++row) {
+            SCOPED_TRACE(::testing::Message() << screen.screenWidth << " x " << screen.screenHeight
+                                              << ", question row " << row);
+            ASSERT_TRUE(
+                openRunner(SettingsFields{}, tagged, screen.screenWidth, screen.screenHeight));
+            // KH: the screen's height over the design height 600.
+            QFont times("Liberation Serif");
+            times.setPointSizeF(12 * screen.screenHeight / 600.0);
+            const double capHeight = QFontMetricsF(times).capHeight();
+            startSession();
+            ASSERT_TRUE(openRow(row));
+            EXPECT_NEAR(darkRowsOfPage(), capHeight, 1.0);
+            testing::releaseAllWindows();
+        }
+    }
 }
 
 TEST_F(RunnerWindow, BetweenSessionsTheWindowShowsTheDescriptionAndWaitsForAName) {

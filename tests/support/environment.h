@@ -21,6 +21,10 @@ void removeEnvironmentVariable(const std::string& name);
 // pointed at the system's Fonts folder here (QT_QPA_FONTDIR, unless set).
 void useTheSystemFontsOffscreen();
 
+// The variable that names the user's own folder: HOME, USERPROFILE on
+// Windows.
+const char* homeFolderVariable();
+
 // The exit code of a program run by std::system, from the status it returns;
 // -1 when the program did not end by itself.
 int exitCodeOfSystemCall(int status);

@@ -21,4 +21,8 @@ int exitCodeOfSystemCall(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+const char* homeFolderVariable() {
+    return "HOME";
+}
+
 } // namespace zolvaro::testing

@@ -41,4 +41,8 @@ int exitCodeOfSystemCall(int status) {
     return status;
 }
 
+const char* homeFolderVariable() {
+    return "USERPROFILE";
+}
+
 } // namespace zolvaro::testing
