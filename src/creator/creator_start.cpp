@@ -115,7 +115,7 @@ CreatorWindowState& creatorWindowState() {
 std::string creatorFilesFolder(const std::string& PATHAPP) {
     if (acceptsNewFiles(PATHAPP))
         return PATHAPP;
-    const std::string home = userHomeDirectory();
+    const std::string home = userHomeFolder().value_or("");
     if (home.empty())
         return PATHAPP;
     const fs::path folder = toFileSystemPath(home) / "Zolvaro";

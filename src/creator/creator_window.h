@@ -49,7 +49,7 @@ CreatorWindowState& creatorWindowState();
 // The folder of the creator's own files for a program in `PATHAPP` (a
 // Windows-1251 path ending with its separator): `PATHAPP` itself when the user
 // may write there, otherwise the folder "Zolvaro" in the user's home folder
-// (userHomeDirectory; created when missing), ending with the system's
+// (userHomeFolder of the file layer; created when missing), ending with the system's
 // separator. Falls back to `PATHAPP` when there is no home folder or it cannot
 // be created.
 std::string creatorFilesFolder(const std::string& PATHAPP);

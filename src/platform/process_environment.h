@@ -19,13 +19,6 @@ namespace zolvaro {
 // when the system does not tell.
 std::string runningExecutablePath();
 
-// The user's home folder as a Windows-1251 path text: $HOME, else (where
-// HOME is unset or empty, as on most Windows systems) %USERPROFILE%. On
-// Windows both are read through the wide API, so a home folder with a name
-// outside the ANSI code page is given right. The empty text when neither is
-// set.
-std::string userHomeDirectory();
-
 // Whether the system is older than the program is made for: on Windows, one
 // whose %OS% is not "Windows_NT" (every Windows since NT has that value);
 // never on POSIX.

@@ -49,15 +49,6 @@ bool isUnsupportedSystem() {
     return false;
 }
 
-std::string userHomeDirectory() {
-    for (const char* name : {"HOME", "USERPROFILE"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return fromFileSystemPath(std::filesystem::path(value));
-    }
-    return {};
-}
-
 std::string runningExecutablePath() {
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);

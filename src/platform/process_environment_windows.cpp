@@ -99,22 +99,6 @@ bool isUnsupportedSystem() {
     return length == 0 || length >= 16 || std::wstring_view(value, length) != L"Windows_NT";
 }
 
-std::string userHomeDirectory() {
-    for (const wchar_t* name : {L"HOME", L"USERPROFILE"}) {
-        std::wstring value(MAX_PATH, L'\0');
-        DWORD length = ::GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
-        if (length > value.size()) {
-            value.resize(length);
-            length = ::GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
-        }
-        if (length > 0 && length < value.size()) {
-            value.resize(length);
-            return fromFileSystemPath(std::filesystem::path(value));
-        }
-    }
-    return {};
-}
-
 std::string runningExecutablePath() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {

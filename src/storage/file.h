@@ -157,8 +157,9 @@ std::optional<std::string> resolvedFilePath(const std::string& path);
 // /proc/self/exe on Linux, the module's own file name on Windows.
 std::string runningModulePath();
 
-// The user's own folder (Windows-1251 path text): HOME on POSIX, the profile
-// folder USERPROFILE on Windows. Nothing when the variable is unset or empty.
+// The user's own folder (Windows-1251 path text): HOME on POSIX; on Windows
+// HOME where it is set, else the profile folder USERPROFILE. Nothing when
+// none is set.
 std::optional<std::string> userHomeFolder();
 
 } // namespace zolvaro

@@ -283,15 +283,20 @@ std::string runningModulePath() {
 }
 
 std::optional<std::string> userHomeFolder() {
-    const DWORD length = ::GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
-    if (length <= 1)
-        return std::nullopt;
-    std::wstring profile(length, L'\0');
-    const DWORD written = ::GetEnvironmentVariableW(L"USERPROFILE", profile.data(), length);
-    if (written == 0 || written >= length)
-        return std::nullopt;
-    profile.resize(written);
-    return fromFileSystemPath(std::filesystem::path(profile));
+    // HOME where a user set one, else the profile folder; read wide, since a
+    // Russian user's profile has a Cyrillic name the ANSI calls would garble.
+    for (const wchar_t* name : {L"HOME", L"USERPROFILE"}) {
+        const DWORD length = ::GetEnvironmentVariableW(name, nullptr, 0);
+        if (length <= 1)
+            continue;
+        std::wstring value(length, L'\0');
+        const DWORD written = ::GetEnvironmentVariableW(name, value.data(), length);
+        if (written == 0 || written >= length)
+            continue;
+        value.resize(written);
+        return fromFileSystemPath(std::filesystem::path(value));
+    }
+    return std::nullopt;
 }
 
 } // namespace zolvaro

@@ -7,6 +7,7 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/windows_test_support.h"
+#include "storage/file.h"
 
 #include <aclapi.h>
 #include <gtest/gtest.h>
@@ -132,17 +133,17 @@ TEST(WindowsRunningExecutablePath, IsTheRunningTestProgram) {
 
 // Windows has no HOME as a rule; the profile folder of a Russian user has a
 // Cyrillic name, which the narrow C runtime would give in the ANSI code page.
-TEST(WindowsUserHomeDirectory, IsHomeElseTheProfileFolderReadWide) {
+TEST(WindowsUserHomeFolder, IsHomeElseTheProfileFolderReadWide) {
     const std::wstring profile = L"C:\\Users\\\u0418\u0432\u0430\u043d \u0394";
     ScopedEnvironmentVariable withoutHome(L"HOME", std::nullopt);
     ScopedEnvironmentVariable userProfile(L"USERPROFILE", profile);
-    EXPECT_EQ(userHomeDirectory(), "C:\\Users\\Иван &#916;"_cp1251);
+    EXPECT_EQ(userHomeFolder().value_or(""), "C:\\Users\\Иван &#916;"_cp1251);
     {
         ScopedEnvironmentVariable home(L"HOME", L"D:\\home");
-        EXPECT_EQ(userHomeDirectory(), "D:\\home");
+        EXPECT_EQ(userHomeFolder().value_or(""), "D:\\home");
     }
     ScopedEnvironmentVariable noProfile(L"USERPROFILE", std::nullopt);
-    EXPECT_EQ(userHomeDirectory(), "");
+    EXPECT_EQ(userHomeFolder().value_or(""), "");
 }
 
 TEST(WindowsUnsupportedSystem, IsAnyWhoseOsIsNotTheNtLine) {
