@@ -255,6 +255,7 @@ void RUNTEST() {
     }
     if (!BUILDRUNNERWINDOW(state))
         return;
+    ONTERMINATIONREQUEST(ENDONREQUEST);
     ACTIVATEWINDOW(window);
 }
 
@@ -263,6 +264,12 @@ void ALTX() {
         MSG2(processState().CNAMEAPP, ALANGMSG(1));
         return;
     }
+    removePrivateTemporaryDirectory(processState().PATHTMP);
+    DOMETHOD(window, "", "Release");
+}
+
+void ENDONREQUEST() {
+    ENDSESSIONONREQUEST();
     removePrivateTemporaryDirectory(processState().PATHTMP);
     DOMETHOD(window, "", "Release");
 }
