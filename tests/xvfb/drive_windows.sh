@@ -18,7 +18,8 @@
 #     taken as a right answer; SIGTERM during the session writes its protocol
 #     and journal record and leaves no scratch folder in $TMPDIR; a runner
 #     killed with SIGKILL leaves its folder, which the next start removes;
-#     SIGHUP and SIGINT between sessions end the runner cleanly.
+#     SIGTERM while the question "Вы закончили работу ?" is open ends that
+#     session once; SIGHUP and SIGINT between sessions end the runner cleanly.
 #
 # Usage: drive_windows.sh teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR
 #        drive_windows.sh student BUILDER MASTER SOURCE_DIR SCRATCH_DIR [LAUNCHER...]
@@ -307,18 +308,24 @@ two_runners() {
     echo "drive_windows: passed (each Alt+X closed the runner in front)"
 }
 
-signals() {
-    start_runner "$test_folder" physics
-    expect_folders 1 "a runner is running"
-    name="Petrov Oleg"
-    type_into_box 370 52 "$name" # txtFio
+# answer_question_three NAME: starts a session for NAME and answers question
+# 3, a number with the key 12.5, with "12,5".
+answer_question_three() {
+    type_into_box 370 52 "$1"    # txtFio
     click_at 752 50              # Start
-    double_click_at 743 129      # row 3: question 3, a number, key 12.5
+    double_click_at 743 129      # row 3: question 3
     sleep 0.5
     type_into_box 590 522 "12,5" # txtDV, the number box (mask 99.9)
     click_at 590 561             # OtR ("Ok")
     sleep 1
-    find_dialog && fail "the answer 12,5 was refused"
+    ! find_dialog || fail "the answer 12,5 was refused"
+}
+
+signals() {
+    start_runner "$test_folder" physics
+    expect_folders 1 "a runner is running"
+    name="Petrov Oleg"
+    answer_question_three "$name"
     kill -TERM $runner
     expect_clean_exit $runner "the runner ended by SIGTERM during a session"
     local protocol="$test_folder/STD/${name}_1.rtf"
@@ -341,12 +348,26 @@ signals() {
     start_runner "$test_folder" physics
     [ ! -e "$stale" ] || fail "the start left the killed runner's folder $stale"
     expect_folders 1 "the start after SIGKILL"
+
+    # SIGTERM while "Вы закончили работу ?" is open over a session with one
+    # answer (a session without any writes nothing): it ends as on "Да", once.
+    name="Sidorov Ivan"
+    answer_question_three "$name"
+    click_at 752 50 # Stop
+    wait_until 20 find_dialog
+    kill -TERM $runner
+    expect_clean_exit $runner "the runner ended by SIGTERM over the question"
+    test -s "$test_folder/STD/${name}_1.rtf" || fail "SIGTERM over the question lost the protocol"
+    journal_text=$(iconv -f WINDOWS-1251 -t UTF-8 "$test_folder/physics.log")
+    (($(grep -c "$name" <<<"$journal_text") == 1)) || fail "not one journal record: $journal_text"
+    expect_folders 0 "after SIGTERM over the question"
+
     local signal
     for signal in HUP INT; do
+        start_runner "$test_folder" physics
         kill -$signal $runner
         expect_clean_exit $runner "the runner ended by SIG$signal"
         expect_folders 0 "after SIG$signal"
-        [ $signal = INT ] || start_runner "$test_folder" physics
     done
     echo "drive_windows: passed (SIGTERM, SIGKILL, SIGHUP, SIGINT; the decimal comma)"
 }
