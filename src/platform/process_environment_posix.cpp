@@ -70,9 +70,9 @@ bool hasScratchName(std::string_view name) {
 // Opens the lock file of a scratch directory and takes its lock without
 // waiting: the descriptor, or -1 when the file is missing, is no plain file
 // of this user's or is locked by a live process.
-int takeDirectoryLock(const std::filesystem::path& directory, int creation) {
+int takeDirectoryLock(const std::filesystem::path& directory) {
     const auto file = directory / privateDirectoryLockName;
-    const int descriptor = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | creation, 0600);
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return -1;
     struct stat status {};
@@ -116,8 +116,18 @@ std::string createPrivateTemporaryDirectory() {
     std::string pattern = (userTemporaryDirectory() / "zolvaro-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         return {};
-    const int lock = takeDirectoryLock(pattern, O_CREAT | O_EXCL);
-    if (lock < 0) {
+    // The lock is taken under a name no reclaiming start looks at and only
+    // then given its own, so that no other start can take it first.
+    const std::filesystem::path made = pattern;
+    const auto lockPath = made / privateDirectoryLockName;
+    const auto newLockPath = made / (std::string(privateDirectoryLockName) + ".new");
+    const int lock =
+        ::open(newLockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0 ||
+        ::rename(newLockPath.c_str(), lockPath.c_str()) != 0) {
+        if (lock >= 0)
+            ::close(lock);
+        ::unlink(newLockPath.c_str());
         ::rmdir(pattern.c_str());
         return {};
     }
@@ -136,7 +146,7 @@ int removeAbandonedPrivateTemporaryDirectories() {
         const std::filesystem::path path = base / entry->d_name;
         if (!hasScratchName(entry->d_name) || !isOwnDirectory(path))
             continue;
-        const int lock = takeDirectoryLock(path, 0);
+        const int lock = takeDirectoryLock(path);
         if (lock < 0)
             continue;
         // Held while the files go, so that no other start removes it too.
