@@ -333,4 +333,19 @@ void MOVEWINDOWBYMOUSE(const std::string& window);
 // The size of the primary screen in pixels.
 std::pair<int, int> SCREENSIZE();
 
+// ---------------------------------------------------------------- ending
+
+// Runs `action`, from the event loop (a nested one included), each time the
+// system asks the program to end; a later call replaces the action. On POSIX
+// the requests are the signals SIGTERM, SIGHUP and SIGINT: their handler only
+// writes the signal's number into a pipe that the event loop watches, so the
+// action never runs inside the handler. On Windows they are a console's
+// Ctrl+C, Ctrl+Break and close (the action is run by the event loop while the
+// system's handler thread waits up to four seconds for it) and the end of the
+// user's session (WM_ENDSESSION: the action runs before the reply, after
+// which the system may end the process at once); there the action runs once
+// only, the session's end reaching every window. Where no request can be
+// watched (no pipe) nothing happens and the signals keep their default.
+void ONTERMINATIONREQUEST(Action action);
+
 } // namespace zolvaro
