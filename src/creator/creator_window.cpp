@@ -226,9 +226,12 @@ void defineAdditionalSection() {
                    AINI.Log);
     defineValueRow("Lbl16", "LblOle", "spnOle", 450, "Обработка с помощью"_cp1251, state.AOLE,
                    AINI.Ole, [] { creatorState().AINI.Ole = spinnerValue("spnOle"); });
-    const std::string& address = processState().CWWW;
     DEFINEHYPERLINK(window, "hlWWW", Placement{650, 500, 0, 0},
-                    {.text = address, .address = address, .font = arial10, .fontColour = red});
+                    {.text = "Руководство"_cp1251,
+                     .address = processState().CWWW,
+                     .font = arial10,
+                     .fontColour = red,
+                     .onNotOpened = tellManualNotOpened});
 }
 
 } // namespace

@@ -88,8 +88,14 @@ OptionList& CHANGEOGR(const std::string& window, const std::string& control, Opt
 // of the groups, the last character of the toggles' pictures, the spinners.
 SettingsFields settingsShownInWindow();
 
-// "Справка": opens the manual found at start in the system's browser; does
-// nothing when none was found.
+// "Справка": opens the manual found at start in the system's browser, and
+// says so with the manual's path when the browser cannot be started
+// (tellManualNotOpened); does nothing when none was found (the start warned).
+// The link "hlWWW" opens the same manual (CWWW).
 void SHOWHELP();
+
+// The message dialog: the manual at `address` could not be shown, the
+// browser did not start.
+void tellManualNotOpened(const std::string& address);
 
 } // namespace zolvaro
