@@ -199,7 +199,13 @@ type_into_box() {
 
 # --- The teacher: the creator window ("WinGen", 800 x 520).
 teacher() {
-(cd "$scratch" && exec ./Zolvaro.exe >creator.log 2>&1) &
+# LibreOffice converts the example in well under a second here; started
+# through a wrapper that first waits two seconds, it is still converting when
+# the second press on "Создать" comes.
+soffice=$(command -v soffice) || fail "soffice is not installed"
+printf '#!/bin/sh\nsleep 2\nexec %q "$@"\n' "$soffice" >"$scratch/slow-soffice"
+chmod +x "$scratch/slow-soffice"
+(cd "$scratch" && ZOLVARO_SOFFICE="$scratch/slow-soffice" exec ./Zolvaro.exe >creator.log 2>&1) &
 creator=$!
 pids+=($creator)
 wait_until 20 find_main_window '^Zolvaro-QX$'
@@ -214,8 +220,9 @@ click_at 740 396 # spnScr up: "Минимальный размер", the runner 
 # "spnOle" stays: a first start without Microsoft Word chose OpenOffice.org.
 click_at 687 100 # ButCreate
 # A second press while LibreOffice converts (the window handles its events
-# meanwhile) is refused: no second build, no second report.
-sleep 0.3
+# meanwhile) is refused: no second build, no second report. It comes after
+# the double-click interval, so that it is a press of its own.
+sleep 0.8
 find_dialog && fail "a dialog came up before the conversion could have ended"
 click_at 687 100 # ButCreate again
 press_dialog_button first # "Продолжить"
