@@ -3,6 +3,7 @@
 // second build, and closing the window abandons the build, the suite stopped,
 // without a dialog and without an executable. The presses come from a timer of
 // the window, which fires while the conversion lets the window's events in.
+// POSIX only: the close case starts the suite through a shell wrapper.
 #include "app/process_state.h"
 #include "app/shell_fixture.h"
 #include "creator/creator_window.h"
@@ -15,6 +16,7 @@
 #include "storage/storage_test_support.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -123,6 +125,13 @@ TEST_F(CreatorBuildActivityTest, ASecondPressDuringTheConversionStartsNoSecondBu
 }
 
 TEST_F(CreatorBuildActivityTest, ClosingTheWindowDuringTheConversionAbandonsTheBuild) {
+    // LibreOffice started through a wrapper that notes its process and waits
+    // first, so that the close surely comes while the suite runs.
+    const fs::path wrapper = scratch.path() / "slow-soffice";
+    writeWholeFile(wrapper, "#!/bin/sh\necho $$ > \"" + scratch.file("suite.pid") +
+                                "\"\nsleep 5\nexec soffice \"$@\"\n");
+    fs::permissions(wrapper, fs::perms::owner_all);
+    creatorState().office.program = wrapper.string();
     pressDuringConversion("WinClose");
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(testing::click(window, "ButCreate"));
@@ -133,7 +142,9 @@ TEST_F(CreatorBuildActivityTest, ClosingTheWindowDuringTheConversionAbandonsTheB
     EXPECT_TRUE(fs::is_empty(scratch.path() / "READYTEST"));
     EXPECT_TRUE(fs::is_empty(scratch.path() / "exts"));
     EXPECT_FALSE(fs::exists(scratch.path() / "zolvaro.cfg"));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 60s) << "the suite was stopped";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << "the suite was stopped";
+    const pid_t suite = std::stoi(testing::readWholeFile(scratch.file("suite.pid")));
+    EXPECT_NE(::kill(suite, 0), 0) << "the suite's process is gone (and reaped)";
     EXPECT_EQ(creatorState().activity, BuildActivity::Idle);
 }
 
