@@ -221,10 +221,12 @@ click_at 740 396 # spnScr up: "Минимальный размер", the runner 
 click_at 687 100 # ButCreate
 # A second press while LibreOffice converts (the window handles its events
 # meanwhile) is refused: no second build, no second report. It comes after
-# the double-click interval, so that it is a press of its own.
+# the double-click interval and at another point of the button, so that it is
+# a press of its own (one on the very same pixel never reached the button,
+# even before the window refused input).
 sleep 0.8
 find_dialog && fail "a dialog came up before the conversion could have ended"
-click_at 687 100 # ButCreate again
+click_at 660 95 # ButCreate again
 press_dialog_button first # "Продолжить"
 # The build converts the document with LibreOffice; its report has one button.
 wait_until 180 test -x "$scratch/READYTEST/physics.exe"
