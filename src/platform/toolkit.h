@@ -198,6 +198,8 @@ struct HyperlinkOptions {
     std::string address{};
     std::optional<Font> font{};
     Colour fontColour{0, 0, 255};
+    // Runs, with the address, when a click could not start the browser.
+    std::function<void(const std::string& address)> onNotOpened{};
 };
 bool DEFINEHYPERLINK(const std::string& window, const std::string& name, Placement placement,
                      const HyperlinkOptions& options);
@@ -321,8 +323,11 @@ struct FileFilter {
 std::string GETFILE(const std::vector<FileFilter>& filters, const std::string& title,
                     const std::string& startFolder);
 
-// Opens an address in the system's browser.
-void OPENADDRESS(const std::string& address);
+// Opens an address in the system's browser (a local file with the program the
+// system has for its type). False when that program could not be started;
+// where the system starts it through a helper (xdg-open), a file the helper
+// then fails to show is not known here.
+bool OPENADDRESS(const std::string& address);
 
 // ---------------------------------------------------------------- movement
 

@@ -2,10 +2,11 @@
 # Drives the real windows under Xvfb the way a teacher and a student would,
 # with real X events from xdotool: the teacher starts the creator, types the
 # example document and template into their boxes, changes options (an order
-# option, the window-size spinner, a toggle), presses "Создать" and
-# confirms; the student starts the executable found in READYTEST, types a name,
-# presses Start, answers two questions by clicking, presses Stop, confirms and
-# closes the result window. The protocol in STD/ and the journal are checked.
+# option, the window-size spinner, a toggle), presses "Создать",
+# presses it again while LibreOffice converts (which starts no second build)
+# and confirms; the student starts the executable found in READYTEST, types a
+# name, presses Start, answers two questions by clicking, presses Stop,
+# confirms and closes the result window. The protocol in STD/ and the journal are checked.
 #
 # Two more modes drive the runner alone, with a test packed by BUILDER from a
 # copy of the example whose session asks all twelve questions in order and
@@ -224,7 +225,13 @@ type_into_box() {
 
 # --- The teacher: the creator window ("WinGen", 800 x 520).
 teacher() {
-(cd "$scratch" && exec ./Zolvaro.exe >creator.log 2>&1) &
+# LibreOffice converts the example in well under a second here; started
+# through a wrapper that first waits two seconds, it is still converting when
+# the second press on "Создать" comes.
+soffice=$(command -v soffice) || fail "soffice is not installed"
+printf '#!/bin/sh\nsleep 2\nexec %q "$@"\n' "$soffice" >"$scratch/slow-soffice"
+chmod +x "$scratch/slow-soffice"
+(cd "$scratch" && ZOLVARO_SOFFICE="$scratch/slow-soffice" exec ./Zolvaro.exe >creator.log 2>&1) &
 creator=$!
 pids+=($creator)
 wait_until 20 find_main_window '^Zolvaro-QX$'
@@ -236,12 +243,26 @@ type_into_box 300 132 "$source_dir/examples/protocol.rtf" # txtFP1
 click_at 58 253  # ImMix_2: "По тесту" (shuffled)
 click_at 58 413  # ImageNext: the grid stays open while a question is open
 click_at 740 396 # spnScr up: "Минимальный размер", the runner at 800 x 600
-# "Обработка с помощью" is OpenOffice.org already: a first start here finds no MS Office.
+# "spnOle" stays: a first start without Microsoft Word chose OpenOffice.org.
 click_at 687 100 # ButCreate
+# A second press while LibreOffice converts (the window handles its events
+# meanwhile) is refused: no second build, no second report. It comes after
+# the double-click interval and at another point of the button, so that it is
+# a press of its own (one on the very same pixel never reached the button,
+# even before the window refused input).
+sleep 0.8
+find_dialog && fail "a dialog came up before the conversion could have ended"
+click_at 660 95 # ButCreate again
 press_dialog_button first # "Продолжить"
 # The build converts the document with LibreOffice; its report has one button.
 wait_until 180 test -x "$scratch/READYTEST/physics.exe"
 press_dialog_button only
+for _ in $(seq 20); do
+    find_dialog && fail "a second build spoke up after the first: $(xdotool getwindowname "$dialog")"
+    sleep 0.1
+done
+built=$(cd "$scratch/READYTEST" && ls -- *.exe)
+[ "$built" = physics.exe ] || fail "READYTEST holds other executables than physics.exe: $built"
 # Mix, Ind, Next, Timer, Rep, Auto, Hint, Stat, Log, Clr, Scr, Ole, then the paths.
 head -c 25 "$scratch/zolvaro.cfg" | grep -qxF '2,1,0,1,1,1,1,1,1, 1,2,2,' ||
     fail "zolvaro.cfg does not hold the changed options: $(head -c 80 "$scratch/zolvaro.cfg")"
