@@ -29,22 +29,26 @@ const char* const htmlName = "tw.html";
 // object dies. Empty when none could be made.
 class PrivateWorkDirectory {
 public:
-    PrivateWorkDirectory() {
-        const std::string made = createPrivateTemporaryDirectory();
-        if (!made.empty())
-            path_ = toFileSystemPath(made);
+    PrivateWorkDirectory() : made_(createPrivateTemporaryDirectory()) {
+        if (!made_.empty())
+            path_ = toFileSystemPath(made_);
     }
     PrivateWorkDirectory(const PrivateWorkDirectory&) = delete;
     PrivateWorkDirectory& operator=(const PrivateWorkDirectory&) = delete;
+    // The directory's lock is given back first: it keeps its file from being
+    // deleted on Windows, and its descriptor would outlive the directory.
     ~PrivateWorkDirectory() {
+        if (made_.empty())
+            return;
+        removePrivateTemporaryDirectory(made_);
         std::error_code error;
-        if (!path_.empty())
-            fs::remove_all(path_, error);
+        fs::remove_all(path_, error);
     }
 
     const fs::path& path() const { return path_; }
 
 private:
+    std::string made_;
     fs::path path_;
 };
 
