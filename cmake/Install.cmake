@@ -25,5 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The pages are drawn with Liberation fonts; the shared-library scan cannot see that.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer")
+# LibreOffice converts the teachers' documents; Qt's translations give the
+# file dialog, the text boxes' menus and the standard buttons their Russian.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libreoffice-writer-nogui | libreoffice-writer, qt6-translations-l10n")
 include(CPack)

@@ -38,6 +38,8 @@ int MAIN(const std::string& executablePath) {
     ProcessState& state = processState();
     state = ProcessState{};
     setExecutablePaths(state, executablePath);
+    // The scratch directories of runners killed or logged out are reclaimed.
+    removeAbandonedPrivateTemporaryDirectories();
     state.PATHTMP = createPrivateTemporaryDirectory();
     std::error_code ignored;
     std::filesystem::current_path(toFileSystemPath(state.PATHAPP), ignored);

@@ -21,7 +21,9 @@ struct ProcessState {
     std::string FILESTART;     // the executable's file name: decides the role
     std::string CNAMEAPP{productName};
     std::string CVER = "2.0";
-    std::string CWWW = "https://zolvaro.example/";
+    // The address of the creator window's link: the manual, as PREPARECREATOR
+    // finds it (or where an installation puts it).
+    std::string CWWW;
     std::string CTITAPP; // title of the role's main window
 };
 

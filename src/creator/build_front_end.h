@@ -38,6 +38,11 @@ public:
     virtual void conversionRunning(std::chrono::milliseconds elapsed) = 0;
     // Lets a window handle what is waiting; nothing to do on a terminal.
     virtual void processEvents() {}
+    // Whether the person has given up the build meanwhile (closed the window
+    // while it ran): the build then stops at its next look, shows nothing
+    // more and writes nothing more. Asked while the suite runs, after the
+    // conversion and around the confirmation; never on a terminal.
+    virtual bool cancelRequested() const { return false; }
 };
 
 } // namespace zolvaro

@@ -58,6 +58,8 @@ bool documentConverted(const BuildRequest& request, BuildResult& result, BuildFr
     const ConvertedDocument converted = request.convert(
         suite, result.CFILETEST, request.directories,
         [&frontEnd](std::chrono::milliseconds elapsed) { frontEnd.conversionRunning(elapsed); });
+    if (frontEnd.cancelRequested())
+        return stopped(result, BuildStage::Abandoned, frontEnd, "");
     if (converted.CTHEME.empty())
         return stopped(result, BuildStage::ConversionFailed, frontEnd, converted.message);
     if (converted.pictureBundle == PictureBundle::Lost)
@@ -153,7 +155,16 @@ BuildResult runBuild(const BuildRequest& request, BuildFrontEnd& frontEnd) {
         !documentConverted(request, result, frontEnd) || !testAndTemplateSound(result, frontEnd))
         return result;
     frontEnd.showProgress("");
-    if (!frontEnd.confirm(buildConfirmationText(result.CTIT, result.CFILEPROT))) {
+    if (frontEnd.cancelRequested()) {
+        result.stage = BuildStage::Abandoned;
+        return result;
+    }
+    const bool confirmed = frontEnd.confirm(buildConfirmationText(result.CTIT, result.CFILEPROT));
+    if (frontEnd.cancelRequested()) {
+        result.stage = BuildStage::Abandoned;
+        return result;
+    }
+    if (!confirmed) {
         result.stage = BuildStage::Cancelled;
         return result;
     }

@@ -67,6 +67,7 @@ enum class BuildStage {
     TestFaulty,       // the validation report
     ProtocolFaulty,   // the template's failure text
     Cancelled,        // the author did not confirm
+    Abandoned,        // the author gave the build up (closed the window); nothing shown
     PackagingFailed,  // too large, or the master could not be copied
     ResourceFailed,   // a resource could not be stored; no executable is left
     Built,
@@ -93,7 +94,10 @@ std::string buildConfirmationText(const std::string& CTIT, const std::string& CF
 // platform/process_environment.h: a Windows older than the NT line).
 bool platformUnsupported();
 
-// Runs the build. Never throws for faults of the input; every fault is shown
+// Runs the build. A build the front end reports given up (cancelRequested)
+// ends Abandoned at its next look, with nothing more shown or written by the
+// pipeline; what it made so far is the caller's to remove (the bundle file of
+// PATHRESULT). Never throws for faults of the input; every fault is shown
 // through `frontEnd` and reported in the result.
 BuildResult runBuild(const BuildRequest& request, BuildFrontEnd& frontEnd);
 

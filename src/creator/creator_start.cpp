@@ -2,6 +2,7 @@
 // CREATETEST; see creator_window.h.
 #include "app/button_colours.h"
 #include "app/button_painter.h"
+#include "app/message_dialog.h"
 #include "app/process_state.h"
 #include "creator/build_pipeline.h"
 #include "creator/creator_window.h"
@@ -105,6 +106,15 @@ void prepareLists(CreatorWindowState& window, const SettingsFields& AINI) {
     markOption(window.AREP, AINI.Rep);
 }
 
+// The link's address: the manual found, else where an installation puts it.
+std::string linkAddress(const std::string& helpFile, const std::string& PATHAPP) {
+    if (!helpFile.empty())
+        return helpFile;
+    std::error_code ignored;
+    const fs::path installed = toFileSystemPath(PATHAPP + ZOLVARO_INSTALLED_HELP);
+    return fromFileSystemPath(fs::absolute(installed, ignored).lexically_normal());
+}
+
 } // namespace
 
 CreatorWindowState& creatorWindowState() {
@@ -132,6 +142,7 @@ void PREPARECREATOR() {
     CreatorState& creator = creatorState();
     window = CreatorWindowState{};
     window.helpFile = registerHelpFile(process.PATHAPP);
+    processState().CWWW = linkAddress(window.helpFile, process.PATHAPP);
     window.CTIT.clear();
     creator.PATHCREATOR = creatorFilesFolder(process.PATHAPP);
     creator.PATHRESULT = creator.PATHCREATOR + "READYTEST" + pathSeparator;
@@ -164,8 +175,12 @@ void CREATETEST() {
 
 void SHOWHELP() {
     const std::string& help = creatorWindowState().helpFile;
-    if (!help.empty())
-        OPENADDRESS(help);
+    if (!help.empty() && !OPENADDRESS(help))
+        tellManualNotOpened(help);
+}
+
+void tellManualNotOpened(const std::string& address) {
+    MSG2(processState().CNAMEAPP, "Не могу открыть справку в браузере"_cp1251 + "\r\n" + address);
 }
 
 } // namespace zolvaro

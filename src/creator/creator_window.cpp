@@ -77,10 +77,47 @@ void defineFileRows() {
                 {.font = Font{"Courier", 10}, .fontColour = red, .alignment = Alignment::Centre});
 }
 
-// "Создать": the build with the options the window shows now.
+// The controls that take the author's input: every one but the title bar
+// and its close button.
+std::vector<std::string> inputControls() {
+    std::vector<std::string> names{"txtFP",  "txtFP1", "ButCreate", "ButShow", "hlWWW",
+                                   "spnCLR", "spnScr", "spnLog",    "spnOle"};
+    const CreatorWindowState& state = creatorWindowState();
+    const std::pair<const char*, const OptionList*> groups[] = {
+        {"Mix", &state.AMIX}, {"Ind", &state.AIND}, {"Rep", &state.AREP}};
+    for (const auto& [suffix, list] : groups) {
+        for (std::size_t index = 1; index <= list->size(); ++index) {
+            names.push_back("Im" + std::string(suffix) + "_" + std::to_string(index));
+            names.push_back("Lb" + std::string(suffix) + "_" + std::to_string(index));
+        }
+    }
+    for (const char* toggle : {"Timer", "Auto", "Next", "Hint", "Stat"}) {
+        names.push_back(toggle);
+        names.push_back("Image" + std::string(toggle));
+    }
+    return names;
+}
+
+enum class Input { Taken, Refused };
+
+void setInput(Input input) {
+    for (const std::string& control : inputControls())
+        SETPROPERTY(window, control, "Enabled", input == Input::Taken);
+}
+
+// "Создать": the build with the options the window shows now. The window
+// takes no input while it runs (the conversion handles the window's events);
+// when the window was closed meanwhile, the build has been abandoned and
+// nothing of the window is left to restore.
 void createTest() {
+    if (creatorState().activity != BuildActivity::Idle)
+        return;
     creatorState().AINI = settingsShownInWindow();
+    setInput(Input::Refused);
     RUNGENER();
+    if (!ISWINDOWDEFINED(window))
+        return;
+    setInput(Input::Taken);
     SETPROPERTY(window, "lblPr", "Value", std::string());
 }
 
@@ -189,9 +226,12 @@ void defineAdditionalSection() {
                    AINI.Log);
     defineValueRow("Lbl16", "LblOle", "spnOle", 450, "Обработка с помощью"_cp1251, state.AOLE,
                    AINI.Ole, [] { creatorState().AINI.Ole = spinnerValue("spnOle"); });
-    const std::string& address = processState().CWWW;
     DEFINEHYPERLINK(window, "hlWWW", Placement{650, 500, 0, 0},
-                    {.text = address, .address = address, .font = arial10, .fontColour = red});
+                    {.text = "Руководство"_cp1251,
+                     .address = processState().CWWW,
+                     .font = arial10,
+                     .fontColour = red,
+                     .onNotOpened = tellManualNotOpened});
 }
 
 } // namespace
@@ -269,6 +309,7 @@ bool BUILDCREATORWINDOW() {
                        .background = colours.colour2,
                        .icon = "MAIN",
                        .font = arial10,
+                       .onRelease = ABANDONBUILD,
                        .onGotFocus = [] { DOMETHOD(window, "", "Refresh"); }}))
         return false;
     SETWINTOP(window, process.CNAMEAPP + "  Ver. " + process.CVER, CloseButton::With);

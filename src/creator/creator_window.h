@@ -3,10 +3,10 @@
 // The author chooses the test document and an optional protocol template,
 // sets the options the test executable will carry and presses "Создать",
 // which runs RUNGENER (creator/rungener.h). The window stays open between
-// builds; closing it ends the program. Options live in the window's controls
-// (option groups, toggles, spinners) while it is open; nothing is saved when
-// they change: a confirmed build writes "zolvaro.cfg" from what the window
-// shows at that moment.
+// builds; closing it ends the program. While a build runs the window takes
+// no input but its close button, which abandons the build (creator/rungener.h). Options live in the
+// window's controls (option groups, toggles, spinners) while it is open; nothing is saved when they
+// change: a confirmed build writes "zolvaro.cfg" from what the window shows at that moment.
 //
 // The creator's own files ("READYTEST", "zolvaro.cfg", the bracket copy
 // "ccccc.htm") live beside the program, or in ~/Zolvaro/ when the program's
@@ -90,8 +90,14 @@ OptionList& CHANGEOGR(const std::string& window, const std::string& control, Opt
 // of the groups, the last character of the toggles' pictures, the spinners.
 SettingsFields settingsShownInWindow();
 
-// "Справка": opens the manual found at start in the system's browser; does
-// nothing when none was found.
+// "Справка": opens the manual found at start in the system's browser, and
+// says so with the manual's path when the browser cannot be started
+// (tellManualNotOpened); does nothing when none was found (the start warned).
+// The link "hlWWW" opens the same manual (CWWW).
 void SHOWHELP();
+
+// The message dialog: the manual at `address` could not be shown, the
+// browser did not start.
+void tellManualNotOpened(const std::string& address);
 
 } // namespace zolvaro

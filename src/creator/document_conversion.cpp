@@ -7,6 +7,7 @@
 #include "markup/file_system_path.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
+#include "platform/process_environment.h"
 #include "storage/file.h"
 #include "storage/image_bundle.h"
 
@@ -31,14 +32,16 @@ std::string wholeFile(const fs::path& path) {
 
 // The plain files directly inside `directory`, sorted by name (the order in
 // which the listing is taken into the bundle must not depend on the file
-// system).
+// system), without the lock file of a scratch directory
+// (createPrivateTemporaryDirectory), which is no picture of the document.
 std::vector<fs::path> plainFilesIn(const fs::path& directory) {
     std::vector<fs::path> files;
     std::error_code error;
     for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
          entry.increment(error)) {
         std::error_code kindError;
-        if (entry->is_regular_file(kindError) && !entry->is_symlink(kindError))
+        if (entry->is_regular_file(kindError) && !entry->is_symlink(kindError) &&
+            entry->path().filename() != privateDirectoryLockName)
             files.push_back(entry->path());
     }
     std::sort(files.begin(), files.end());

@@ -15,6 +15,15 @@
 
 namespace zolvaro {
 
+// Whether a build of the creator window runs. One runs at a time: RUNGENER
+// refuses to start while one runs (the window's events are handled while the
+// suite converts, so a second press could otherwise reach it).
+enum class BuildActivity {
+    Idle,
+    Running,
+    Abandoned, // the window was closed while it ran: it ends without a word
+};
+
 // The creator's state that a build reads and leaves behind.
 struct CreatorState {
     // The options as the window shows them; the window keeps them in step with
@@ -34,6 +43,7 @@ struct CreatorState {
     LibreOfficeSettings office;
     // The conversion; none: the office suites with `office`.
     DocumentConverter convert;
+    BuildActivity activity = BuildActivity::Idle;
 };
 
 // The creator's one instance.
@@ -50,14 +60,22 @@ public:
     void showProgress(const std::string& text) override;
     void conversionRunning(std::chrono::milliseconds elapsed) override;
     void processEvents() override;
+    bool cancelRequested() const override;
 };
 
 // The build of the creator: paths from the window's boxes, the options
-// AINI, the running program (FILESTARTFULL) as the master executable,
-// PATHTMP as the working directory, "zolvaro.cfg" in the creator's folder
-// (PATHCREATOR, or PATHAPP when that is empty), the copy "ccccc.htm" in the
-// current directory. Leaves the paths and texts it produced in
-// creatorState().
+// AINI, the running program (FILESTARTFULL) as the master executable, a
+// folder of this build's own inside PATHTMP as the working directory (made
+// for it and removed afterwards; PATHTMP itself only when none can be made),
+// "zolvaro.cfg" in the creator's folder (PATHCREATOR, or PATHAPP when that is
+// empty), the copy "ccccc.htm" in the current directory. Leaves the paths and
+// texts it produced in creatorState(). Does nothing while a build runs.
+// A build abandoned meanwhile (ABANDONBUILD) stops the suite, shows nothing
+// more and leaves neither the executable nor the bundle file behind.
 void RUNGENER();
+
+// The creator window is closing: a running build is abandoned (it ends at
+// its next look, see RUNGENER); nothing happens when none runs.
+void ABANDONBUILD();
 
 } // namespace zolvaro

@@ -19,6 +19,10 @@ ChildOutcome waitForChildEnding(const ChildRunOptions& options, const ChildLook&
         }
         if (const std::optional<ChildOutcome> outcome = lookAtChild())
             return *outcome;
+        if (options.cancelRequested && options.cancelRequested()) {
+            killChild();
+            return {ChildEnding::Cancelled, -1};
+        }
         if (elapsed >= options.timeout) {
             killChild();
             return {ChildEnding::TimedOut, -1};

@@ -40,6 +40,7 @@ enum class ChildEnding {
     Exited,     // the program ended by itself; see exitCode
     Signalled,  // a signal (POSIX) or an unhandled exception (Windows) ended the program
     TimedOut,   // the program overran its time; its process group was killed
+    Cancelled,  // the caller asked for the run to end; its process group was killed
 };
 
 struct ChildOutcome {
@@ -59,6 +60,10 @@ struct ChildRunOptions {
     // until it ends, with the time elapsed since it started.
     std::chrono::milliseconds progressInterval{1000};
     std::function<void(std::chrono::milliseconds elapsed)> progress;
+    // Asked after every progress report and every look at the child; true
+    // ends the run as a timeout does (the group killed and reaped), but with
+    // the ending Cancelled. None: the run is never cancelled.
+    std::function<bool()> cancelRequested;
     // "NAME=value" entries that the child gets in place of (or besides) the
     // variables of the calling process's environment (names compared without
     // regard to letter case on Windows, as the system does).
@@ -68,13 +73,15 @@ struct ChildRunOptions {
 // Runs `program` with `arguments` (argv[1] onwards; argv[0] is the program
 // path) in the calling process's environment, changed as `options` says, and
 // waits until it ends or its time is up. On a timeout the child's process
-// group gets SIGKILL and is reaped before the call returns. Returns NotStarted
+// group gets SIGKILL and is reaped before the call returns, and so on a
+// cancellation (options.cancelRequested). Returns NotStarted
 // when the program could not be started (it does not exist, is not
 // executable, or the output file cannot be made).
 // On Windows the program starts without a console window, its command line
 // quoted so that the C runtime's parsing gives back exactly `arguments`. Its
 // job object is closed when the call returns, which ends whatever the
-// program started and left running; a timeout terminates the whole job. An
+// program started and left running; a timeout or a cancellation terminates
+// the whole job. An
 // exit code of 0xC0000000 or more (an NTSTATUS error: a crash) counts as
 // Signalled. A batch file (".bat", ".cmd") is NotStarted.
 ChildOutcome runChildProcess(const std::filesystem::path& program,

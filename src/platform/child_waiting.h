@@ -17,7 +17,8 @@ using ChildLook = std::function<std::optional<ChildOutcome>()>;
 // Calls `lookAtChild` until it tells an outcome, and returns that; reports
 // progress as `options` asks meanwhile. Once `options.timeout` has passed,
 // calls `killChild` (which must not return before the child and its group are
-// gone) and returns TimedOut.
+// gone) and returns TimedOut; once `options.cancelRequested` says so, kills
+// it the same way and returns Cancelled.
 ChildOutcome waitForChildEnding(const ChildRunOptions& options, const ChildLook& lookAtChild,
                                 const std::function<void()>& killChild);
 

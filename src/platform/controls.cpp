@@ -179,13 +179,19 @@ class HyperlinkControl : public WidgetControl {
 public:
     HyperlinkControl(WindowRecord& window, const std::string& name, ClickLabel* label,
                      const HyperlinkOptions& options)
-        : WidgetControl(window, name, label), address_(options.address) {
+        : WidgetControl(window, name, label), address_(options.address),
+          onNotOpened_(options.onNotOpened) {
         label->setTextFormat(Qt::PlainText);
         label->setText(toQt(options.text));
         label->setCursor(Qt::PointingHandCursor);
         setTextColour(*label, options.fontColour);
         label->onPress = [] {};
-        label->onRelease = [this] { runAction([address = address_] { OPENADDRESS(address); }); };
+        label->onRelease = [this] {
+            runAction([address = address_, onNotOpened = onNotOpened_] {
+                if (!OPENADDRESS(address) && onNotOpened)
+                    onNotOpened(address);
+            });
+        };
     }
 
     PropertyValue get(const std::string& property, int index) const override {
@@ -196,6 +202,7 @@ public:
 
 private:
     std::string address_;
+    std::function<void(const std::string&)> onNotOpened_;
 };
 
 class ProgressBarControl : public WidgetControl {

@@ -3,6 +3,7 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "platform/internal.h"
+#include "platform/qt_translation.h"
 #include "platform/window_widget.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ void ensureApplication() {
     static QApplication* application = new QApplication(argumentCount, arguments);
     (void)application;
     QApplication::setQuitOnLastWindowClosed(false);
+    installQtTranslation();
 }
 
 // ---------------------------------------------------------------- records

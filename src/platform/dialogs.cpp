@@ -103,13 +103,11 @@ std::string GETFILE(const std::vector<FileFilter>& filters, const std::string& t
     return fromQt(QDir::toNativeSeparators(dialog.selectedFiles().front()));
 }
 
-void OPENADDRESS(const std::string& address) {
+bool OPENADDRESS(const std::string& address) {
     ensureApplication();
-    if (testHooks().addressOpener) {
-        testHooks().addressOpener(address);
-        return;
-    }
-    QDesktopServices::openUrl(addressUrl(address));
+    if (testHooks().addressOpener)
+        return testHooks().addressOpener(address);
+    return QDesktopServices::openUrl(addressUrl(address));
 }
 
 void MOVEWINDOWBYMOUSE(const std::string& window) {

@@ -171,7 +171,7 @@ struct TestHooks {
     std::function<void(const std::string&)> windowShown;
     std::function<void(const std::string&, const std::string&)> messageBox;
     std::function<std::string(const std::vector<FileFilter>&, const std::string&)> fileDialog;
-    std::function<void(const std::string&)> addressOpener;
+    std::function<bool(const std::string&)> addressOpener;
 };
 TestHooks& testHooks();
 

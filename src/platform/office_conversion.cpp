@@ -153,6 +153,7 @@ OfficeConversionStatus runLibreOffice(const fs::path& program, const fs::path& w
     options.timeout = settings.timeout;
     options.progressInterval = settings.progressInterval;
     options.progress = progress;
+    options.cancelRequested = settings.cancelRequested;
     // The suite's own temporary files (left behind when it is killed) stay in
     // the private directory too.
     fs::create_directory(work / "tmp", error);
@@ -161,9 +162,13 @@ OfficeConversionStatus runLibreOffice(const fs::path& program, const fs::path& w
         runChildProcess(program, libreOfficeArguments(work / "profile", output, copy), options);
     if (outcome.ending == ChildEnding::NotStarted)
         return OfficeConversionStatus::SuiteUnavailable;
-    if (outcome.ending != ChildEnding::TimedOut && fs::is_regular_file(output / htmlName, error))
+    const bool stopped =
+        outcome.ending == ChildEnding::TimedOut || outcome.ending == ChildEnding::Cancelled;
+    if (!stopped && fs::is_regular_file(output / htmlName, error))
         return OfficeConversionStatus::Converted;
     removeFilesOtherThan(output, before);
+    if (outcome.ending == ChildEnding::Cancelled)
+        return OfficeConversionStatus::Cancelled;
     return outcome.ending == ChildEnding::TimedOut ? OfficeConversionStatus::TimedOut
                                                    : OfficeConversionStatus::DocumentNotConverted;
 }
@@ -221,6 +226,7 @@ std::string officeConversionMessage(const OfficeConversionResult& result) {
     const std::string lineBreak = "\r\n";
     switch (result.status) {
     case OfficeConversionStatus::Converted:
+    case OfficeConversionStatus::Cancelled:
         return {};
     case OfficeConversionStatus::SuiteUnavailable:
         return result.suite == OfficeSuite::MicrosoftWord

@@ -34,6 +34,7 @@ enum class OfficeConversionStatus {
     DocumentUnreadable,   // the document could not be read to be handed over
     DocumentNotConverted, // the suite ran but wrote no HTML file: it could not load the document
     TimedOut,             // the suite overran its time and was stopped
+    Cancelled,            // the caller asked the conversion to end; the suite was stopped
 };
 
 struct OfficeConversionResult {
@@ -54,6 +55,10 @@ struct LibreOfficeSettings {
     std::string program;
     std::chrono::milliseconds timeout{120000};
     std::chrono::milliseconds progressInterval{1000};
+    // Asked while the suite runs (between two looks at it); true stops the
+    // suite with whatever it started, and the conversion ends Cancelled. None:
+    // the conversion runs until it ends or its time is up.
+    std::function<bool()> cancelRequested;
 };
 
 // Called once as soon as the suite runs and then every progress interval
@@ -95,7 +100,8 @@ OfficeConversionResult convertWithOfficeSuite(OfficeSuite suite, std::string_vie
 
 // The message the creator shows for a failed conversion, in Windows-1251
 // ("Не могу подключить OpenOffice.org", or a sentence about the document
-// followed by CR LF and its path); empty for a conversion that succeeded.
+// followed by CR LF and its path); empty for a conversion that succeeded or
+// was cancelled (the one who cancelled it needs no telling).
 std::string officeConversionMessage(const OfficeConversionResult& result);
 
 } // namespace zolvaro

@@ -1,5 +1,6 @@
 // The parts of the process environment that are the same on every system:
-// the lock file's name and the removal of a private scratch directory. The
+// the lock file's name and the removal of a private scratch directory (its
+// lock let go first). The
 // system's own forms are in process_environment_posix.cpp and
 // process_environment_windows.cpp.
 #include "platform/process_environment.h"
@@ -13,6 +14,7 @@
 namespace zolvaro {
 
 bool removePrivateTemporaryDirectory(std::string_view directory) {
+    detail::letGoOfDirectoryLock(directory);
     const auto path = toFileSystemPath(directory);
     std::error_code error;
     if (std::filesystem::is_symlink(path, error))

@@ -28,16 +28,40 @@ bool isUnsupportedSystem();
 // directory and returns its path followed by the separator ("/" or "\"). A
 // fixed, shared name would let another user own or plant it (as a symbolic
 // link) before we delete its files on closing. On POSIX it is made in $TMPDIR
-// (else /tmp) with mode 0700; on Windows in GetTempPathW's folder with a
-// protected DACL that grants the current user alone (the process token's user)
-// full access, inherited by what is made inside. Returns the empty text when
-// no directory could be made.
+// (else /tmp) with mode 0700 and named "zolvaro-" and six letters or digits;
+// on Windows in GetTempPathW's folder with a protected DACL that grants the
+// current user alone (the process token's user) full access, inherited by
+// what is made inside, and named "zolvaro-" and sixteen hexadecimal digits.
+// Inside it is the lock file privateDirectoryLockName, which this process
+// holds until removePrivateTemporaryDirectory (or its death) lets it go: on
+// POSIX an flock() on it, on Windows a handle that shares no deletion, so no
+// other process can delete the file while it is open. Returns the empty text
+// when no directory could be made (a directory whose lock could not be taken
+// is removed again).
 std::string createPrivateTemporaryDirectory();
 
+inline constexpr const char* privateDirectoryLockName = "zolvaro.lock";
+
 // Deletes the plain files directly inside `directory` and then the directory
-// itself, following no symbolic link. Sub-directories and what cannot be
-// deleted are left alone. Returns true when the directory is gone.
+// itself, following no symbolic link, after letting go of this process's
+// lock on it. Sub-directories and what cannot be deleted are left alone.
+// Returns true when the directory is gone.
 bool removePrivateTemporaryDirectory(std::string_view directory);
+
+// Removes the scratch directories left by processes that no longer run (a
+// runner killed, or ended with the user's session): every entry of the
+// user's temporary directory that has createPrivateTemporaryDirectory's form
+// of name, is a real directory (no link) owned by this user and holds a lock
+// file this process can take. A directory without its lock file (one being
+// made this moment) or whose lock is held is left alone. Returns how many
+// were removed; nothing to do and failures count as none.
+int removeAbandonedPrivateTemporaryDirectories();
+
+namespace detail {
+// The system's form: lets go of the lock this process holds on one of its
+// scratch directories (nothing when it holds none).
+void letGoOfDirectoryLock(std::string_view directory);
+} // namespace detail
 
 // The outcome of claiming an executable path.
 enum class InstanceClaim {

@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,11 +45,70 @@ std::filesystem::path lockDirectory() {
     return ensurePrivateDirectory(own) ? own : std::filesystem::path();
 }
 
+// The locks this process holds on its scratch directories: path to descriptor.
+std::map<std::string, int, std::less<>>& heldDirectoryLocks() {
+    static std::map<std::string, int, std::less<>> locks;
+    return locks;
+}
+
+constexpr std::string_view directoryPrefix = "zolvaro-";
+
+// Whether a name is what mkdtemp makes of "zolvaro-XXXXXX".
+bool hasScratchName(std::string_view name) {
+    if (name.size() != directoryPrefix.size() + 6 || !name.starts_with(directoryPrefix))
+        return false;
+    for (const char letter : name.substr(directoryPrefix.size())) {
+        const bool alphanumeric = (letter >= 'a' && letter <= 'z') ||
+                                  (letter >= 'A' && letter <= 'Z') ||
+                                  (letter >= '0' && letter <= '9');
+        if (!alphanumeric)
+            return false;
+    }
+    return true;
+}
+
+// Opens the lock file of a scratch directory and takes its lock without
+// waiting: the descriptor, or -1 when the file is missing, is no plain file
+// of this user's or is locked by a live process.
+int takeDirectoryLock(const std::filesystem::path& directory) {
+    const auto file = directory / privateDirectoryLockName;
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::getuid() || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// Whether an entry of the temporary directory is a real directory of ours.
+bool isOwnDirectory(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::getuid();
+}
+
 } // namespace
 
 bool isUnsupportedSystem() {
     return false;
 }
+
+namespace detail {
+
+void letGoOfDirectoryLock(std::string_view directory) {
+    auto& locks = heldDirectoryLocks();
+    const auto found = locks.find(directory);
+    if (found == locks.end())
+        return;
+    ::close(found->second);
+    locks.erase(found);
+}
+
+} // namespace detail
 
 std::string runningExecutablePath() {
     std::error_code error;
@@ -59,7 +120,46 @@ std::string createPrivateTemporaryDirectory() {
     std::string pattern = (userTemporaryDirectory() / "zolvaro-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         return {};
-    return fromFileSystemPath(pattern) + '/';
+    // The lock is taken under a name no reclaiming start looks at and only
+    // then given its own, so that no other start can take it first.
+    const std::filesystem::path made = pattern;
+    const auto lockPath = made / privateDirectoryLockName;
+    const auto newLockPath = made / (std::string(privateDirectoryLockName) + ".new");
+    const int lock =
+        ::open(newLockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0 ||
+        ::rename(newLockPath.c_str(), lockPath.c_str()) != 0) {
+        if (lock >= 0)
+            ::close(lock);
+        ::unlink(newLockPath.c_str());
+        ::rmdir(pattern.c_str());
+        return {};
+    }
+    std::string directory = fromFileSystemPath(pattern) + '/';
+    heldDirectoryLocks().emplace(directory, lock);
+    return directory;
+}
+
+int removeAbandonedPrivateTemporaryDirectories() {
+    const std::filesystem::path base = userTemporaryDirectory();
+    DIR* listing = ::opendir(base.c_str());
+    if (listing == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::filesystem::path path = base / entry->d_name;
+        if (!hasScratchName(entry->d_name) || !isOwnDirectory(path))
+            continue;
+        const int lock = takeDirectoryLock(path);
+        if (lock < 0)
+            continue;
+        // Held while the files go, so that no other start removes it too.
+        if (removePrivateTemporaryDirectory(fromFileSystemPath(path) + '/'))
+            ++removed;
+        ::close(lock);
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 void SingleInstanceLock::letGo() noexcept {

@@ -3,10 +3,12 @@
 #include "markup/file_system_path.h"
 #include "platform/process_environment.h"
 
+#include <aclapi.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -91,6 +93,49 @@ std::uint64_t pathHash(std::string_view executablePath) {
     return hash;
 }
 
+// The locks this process holds on its scratch directories: path to handle.
+std::map<std::string, HANDLE, std::less<>>& heldDirectoryLocks() {
+    static std::map<std::string, HANDLE, std::less<>> locks;
+    return locks;
+}
+
+// Whether a name is randomName's: "zolvaro-" and sixteen hexadecimal digits.
+bool hasScratchName(const std::wstring& name) {
+    const std::wstring prefix = L"zolvaro-";
+    if (name.size() != prefix.size() + 16 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return name.find_first_not_of(L"0123456789abcdef", prefix.size()) == std::wstring::npos;
+}
+
+// Whether an open file's owner is the current user.
+bool ownedByUser(HANDLE file, std::vector<unsigned char>& user) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool same = ::EqualSid(owner, user.data()) != FALSE;
+    ::LocalFree(descriptor);
+    return same;
+}
+
+// Removes one scratch directory when nobody holds its lock file: the file
+// opens with no sharing at all only then. True when it was removed.
+bool removeWhenAbandoned(const std::filesystem::path& directory, std::vector<unsigned char>& user) {
+    const DWORD attributes = ::GetFileAttributesW(directory.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    const auto lockPath = directory / privateDirectoryLockName;
+    HANDLE lock = ::CreateFileW(lockPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (lock == INVALID_HANDLE_VALUE)
+        return false;
+    const bool ours = ownedByUser(lock, user);
+    ::CloseHandle(lock);
+    return ours && removePrivateTemporaryDirectory(fromFileSystemPath(directory) + '\\');
+}
+
 } // namespace
 
 bool isUnsupportedSystem() {
@@ -98,6 +143,19 @@ bool isUnsupportedSystem() {
     const DWORD length = ::GetEnvironmentVariableW(L"OS", value, 16);
     return length == 0 || length >= 16 || std::wstring_view(value, length) != L"Windows_NT";
 }
+
+namespace detail {
+
+void letGoOfDirectoryLock(std::string_view directory) {
+    auto& locks = heldDirectoryLocks();
+    const auto found = locks.find(directory);
+    if (found == locks.end())
+        return;
+    ::CloseHandle(found->second);
+    locks.erase(found);
+}
+
+} // namespace detail
 
 std::string runningExecutablePath() {
     std::wstring buffer(MAX_PATH, L'\0');
@@ -116,6 +174,27 @@ std::string runningExecutablePath() {
     }
 }
 
+namespace {
+
+// Creates the lock file inside a new scratch directory and keeps it open,
+// sharing reading and writing but not deletion; the directory's text, or the
+// empty text (the directory removed again) when that failed.
+std::string withHeldLock(const std::filesystem::path& directory) {
+    const auto lockPath = directory / privateDirectoryLockName;
+    HANDLE lock = ::CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (lock == INVALID_HANDLE_VALUE) {
+        ::RemoveDirectoryW(directory.c_str());
+        return {};
+    }
+    std::string text = fromFileSystemPath(directory) + '\\';
+    heldDirectoryLocks().emplace(text, lock);
+    return text;
+}
+
+} // namespace
+
 std::string createPrivateTemporaryDirectory() {
     const std::filesystem::path base = userTemporaryDirectory();
     std::vector<unsigned char> sid = currentUserSid();
@@ -133,11 +212,26 @@ std::string createPrivateTemporaryDirectory() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path directory = base / randomName();
         if (::CreateDirectoryW(directory.c_str(), &attributes))
-            return fromFileSystemPath(directory) + '\\';
+            return withHeldLock(directory);
         if (::GetLastError() != ERROR_ALREADY_EXISTS)
             return {};
     }
     return {};
+}
+
+int removeAbandonedPrivateTemporaryDirectories() {
+    const std::filesystem::path base = userTemporaryDirectory();
+    std::vector<unsigned char> user = currentUserSid();
+    if (base.empty() || user.empty())
+        return 0;
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        if (hasScratchName(entry.path().filename().wstring()) &&
+            removeWhenAbandoned(entry.path(), user))
+            ++removed;
+    }
+    return removed;
 }
 
 void SingleInstanceLock::letGo() noexcept {

@@ -208,7 +208,7 @@ void answerFileDialogs(
     testHooks().fileDialog = std::move(handler);
 }
 
-void answerAddressOpening(std::function<void(const std::string&)> handler) {
+void answerAddressOpening(std::function<bool(const std::string&)> handler) {
     testHooks().addressOpener = std::move(handler);
 }
 

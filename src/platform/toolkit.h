@@ -198,6 +198,8 @@ struct HyperlinkOptions {
     std::string address{};
     std::optional<Font> font{};
     Colour fontColour{0, 0, 255};
+    // Runs, with the address, when a click could not start the browser.
+    std::function<void(const std::string& address)> onNotOpened{};
 };
 bool DEFINEHYPERLINK(const std::string& window, const std::string& name, Placement placement,
                      const HyperlinkOptions& options);
@@ -321,8 +323,11 @@ struct FileFilter {
 std::string GETFILE(const std::vector<FileFilter>& filters, const std::string& title,
                     const std::string& startFolder);
 
-// Opens an address in the system's browser.
-void OPENADDRESS(const std::string& address);
+// Opens an address in the system's browser (a local file with the program the
+// system has for its type). False when that program could not be started;
+// where the system starts it through a helper (xdg-open), a file the helper
+// then fails to show is not known here.
+bool OPENADDRESS(const std::string& address);
 
 // ---------------------------------------------------------------- movement
 
@@ -332,5 +337,20 @@ void MOVEWINDOWBYMOUSE(const std::string& window);
 
 // The size of the primary screen in pixels.
 std::pair<int, int> SCREENSIZE();
+
+// ---------------------------------------------------------------- ending
+
+// Runs `action`, from the event loop (a nested one included), each time the
+// system asks the program to end; a later call replaces the action. On POSIX
+// the requests are the signals SIGTERM, SIGHUP and SIGINT: their handler only
+// writes the signal's number into a pipe that the event loop watches, so the
+// action never runs inside the handler. On Windows they are a console's
+// Ctrl+C, Ctrl+Break and close (the action is run by the event loop while the
+// system's handler thread waits up to four seconds for it) and the end of the
+// user's session (WM_ENDSESSION: the action runs before the reply, after
+// which the system may end the process at once); there the action runs once
+// only, the session's end reaching every window. Where no request can be
+// watched (no pipe) nothing happens and the signals keep their default.
+void ONTERMINATIONREQUEST(Action action);
 
 } // namespace zolvaro

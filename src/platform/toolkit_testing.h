@@ -54,11 +54,11 @@ bool isTimerRunning(const std::string& window, const std::string& timer);
 void onWindowShown(std::function<void(const std::string& window)> handler);
 
 // Stand-ins for the system dialogs while set: message boxes, the file dialog,
-// and the system's browser.
+// and the system's browser (its answer: whether the browser started).
 void answerMessageBoxes(std::function<void(const std::string& text, const std::string& title)>);
 void answerFileDialogs(
     std::function<std::string(const std::vector<FileFilter>&, const std::string& startFolder)>);
-void answerAddressOpening(std::function<void(const std::string& address)>);
+void answerAddressOpening(std::function<bool(const std::string& address)>);
 
 // Selects the whole text of a text box, as the user would with the mouse.
 bool selectAll(const std::string& window, const std::string& control);

@@ -257,6 +257,7 @@ void RUNTEST() {
     }
     if (!BUILDRUNNERWINDOW(state))
         return;
+    ONTERMINATIONREQUEST(ENDONREQUEST);
     ACTIVATEWINDOW(window);
 }
 
@@ -265,6 +266,12 @@ void ALTX() {
         MSG2(processState().CNAMEAPP, ALANGMSG(1));
         return;
     }
+    removePrivateTemporaryDirectory(processState().PATHTMP);
+    DOMETHOD(window, "", "Release");
+}
+
+void ENDONREQUEST() {
+    ENDSESSIONONREQUEST();
     removePrivateTemporaryDirectory(processState().PATHTMP);
     DOMETHOD(window, "", "Release");
 }

@@ -7,7 +7,7 @@
 // both hint labels are disabled and both timers are stopped. ALTX, the exit
 // action of Alt+X and Alt+F4, closes it only between sessions; a close asked
 // by the window manager or the task bar goes through ALTX as well, so that no
-// session is lost that way.
+// session is lost that way; nor when the system ends the program (ENDONREQUEST).
 #pragma once
 
 #include "runner/runner_state.h"
@@ -30,5 +30,11 @@ bool BUILDRUNNERWINDOW(RunnerState& state);
 // Between sessions it deletes the plain files of the scratch directory
 // PATHTMP and the directory itself, then releases "WinTest".
 void ALTX();
+
+// The end the system asks for (ONTERMINATIONREQUEST: a signal, the end of
+// the user's session): a running session is first ended and its results
+// written as after "Stop" and "Да" (ENDSESSIONONREQUEST), then the window
+// closes as by ALTX between sessions, whatever dialog is open over it.
+void ENDONREQUEST();
 
 } // namespace zolvaro

@@ -208,6 +208,17 @@ void ENDTEMA(int mode) {
     returnWindowToIdle(state);
 }
 
+void ENDSESSIONONREQUEST() {
+    RunnerState& state = runnerState();
+    if (!state.LTEMA || ISWINDOWDEFINED(std::string(resultWindowName)))
+        return;
+    state.TIME2 = currentTimeOfDayText();
+    SETPROPERTY(window, "TmrTst", "Enabled", false);
+    OTED(false);
+    writeSessionResults(finishedSessionResults(state));
+    state.LTEMA = false;
+}
+
 void SHOWHINT() {
     RunnerState& state = runnerState();
     const QuestionRecord* question = currentQuestion(state);

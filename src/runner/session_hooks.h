@@ -31,6 +31,15 @@ void TIMERQ();
 // (session_end.h).
 void ENDTEMA(int mode);
 
+// The end of a session asked from outside the window (the system ends the
+// program): ends the running session as ENDTEMA does after "Да" (TIME2, the
+// clocks stopped, OTED with false, the protocol and the journal record
+// written) but shows no result window, since nobody may be there to close
+// it, and leaves the window as it is; LTEMA becomes false. Nothing happens
+// between sessions, nor while ENDTEMA's result window is open (that session's
+// results are written already).
+void ENDSESSIONONREQUEST();
+
 // The action of the hint labels "ButHint" and "ButHint1": the hint window of
 // the current question, modal, while the clocks keep counting.
 void SHOWHINT();

@@ -182,7 +182,7 @@ TEST_F(CreatorWindowTest, TheWindowItsTextsAndDrawings) {
         {"Lbl14", "Размер окна"_cp1251},
         {"Lbl15", "Журнал тестирования"_cp1251},
         {"Lbl16", "Обработка с помощью"_cp1251},
-        {"hlWWW", processState().CWWW},
+        {"hlWWW", "Руководство"_cp1251},
     };
     for (const auto& [control, expected] : texts)
         EXPECT_EQ(text(control), expected) << control;
@@ -468,20 +468,43 @@ TEST_F(CreatorWindowTest, HelpAndLinkOpenTheirAddresses) {
     writeWholeFile(scratch.path() / "help" / "index.html", "<html></html>");
     open();
     std::vector<std::string> opened;
-    testing::answerAddressOpening(
-        [&opened](const std::string& address) { opened.push_back(address); });
+    testing::answerAddressOpening([&opened](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
     ASSERT_TRUE(testing::click(window, "ButShow"));
     ASSERT_TRUE(testing::click(window, "hlWWW"));
-    EXPECT_EQ(opened,
-              (std::vector<std::string>{scratch.file("help/index.html"), processState().CWWW}));
+    // Both the manual.
+    const std::string manual = scratch.file("help/index.html");
+    EXPECT_EQ(opened, (std::vector<std::string>{manual, manual}));
+    EXPECT_EQ(processState().CWWW, manual);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CreatorWindowTest, HelpAndLinkSayWhenTheBrowserCannotBeStarted) {
+    fs::create_directory(scratch.path() / "help");
+    writeWholeFile(scratch.path() / "help" / "index.html", "<html></html>");
+    open();
+    testing::answerAddressOpening([](const std::string&) { return false; });
+    testing::onWindowShown([this](const std::string& shown) {
+        dialogs.push_back(shown + ":" + GETPROPERTY(shown, "lblMess", "Value").text());
+        testing::click(shown, "But1");
+    });
+    ASSERT_TRUE(testing::click(window, "ButShow"));
+    ASSERT_TRUE(testing::click(window, "hlWWW"));
+    const std::string said = "WinMsg:Не могу открыть справку в браузере\r\n"_cp1251 +
+                             scratch.file("help/index.html");
+    EXPECT_EQ(dialogs, (std::vector<std::string>{said, said}));
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(CreatorWindowTest, HelpFoundInTheBuildTreeWhenNotBesideTheProgram) {
     open();
     std::vector<std::string> opened;
-    testing::answerAddressOpening(
-        [&opened](const std::string& address) { opened.push_back(address); });
+    testing::answerAddressOpening([&opened](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
     ASSERT_TRUE(testing::click(window, "ButShow"));
     ASSERT_EQ(opened.size(), 1u);
     // The source tree's file as an absolute path, on whichever drive the
@@ -498,10 +521,16 @@ TEST_F(CreatorWindowTest, AHelpFileThatCannotBeOpenedIsReportedAndHelpDoesNothin
     open();
     EXPECT_EQ(boxes, std::vector<std::string>{"Alert:Error opening of help file. Error: 21"});
     std::vector<std::string> opened;
-    testing::answerAddressOpening(
-        [&opened](const std::string& address) { opened.push_back(address); });
+    testing::answerAddressOpening([&opened](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
     ASSERT_TRUE(testing::click(window, "ButShow"));
     EXPECT_TRUE(opened.empty());
+    // The link still leads where an installation puts the manual.
+    ASSERT_TRUE(testing::click(window, "hlWWW"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].ends_with("/share/zolvaro/help/index.html")) << opened[0];
     // The window opened all the same.
     EXPECT_TRUE(ISCONTROLDEFINED(window, "ButCreate"));
 }

@@ -7,6 +7,7 @@
 #include "app/shell_fixture.h"
 #include "creator/rungener.h"
 #include "markup/creator_settings_file.h"
+#include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
@@ -57,6 +58,8 @@ protected:
                                  const ConversionDirectories& directories,
                                  const ConversionProgress& progress) {
             progress(std::chrono::milliseconds(0));
+            workFolders.push_back(directories.PATHTMP);
+            workFolderExisted.push_back(fs::is_directory(toFileSystemPath(directories.PATHTMP)));
             labelWhileConverting = GETPROPERTY("WinGen", "lblPr", "Value").text();
             if (writeBundle)
                 writeWholeFile(directories.PATHRESULT + "imgtest", "bundle");
@@ -99,6 +102,8 @@ protected:
     std::vector<Dialog> dialogs;
     std::vector<std::string> stopBoxes;
     std::string labelWhileConverting;
+    std::vector<std::string> workFolders; // PATHTMP of each conversion
+    std::vector<bool> workFolderExisted;
     bool confirmBuild = true;
     bool writeBundle = true;
 };
@@ -128,6 +133,30 @@ TEST_F(RungenerTest, BuildsTheDocumentOfTheBoxAfterTheConfirmation) {
     EXPECT_TRUE(creatorState().CTHEME.starts_with("INITEST 1,1,1,1,1,1,1,1,1, 1,1,2,0 INITEST"));
     EXPECT_TRUE(fs::exists(scratch.path() / "ccccc.htm"));
     EXPECT_TRUE(fs::is_empty(scratch.path() / "exts"));
+}
+
+TEST_F(RungenerTest, EachBuildWorksInAFolderOfItsOwnThatIsGoneAfterwards) {
+    typePaths(scratch.file("Physics.doc"), "");
+    RUNGENER();
+    RUNGENER();
+    ASSERT_EQ(workFolders.size(), 2u);
+    EXPECT_NE(workFolders[0], workFolders[1]);
+    for (std::size_t build = 0; build < 2; ++build) {
+        EXPECT_TRUE(workFolders[build].starts_with(scratch.prefix() + "exts/"))
+            << workFolders[build];
+        EXPECT_NE(workFolders[build], scratch.prefix() + "exts/");
+        EXPECT_TRUE(workFolderExisted[build]);
+    }
+    EXPECT_TRUE(fs::is_empty(scratch.path() / "exts"));
+}
+
+TEST_F(RungenerTest, NoBuildStartsWhileOneRuns) {
+    typePaths(scratch.file("Physics.doc"), "");
+    creatorState().activity = BuildActivity::Running;
+    RUNGENER();
+    EXPECT_TRUE(workFolders.empty());
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(creatorState().activity, BuildActivity::Running);
 }
 
 TEST_F(RungenerTest, CancelledConfirmationWritesNothing) {

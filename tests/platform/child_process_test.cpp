@@ -1,5 +1,6 @@
 // Starting outside programs: arguments reach them untouched, endings are told
-// apart, and a program that overruns its time is killed with what it started.
+// apart, and a program that overruns its time or whose run is cancelled is
+// killed with what it started.
 #include "platform/child_process.h"
 #include "platform/scratch_directory.h"
 
@@ -72,6 +73,17 @@ bool hasEnded(pid_t pid) {
     return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
 }
 
+// The background child of the program died with it (within two seconds).
+void expectEndedSoon(pid_t grandchild) {
+    bool ended = false;
+    for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
+        ended = hasEnded(grandchild);
+        if (!ended)
+            std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(ended) << "the background child of the program died with it";
+}
+
 TEST(ChildProcess, AnOverrunKillsTheWholeGroupAndReportsProgressMeanwhile) {
     ScratchDirectory scratch;
     ChildRunOptions options;
@@ -90,14 +102,31 @@ TEST(ChildProcess, AnOverrunKillsTheWholeGroupAndReportsProgressMeanwhile) {
     for (std::size_t at = 1; at < calls.size(); ++at)
         EXPECT_GE(calls[at] - calls[at - 1], 90ms);
 
-    const pid_t grandchild = std::stoi(readWholeFile(options.outputFile));
-    bool ended = false;
-    for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
-        ended = hasEnded(grandchild);
-        if (!ended)
-            std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(ended) << "the background child of the program died with it";
+    expectEndedSoon(std::stoi(readWholeFile(options.outputFile)));
+}
+
+TEST(ChildProcess, ACancellationKillsTheWholeGroupLongBeforeTheTimeout) {
+    ScratchDirectory scratch;
+    ChildRunOptions options;
+    options.outputFile = scratch.path() / "out";
+    options.timeout = 60s;
+    options.progressInterval = 50ms;
+    int reports = 0;
+    options.progress = [&reports](std::chrono::milliseconds) { ++reports; };
+    int questions = 0;
+    options.cancelRequested = [&reports, &questions] {
+        ++questions;
+        return reports >= 3;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    const auto outcome =
+        runChildProcess("/bin/sh", {"-c", "sleep 30 & echo $!; sleep 30; wait"}, options);
+    EXPECT_EQ(outcome.ending, ChildEnding::Cancelled);
+    EXPECT_EQ(outcome.exitCode, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_EQ(reports, 3);
+    EXPECT_GT(questions, 3) << "asked between the reports too";
+    expectEndedSoon(std::stoi(readWholeFile(options.outputFile)));
 }
 
 TEST(FindExecutableProgram, LooksUpNamesOnThePathAndTakesPathsAsTheyAre) {

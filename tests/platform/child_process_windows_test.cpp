@@ -128,6 +128,27 @@ TEST(WindowsChildProcess, AnOverrunKillsTheWholeJobAndReportsProgressMeanwhile) 
         << "the grandchild died with the program";
 }
 
+TEST(WindowsChildProcess, ACancellationKillsTheWholeJobLongBeforeTheTimeout) {
+    WindowsScratchFolder scratch;
+    ChildRunOptions options;
+    options.outputFile = scratch.path() / "out";
+    options.timeout = 60s;
+    options.progressInterval = 100ms;
+    const auto started = std::chrono::steady_clock::now();
+    // Cancelled once the grandchild has reported itself.
+    options.cancelRequested = [&options] {
+        std::error_code error;
+        return fs::file_size(options.outputFile, error) > 0 && !error;
+    };
+    const ChildOutcome outcome = runChildProcess(probeProgram(), {"grandchild"}, options);
+    EXPECT_EQ(outcome.ending, ChildEnding::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+    const std::vector<std::string> report = reportItems(readWholeFile(options.outputFile));
+    ASSERT_EQ(report.size(), 1u) << "the grandchild was started";
+    EXPECT_TRUE(endsSoon(static_cast<DWORD>(std::stoul(report[0]))))
+        << "the grandchild died with the program";
+}
+
 TEST(WindowsFindExecutableProgram, LooksUpNamesOnThePathWithItsExtensionsAndTakesPaths) {
     WindowsScratchFolder scratch;
     const fs::path folder = scratch.path() / L"Программы";

@@ -97,18 +97,29 @@ TEST_F(DialogsTest, BrowseButtonHyperlinkAndPictureRunTheirActions) {
     DEFINEBROWSEBOX("WinTest", "txtFP", Placement{10, 10, 300, 25},
                     {.onBrowse = [&] { seen.push_back("browse " + ACTIONCONTROLNAME()); }});
     DEFINEHYPERLINK("WinTest", "hlWWW", Placement{10, 50, 0, 0},
-                    {.text = "zolvaro.example", .address = "https://zolvaro.example/"});
+                    {.text = "zolvaro.example",
+                     .address = "https://zolvaro.example/",
+                     .onNotOpened = [&](const std::string& address) {
+                         seen.push_back("not opened " + address);
+                     }});
     DEFINEIMAGE("WinTest", "ImageTimer", Placement{10, 80, 16, 16},
                 {.picture = "C1", .onClick = [&] { seen.push_back("picture"); }});
     DEFINEIMAGE("WinTest", "ImgBG0", Placement{30, 80, 16, 16}, {.picture = "f1"});
     showMainWindow();
-    testing::answerAddressOpening([&](const std::string& address) { seen.push_back(address); });
+    bool browserStarts = true;
+    testing::answerAddressOpening([&](const std::string& address) {
+        seen.push_back(address);
+        return browserStarts;
+    });
     testing::clickAt("WinTest", "txtFP", 290, 12); // the small button at the right end
     testing::click("WinTest", "hlWWW");
     testing::click("WinTest", "ImageTimer");
     testing::click("WinTest", "ImgBG0"); // takes no clicks
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"browse txtFP", "https://zolvaro.example/", "picture"}));
+    browserStarts = false;
+    testing::click("WinTest", "hlWWW");
+    EXPECT_EQ(seen, (std::vector<std::string>{"browse txtFP", "https://zolvaro.example/", "picture",
+                                              "https://zolvaro.example/",
+                                              "not opened https://zolvaro.example/"}));
 }
 
 // A local file reaches the browser as a file URL whatever it is called ("#"

@@ -1,6 +1,7 @@
-// Hot keys on Windows: a hot key is registered with the system, so another
-// program cannot take its key, and a key press that the system turns into
-// WM_HOTKEY runs its action; a released window gives its key back.
+// Hot keys on Windows: a hot key is registered with the system while no
+// window of ours is in front, so another program cannot take its key, and a
+// key press that the system turns into WM_HOTKEY (or that reaches our window
+// in front) runs its action; a released window gives its key back.
 #include "fixture.h"
 
 #include <QApplication>
@@ -44,15 +45,20 @@ TEST_F(WindowsHotKeys, TheKeyIsTakenFromTheSystemAndItsPressRunsTheAction) {
     int runs = 0;
     ASSERT_TRUE(systemWouldGiveAway());
     DEFINEHOTKEY("WinTest", ControlModifier | AltModifier, Key::F9, [&runs] { ++runs; });
+    EXPECT_FALSE(systemWouldGiveAway()) << "registered while no window of ours is in front";
     showMainWindow();
-    EXPECT_FALSE(systemWouldGiveAway()) << "registered for the program";
+    QApplication::processEvents(QEventLoop::AllEvents, 200);
+    const HWND front = ::GetForegroundWindow();
+    const bool oursInFront = front != nullptr && ::GetPropW(front, L"Zolvaro.Window") != nullptr;
+    EXPECT_EQ(systemWouldGiveAway(), oursInFront)
+        << "given back while a window of ours is in front, where the key reaches it";
 
     typeControlAltF9();
     QElapsedTimer waited;
     waited.start();
     while (runs == 0 && waited.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(runs, 1) << "WM_HOTKEY ran the action once";
+    EXPECT_EQ(runs, 1) << "WM_HOTKEY or the window's shortcut ran the action once";
 
     testing::releaseAllWindows();
     EXPECT_TRUE(systemWouldGiveAway()) << "given back with the window";

@@ -139,10 +139,13 @@ TEST(LibreOfficeAdapter, TheCopyKeepsOnlyAPlainExtension) {
     }
 }
 
+enum class Cancellation { Never, AtOnce };
+
 struct FailureCase {
     const char* behaviour;
     OfficeConversionStatus status;
-    std::string message;
+    std::string message; // none: nothing to tell
+    Cancellation cancellation = Cancellation::Never;
 };
 
 TEST(LibreOfficeAdapter, OnlyTheHtmlFileTellsSuccessAndAFailureLeavesTheOutputAsItWas) {
@@ -153,6 +156,8 @@ TEST(LibreOfficeAdapter, OnlyTheHtmlFileTellsSuccessAndAFailureLeavesTheOutputAs
         {"echo html > \"$6/tw.html\"; echo png > \"$6/part.png\"; exec sleep 30",
          OfficeConversionStatus::TimedOut, "OpenOffice.org не закончил обработку за 1 с"_cp1251},
         {"echo html > \"$6/tw.html\"; kill -KILL $$", OfficeConversionStatus::Converted, ""},
+        {"echo html > \"$6/tw.html\"; echo png > \"$6/part.png\"; exec sleep 30",
+         OfficeConversionStatus::Cancelled, "", Cancellation::AtOnce},
     };
     for (const auto& failure : cases) {
         ScratchDirectory scratch;
@@ -166,6 +171,10 @@ TEST(LibreOfficeAdapter, OnlyTheHtmlFileTellsSuccessAndAFailureLeavesTheOutputAs
         LibreOfficeSettings settings;
         settings.program = suite.program();
         settings.timeout = 300ms;
+        if (failure.cancellation == Cancellation::AtOnce) {
+            settings.timeout = 60s;
+            settings.cancelRequested = [] { return true; };
+        }
         const auto result = convertWithLibreOffice(fromFileSystemPath(document),
                                                    fromFileSystemPath(output), settings);
         EXPECT_EQ(result.status, failure.status) << failure.behaviour;
@@ -176,7 +185,9 @@ TEST(LibreOfficeAdapter, OnlyTheHtmlFileTellsSuccessAndAFailureLeavesTheOutputAs
             continue;
         }
         EXPECT_EQ(officeConversionMessage(result),
-                  failure.message + "\r\n" + fromFileSystemPath(document));
+                  failure.message.empty()
+                      ? std::string()
+                      : failure.message + "\r\n" + fromFileSystemPath(document));
         EXPECT_EQ(result.htmlPath, "");
         EXPECT_EQ(namesIn(output), std::set<std::string>{"stray.png"})
             << failure.behaviour << ": the suite's files are gone, the others stay";

@@ -1,11 +1,15 @@
 // The single-instance lock and the private scratch directory.
 #include "markup/file_system_path.h"
 #include "platform/process_environment.h"
+#include "scratch_directory.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zolvaro {
 namespace {
@@ -57,6 +61,87 @@ TEST(PrivateTemporaryDirectory, IsNewClosedToOthersAndRemovedWithoutFollowingLin
     EXPECT_FALSE(std::filesystem::exists(directory));
     EXPECT_TRUE(std::filesystem::exists(outside));
     EXPECT_TRUE(removePrivateTemporaryDirectory(second));
+}
+
+// A real process that makes a scratch directory with a page in it, reports
+// the directory's path through a pipe and then waits to be killed.
+class ScratchHolder {
+public:
+    ScratchHolder() {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        process_ = ::fork();
+        if (process_ == 0) {
+            ::close(ends[0]);
+            const std::string made = createPrivateTemporaryDirectory();
+            std::ofstream(toFileSystemPath(made) / "page.htm") << "page";
+            const std::string line = made + "\n";
+            if (::write(ends[1], line.data(), line.size()) < 0)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ends[1]);
+        char buffer[512];
+        std::string line;
+        ssize_t count = 0;
+        while (line.find('\n') == std::string::npos &&
+               (count = ::read(ends[0], buffer, sizeof buffer)) > 0)
+            line.append(buffer, static_cast<std::size_t>(count));
+        ::close(ends[0]);
+        directory_ = toFileSystemPath(line.substr(0, line.find('\n')));
+    }
+    ScratchHolder(const ScratchHolder&) = delete;
+    ScratchHolder& operator=(const ScratchHolder&) = delete;
+    ~ScratchHolder() { killNow(); }
+
+    // Ends the process as a crash would: nothing of ours runs.
+    void killNow() {
+        if (process_ <= 0)
+            return;
+        ::kill(process_, SIGKILL);
+        ::waitpid(process_, nullptr, 0);
+        process_ = 0;
+    }
+    const std::filesystem::path& directory() const { return directory_; }
+
+private:
+    pid_t process_ = 0;
+    std::filesystem::path directory_;
+};
+
+TEST(PrivateTemporaryDirectory, OnlyAbandonedDirectoriesOfOursAreReclaimed) {
+    const testing::ScratchDirectory scratch;
+    namespace fs = std::filesystem;
+    ScratchHolder live;
+    ScratchHolder killed;
+    ASSERT_TRUE(fs::exists(killed.directory() / privateDirectoryLockName));
+    killed.killNow();
+    const std::string own = createPrivateTemporaryDirectory();
+    ASSERT_FALSE(own.empty());
+
+    // Look-alikes that must stay: a directory being made (no lock file yet),
+    // one of another name with a free lock file, and a link to a directory
+    // with a free lock file.
+    const fs::path base = scratch.temporary();
+    fs::create_directory(base / "zolvaro-Making");
+    const fs::path other = base / "zolvaro-notours";
+    fs::create_directory(other);
+    std::ofstream(other / privateDirectoryLockName) << "";
+    fs::create_directory_symlink(other, base / "zolvaro-Linked");
+
+    EXPECT_EQ(removeAbandonedPrivateTemporaryDirectories(), 1);
+    EXPECT_FALSE(fs::exists(killed.directory())) << "the killed process's pages are reclaimed";
+    EXPECT_TRUE(fs::exists(live.directory() / "page.htm")) << "a live process keeps its pages";
+    EXPECT_TRUE(fs::exists(toFileSystemPath(own))) << "our own directory is locked by us";
+    EXPECT_TRUE(fs::exists(base / "zolvaro-Making"));
+    EXPECT_TRUE(fs::exists(other / privateDirectoryLockName));
+    EXPECT_TRUE(fs::is_symlink(base / "zolvaro-Linked"));
+
+    live.killNow();
+    EXPECT_TRUE(removePrivateTemporaryDirectory(own));
+    EXPECT_EQ(removeAbandonedPrivateTemporaryDirectories(), 1);
+    EXPECT_FALSE(fs::exists(live.directory()));
 }
 
 } // namespace

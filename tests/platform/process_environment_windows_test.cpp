@@ -10,6 +10,7 @@
 #include "storage/file.h"
 
 #include <aclapi.h>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace zolvaro {
@@ -99,6 +100,34 @@ TEST(WindowsPrivateTemporaryDirectory, IsNewInACyrillicTemporaryPathAndRemovedWi
     EXPECT_TRUE(removePrivateTemporaryDirectory(first));
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_TRUE(removePrivateTemporaryDirectory(second));
+}
+
+// A folder whose lock file nobody holds open is reclaimed; one held (ours:
+// sharing is checked per handle, so this process's own handle counts as a
+// live holder) and look-alikes stay.
+TEST(WindowsPrivateTemporaryDirectory, OnlyFoldersWithAFreeLockAreReclaimed) {
+    WindowsScratchFolder scratch(L"zolvaro-test-Брошенные папки");
+    const ScopedEnvironmentVariable temporary(L"TMP", scratch.path().wstring());
+    const std::string held = createPrivateTemporaryDirectory();
+    ASSERT_FALSE(held.empty());
+    EXPECT_FALSE(::DeleteFileW((toFileSystemPath(held) / privateDirectoryLockName).c_str()))
+        << "a held lock file cannot be deleted";
+    const fs::path base = toFileSystemPath(held).parent_path().parent_path();
+    const fs::path abandoned = base / L"zolvaro-0123456789abcdef";
+    const fs::path unlocked = base / L"zolvaro-fedcba9876543210";
+    const fs::path otherName = base / L"zolvaro-notours";
+    for (const fs::path& folder : {abandoned, otherName}) {
+        fs::create_directory(folder);
+        std::ofstream(folder / privateDirectoryLockName) << "";
+        std::ofstream(folder / "page.htm") << "page";
+    }
+    fs::create_directory(unlocked); // being made: no lock file yet
+    EXPECT_EQ(removeAbandonedPrivateTemporaryDirectories(), 1);
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(toFileSystemPath(held) / privateDirectoryLockName));
+    EXPECT_TRUE(fs::exists(unlocked));
+    EXPECT_TRUE(fs::exists(otherName / "page.htm"));
+    EXPECT_TRUE(removePrivateTemporaryDirectory(held));
 }
 
 TEST(WindowsPrivateTemporaryDirectory, GrantsTheUserAloneAsItsDaclSays) {

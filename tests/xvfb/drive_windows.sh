@@ -2,13 +2,29 @@
 # Drives the real windows under Xvfb the way a teacher and a student would,
 # with real X events from xdotool: the teacher starts the creator, types the
 # example document and template into their boxes, changes options (an order
-# option, the window-size spinner, a toggle), presses "Создать" and
-# confirms; the student starts the executable found in READYTEST, types a name,
-# presses Start, answers two questions by clicking, presses Stop, confirms and
-# closes the result window. The protocol in STD/ and the journal are checked.
+# option, the window-size spinner, a toggle), presses "Создать",
+# presses it again while LibreOffice converts (which starts no second build)
+# and confirms; the student starts the executable found in READYTEST, types a
+# name, presses Start, answers two questions by clicking, presses Stop,
+# confirms and closes the result window. The protocol in STD/ and the journal are checked.
+#
+# Two more modes drive the runner alone, with a test packed by BUILDER from a
+# copy of the example whose session asks all twelve questions in order and
+# whose third question (a number) has the key 12.5:
+#   two-runners: two runners of two executables are open, one over the other;
+#     Alt+X in the front one closes it and leaves the one behind running (the
+#     one behind holds the system-wide grab of the key), then Alt+X with the
+#     focus on the root window closes that one through the grab.
+#   signals: a pupil types "12,5" into the number box of question 3, which is
+#     taken as a right answer; SIGTERM during the session writes its protocol
+#     and journal record and leaves no scratch folder in $TMPDIR; a runner
+#     killed with SIGKILL leaves its folder, which the next start removes;
+#     SIGTERM while the question "Вы закончили работу ?" is open ends that
+#     session once; SIGHUP and SIGINT between sessions end the runner cleanly.
 #
 # Usage: drive_windows.sh teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR
 #        drive_windows.sh student BUILDER MASTER SOURCE_DIR SCRATCH_DIR [LAUNCHER...]
+#        drive_windows.sh two-runners|signals BUILDER MASTER SOURCE_DIR SCRATCH_DIR
 # (ZOLVARO_XVFB_ON_FAILURE, when set, is a command run on a failure while the
 # display is still up, for instance one that saves a picture of the screen.)
 # PROGRAM is the built Zolvaro.exe; it is copied into SCRATCH_DIR (emptied
@@ -16,8 +32,8 @@
 # mode skips the teacher: BUILDER (zolvaro-build) packs the example into a copy
 # of MASTER, which may be a Zolvaro.exe for another system, and the test
 # executable is started through LAUNCHER (wine, say, or a command that hides
-# the installed Qt). Exits 77 (a skip for CTest) when Xvfb or xdotool is
-# missing. Every wait polls with a bound; everything started here is stopped
+# the installed Qt). Exits 77 (a skip for CTest) when Xvfb or xdotool (for
+# two-runners also xwininfo) is missing. Every wait polls with a bound; everything started here is stopped
 # at the end by its process id.
 set -euo pipefail
 
@@ -30,7 +46,7 @@ teacher-and-student)
     source_dir=$2
     scratch=$3
     ;;
-student)
+student | two-runners | signals)
     builder=$1
     master=$2
     source_dir=$3
@@ -44,7 +60,9 @@ student)
     ;;
 esac
 
-for tool in Xvfb xdotool; do
+tools=(Xvfb xdotool)
+[ "$mode" != two-runners ] || tools+=(xwininfo)
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "drive_windows: $tool is not installed; skipping"
         exit 77
@@ -91,10 +109,19 @@ if [ "$mode" = teacher-and-student ]; then
 else
     mkdir -p "$scratch/READYTEST"
     # The options the teacher sets below: shuffled by the test, the grid open
-    # while a question is, the runner at 800 x 600.
-    "$builder" --office 2 --mix 2 --next 0 --screen 2 --master "$master" \
+    # while a question is, the runner at 800 x 600. The runner alone takes
+    # every question in order, the third with a key of two integer digits.
+    document=$source_dir/examples/physics.doc
+    mix=2
+    if [ "$mode" != student ]; then
+        document=$scratch/physics.fodt
+        mix=1
+        sed -e 's/:12:20:10\[HEADER\]/:12:20:12[HEADER]/' -e 's/\[ANSW\]N1\.5\[ANSW\]/[ANSW]N12.5[ANSW]/' \
+            "$source_dir/examples/physics.fodt" >"$document"
+    fi
+    "$builder" --office 2 --mix $mix --next 0 --screen 2 --master "$master" \
         --template "$source_dir/examples/protocol.rtf" \
-        "$source_dir/examples/physics.doc" "$scratch/READYTEST/" >"$scratch/build.log" 2>&1 ||
+        "$document" "$scratch/READYTEST/" >"$scratch/build.log" 2>&1 ||
         { cat "$scratch/build.log" >&2; echo "drive_windows: FAILED: the build" >&2; exit 1; }
 fi
 
@@ -198,7 +225,13 @@ type_into_box() {
 
 # --- The teacher: the creator window ("WinGen", 800 x 520).
 teacher() {
-(cd "$scratch" && exec ./Zolvaro.exe >creator.log 2>&1) &
+# LibreOffice converts the example in well under a second here; started
+# through a wrapper that first waits two seconds, it is still converting when
+# the second press on "Создать" comes.
+soffice=$(command -v soffice) || fail "soffice is not installed"
+printf '#!/bin/sh\nsleep 2\nexec %q "$@"\n' "$soffice" >"$scratch/slow-soffice"
+chmod +x "$scratch/slow-soffice"
+(cd "$scratch" && ZOLVARO_SOFFICE="$scratch/slow-soffice" exec ./Zolvaro.exe >creator.log 2>&1) &
 creator=$!
 pids+=($creator)
 wait_until 20 find_main_window '^Zolvaro-QX$'
@@ -210,19 +243,166 @@ type_into_box 300 132 "$source_dir/examples/protocol.rtf" # txtFP1
 click_at 58 253  # ImMix_2: "По тесту" (shuffled)
 click_at 58 413  # ImageNext: the grid stays open while a question is open
 click_at 740 396 # spnScr up: "Минимальный размер", the runner at 800 x 600
-# "Обработка с помощью" is OpenOffice.org already: a first start here finds no MS Office.
+# "spnOle" stays: a first start without Microsoft Word chose OpenOffice.org.
 click_at 687 100 # ButCreate
+# A second press while LibreOffice converts (the window handles its events
+# meanwhile) is refused: no second build, no second report. It comes after
+# the double-click interval and at another point of the button, so that it is
+# a press of its own (one on the very same pixel never reached the button,
+# even before the window refused input).
+sleep 0.8
+find_dialog && fail "a dialog came up before the conversion could have ended"
+click_at 660 95 # ButCreate again
 press_dialog_button first # "Продолжить"
 # The build converts the document with LibreOffice; its report has one button.
 wait_until 180 test -x "$scratch/READYTEST/physics.exe"
 press_dialog_button only
+for _ in $(seq 20); do
+    find_dialog && fail "a second build spoke up after the first: $(xdotool getwindowname "$dialog")"
+    sleep 0.1
+done
+built=$(cd "$scratch/READYTEST" && ls -- *.exe)
+[ "$built" = physics.exe ] || fail "READYTEST holds other executables than physics.exe: $built"
 # Mix, Ind, Next, Timer, Rep, Auto, Hint, Stat, Log, Clr, Scr, Ole, then the paths.
 head -c 25 "$scratch/zolvaro.cfg" | grep -qxF '2,1,0,1,1,1,1,1,1, 1,2,2,' ||
     fail "zolvaro.cfg does not hold the changed options: $(head -c 80 "$scratch/zolvaro.cfg")"
 click_at 782 14 # the window's close button
 expect_clean_exit $creator "the creator"
 }
-[ "$mode" = student ] || teacher
+[ "$mode" != teacher-and-student ] || teacher
+
+# --- The runner alone.
+test_folder=$scratch/READYTEST
+# The scratch folders the runners make, in a temporary directory of the test's.
+export TMPDIR=$scratch/tmp
+mkdir -p "$TMPDIR"
+scratch_folders() {
+    find "$TMPDIR" -mindepth 1 -maxdepth 1 -name 'zolvaro-*'
+}
+expect_folders() {
+    local count
+    count=$(scratch_folders | wc -l)
+    ((count == $1)) || fail "$2: $count scratch folders in $TMPDIR, not $1: $(scratch_folders)"
+}
+
+# start_runner FOLDER NAME: starts FOLDER/NAME.exe; its process in `runner`,
+# its window in `main_window`.
+start_runner() {
+    (cd "$1" && exec "./$2.exe" >>"$scratch/runner-$2.log" 2>&1) &
+    runner=$!
+    pids+=($runner)
+    wait_until 20 find_main_window "^Zolvaro-QX \\($2\\)\$"
+}
+
+# forget_process PID: a process killed here and waited for.
+forget_process() {
+    wait "$1" 2>/dev/null || true
+    local remaining=() pid
+    for pid in "${pids[@]}"; do
+        [ "$pid" = "$1" ] || remaining+=("$pid")
+    done
+    pids=("${remaining[@]}")
+}
+
+two_runners() {
+    mkdir -p "$scratch/SECOND"
+    cp "$test_folder/physics.exe" "$scratch/SECOND/second.exe"
+    start_runner "$test_folder" physics
+    local behind=$runner behind_window=$main_window
+    start_runner "$scratch/SECOND" second
+    local front=$runner front_window=$main_window
+    xdotool windowraise "$front_window" windowfocus --sync "$front_window"
+    xdotool key alt+x
+    wait_until 20 bash -c "! kill -0 $front 2>/dev/null || ! kill -0 $behind 2>/dev/null"
+    kill -0 $behind 2>/dev/null || fail "Alt+X in the front runner closed the one behind"
+    expect_clean_exit $front "the front runner"
+    sleep 0.5
+    kill -0 $behind 2>/dev/null || fail "the runner behind ended as well"
+    # With the focus on no window of ours (the root window) the key is the
+    # system-wide one: the grab's holder, the runner behind, takes it.
+    local root
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    xdotool windowfocus --sync "${root:-$behind_window}"
+    xdotool key alt+x
+    expect_clean_exit $behind "the runner behind"
+    expect_folders 0 "after both runners closed"
+    echo "drive_windows: passed (each Alt+X closed the runner in front)"
+}
+
+# answer_question_three NAME: starts a session for NAME and answers question
+# 3, a number with the key 12.5, with "12,5".
+answer_question_three() {
+    type_into_box 370 52 "$1"    # txtFio
+    click_at 752 50              # Start
+    double_click_at 743 129      # row 3: question 3
+    sleep 0.5
+    type_into_box 590 522 "12,5" # txtDV, the number box (mask 99.9)
+    click_at 590 561             # OtR ("Ok")
+    sleep 1
+    ! find_dialog || fail "the answer 12,5 was refused"
+}
+
+signals() {
+    start_runner "$test_folder" physics
+    expect_folders 1 "a runner is running"
+    name="Petrov Oleg"
+    answer_question_three "$name"
+    kill -TERM $runner
+    expect_clean_exit $runner "the runner ended by SIGTERM during a session"
+    local protocol="$test_folder/STD/${name}_1.rtf"
+    test -s "$protocol" || fail "SIGTERM lost the session's protocol"
+    grep -q "$name" "$protocol" || fail "the protocol does not name the student"
+    local journal_text
+    journal_text=$(iconv -f WINDOWS-1251 -t UTF-8 "$test_folder/physics.log")
+    grep -q "$name" <<<"$journal_text" || fail "SIGTERM lost the journal record"
+    # One right answer, "12,5" for the key 12.5, and the other eleven left.
+    grep -qF "Верно - 1   Неверно - 0   Осталось - 11" <<<"$journal_text" ||
+        fail "the journal does not count 12,5 as the one right answer: $journal_text"
+    expect_folders 0 "after SIGTERM"
+
+    start_runner "$test_folder" physics
+    local stale
+    stale=$(scratch_folders)
+    kill -KILL $runner
+    forget_process $runner
+    expect_folders 1 "after SIGKILL"
+    start_runner "$test_folder" physics
+    [ ! -e "$stale" ] || fail "the start left the killed runner's folder $stale"
+    expect_folders 1 "the start after SIGKILL"
+
+    # SIGTERM while "Вы закончили работу ?" is open over a session with one
+    # answer (a session without any writes nothing): it ends as on "Да", once.
+    name="Sidorov Ivan"
+    answer_question_three "$name"
+    click_at 752 50 # Stop
+    wait_until 20 find_dialog
+    kill -TERM $runner
+    expect_clean_exit $runner "the runner ended by SIGTERM over the question"
+    test -s "$test_folder/STD/${name}_1.rtf" || fail "SIGTERM over the question lost the protocol"
+    journal_text=$(iconv -f WINDOWS-1251 -t UTF-8 "$test_folder/physics.log")
+    (($(grep -c "$name" <<<"$journal_text") == 1)) || fail "not one journal record: $journal_text"
+    expect_folders 0 "after SIGTERM over the question"
+
+    local signal
+    for signal in HUP INT; do
+        start_runner "$test_folder" physics
+        kill -$signal $runner
+        expect_clean_exit $runner "the runner ended by SIG$signal"
+        expect_folders 0 "after SIG$signal"
+    done
+    echo "drive_windows: passed (SIGTERM, SIGKILL, SIGHUP, SIGINT; the decimal comma)"
+}
+
+case $mode in
+two-runners)
+    two_runners
+    exit 0
+    ;;
+signals)
+    signals
+    exit 0
+    ;;
+esac
 
 # --- The student: the test executable beside its STD/ folder and journal.
 test_folder=$scratch/READYTEST
