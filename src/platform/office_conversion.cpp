@@ -26,25 +26,28 @@ const char* const htmlName = "tw.html";
 
 // A directory of this conversion's own (see createPrivateTemporaryDirectory)
 // in the user's temporary directory, removed with everything in it when the
-// object dies. Empty when none could be made.
+// object dies, after its lock is let go (on Windows the held lock file could
+// not be deleted). Empty when none could be made.
 class PrivateWorkDirectory {
 public:
-    PrivateWorkDirectory() {
-        const std::string made = createPrivateTemporaryDirectory();
-        if (!made.empty())
-            path_ = toFileSystemPath(made);
+    PrivateWorkDirectory() : text_(createPrivateTemporaryDirectory()) {
+        if (!text_.empty())
+            path_ = toFileSystemPath(text_);
     }
     PrivateWorkDirectory(const PrivateWorkDirectory&) = delete;
     PrivateWorkDirectory& operator=(const PrivateWorkDirectory&) = delete;
     ~PrivateWorkDirectory() {
+        if (path_.empty())
+            return;
+        detail::letGoOfDirectoryLock(text_);
         std::error_code error;
-        if (!path_.empty())
-            fs::remove_all(path_, error);
+        fs::remove_all(path_, error);
     }
 
     const fs::path& path() const { return path_; }
 
 private:
+    std::string text_; // as createPrivateTemporaryDirectory gave it
     fs::path path_;
 };
 
