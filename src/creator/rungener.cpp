@@ -26,13 +26,13 @@ bool abandoned() {
     return creatorState().activity == BuildActivity::Abandoned;
 }
 
-// A new, empty folder "buildN/" inside `PATHTMP` (which ends with the
-// separator), so that no build ever finds another's files; `PATHTMP` itself
-// when none can be made there.
+// A new, empty folder "buildN" inside `PATHTMP` (which ends with the
+// system's separator), ending with that separator too, so that no build ever
+// finds another's files; `PATHTMP` itself when none can be made there.
 std::string buildFolderIn(const std::string& PATHTMP) {
     static int made = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string folder = PATHTMP + "build" + std::to_string(++made) + "/";
+        const std::string folder = PATHTMP + "build" + std::to_string(++made) + pathSeparator;
         std::error_code error;
         if (fs::create_directory(toFileSystemPath(folder), error))
             return folder;

@@ -492,8 +492,8 @@ TEST_F(CreatorWindowTest, HelpAndLinkSayWhenTheBrowserCannotBeStarted) {
     });
     ASSERT_TRUE(testing::click(window, "ButShow"));
     ASSERT_TRUE(testing::click(window, "hlWWW"));
-    const std::string said = "WinMsg:Не могу открыть справку в браузере\r\n"_cp1251 +
-                             scratch.file("help/index.html");
+    const std::string said =
+        "WinMsg:Не могу открыть справку в браузере\r\n"_cp1251 + scratch.file("help/index.html");
     EXPECT_EQ(dialogs, (std::vector<std::string>{said, said}));
     EXPECT_TRUE(boxes.empty());
 }
@@ -530,7 +530,9 @@ TEST_F(CreatorWindowTest, AHelpFileThatCannotBeOpenedIsReportedAndHelpDoesNothin
     // The link still leads where an installation puts the manual.
     ASSERT_TRUE(testing::click(window, "hlWWW"));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].ends_with("/share/zolvaro/help/index.html")) << opened[0];
+    const std::string installed =
+        fromFileSystemPath(fs::path("/share/zolvaro/help/index.html").make_preferred());
+    EXPECT_TRUE(opened[0].ends_with(installed)) << opened[0];
     // The window opened all the same.
     EXPECT_TRUE(ISCONTROLDEFINED(window, "ButCreate"));
 }

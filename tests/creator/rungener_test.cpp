@@ -142,9 +142,9 @@ TEST_F(RungenerTest, EachBuildWorksInAFolderOfItsOwnThatIsGoneAfterwards) {
     ASSERT_EQ(workFolders.size(), 2u);
     EXPECT_NE(workFolders[0], workFolders[1]);
     for (std::size_t build = 0; build < 2; ++build) {
-        EXPECT_TRUE(workFolders[build].starts_with(scratch.prefix() + "exts/"))
-            << workFolders[build];
-        EXPECT_NE(workFolders[build], scratch.prefix() + "exts/");
+        EXPECT_TRUE(workFolders[build].starts_with(scratch.folder("exts"))) << workFolders[build];
+        EXPECT_NE(workFolders[build], scratch.folder("exts"));
+        EXPECT_EQ(workFolders[build].back(), pathSeparator) << workFolders[build];
         EXPECT_TRUE(workFolderExisted[build]);
     }
     EXPECT_TRUE(fs::is_empty(scratch.path() / "exts"));

@@ -139,8 +139,12 @@ TEST_F(HtmlViewTest, TextScaleMultipliesTheHeadsAndThePagesOwnSizes) {
     const QTextBlock first = document->firstBlock();
     ASSERT_EQ(first.text(), "plain");
     EXPECT_EQ(first.begin().fragment().charFormat().fontPointSize(), 18);
-    EXPECT_EQ(QFontInfo(first.begin().fragment().charFormat().font()).family(), "Liberation Serif")
-        << "text outside any office paragraph gets the head's face";
+    // Text outside any office paragraph gets the head's face: the family it
+    // asks for, and whatever face the system gives that family (Liberation
+    // Serif where fontconfig stands it in, the default face in a bare Wine).
+    const QFont plain = first.begin().fragment().charFormat().font();
+    EXPECT_EQ(plain.family(), "Times New Roman");
+    EXPECT_EQ(QFontInfo(plain).family(), QFontInfo(QFont("Times New Roman")).family());
     auto fragment = first.next().begin();
     ASSERT_EQ(fragment.fragment().text(), "large");
     EXPECT_EQ(fragment.fragment().charFormat().fontPointSize(), 30);

@@ -234,7 +234,7 @@ TEST_F(SessionResultsTest, WhichOutputsASessionGets) {
 // either; the user is told before the result window.
 TEST_F(SessionResultsTest, ResultsThatCannotBeWrittenBesideTheTestAreKeptOrReported) {
     const fs::path home = scratch.path() / "home";
-    const fs::path fallback = home / "Zolvaro" / "STD" / "Физика";
+    const fs::path fallback = home / "Zolvaro" / "STD" / u8"Физика";
     const struct {
         const char* name;
         bool homeWritable;
@@ -283,8 +283,8 @@ TEST_F(SessionResultsTest, ResultsThatCannotBeWrittenBesideTheTestAreKeptOrRepor
         EXPECT_EQ(contentOf(scratch.path() / "STD"), "a file in the folder's place");
         EXPECT_TRUE(fs::is_empty(journalFile()));
         if (test.homeWritable) {
-            EXPECT_EQ(contentOf(fallback / "Петров П.П._1.rtf"), "{\\rtf1  Петров П.П.}"_cp1251);
-            EXPECT_EQ(contentOf(fallback / "Физика.log").find("Журнал тестирования"_cp1251), 0u);
+            EXPECT_EQ(contentOf(fallback / u8"Петров П.П._1.rtf"), "{\\rtf1  Петров П.П.}"_cp1251);
+            EXPECT_EQ(contentOf(fallback / u8"Физика.log").find("Журнал тестирования"_cp1251), 0u);
         }
     }
     if (previousHome != nullptr)

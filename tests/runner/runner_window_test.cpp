@@ -148,8 +148,9 @@ TEST_F(RunnerWindow, PageTextIsTwelvePointTimesScaledWithTheFullScreen) {
                                               << ", question row " << row);
             ASSERT_TRUE(
                 openRunner(SettingsFields{}, tagged, screen.screenWidth, screen.screenHeight));
-            // KH: the screen's height over the design height 600.
-            QFont times("Liberation Serif");
+            // KH: the screen's height over the design height 600. The face is
+            // the one the system gives the page's Times New Roman.
+            QFont times("Times New Roman");
             times.setPointSizeF(12 * screen.screenHeight / 600.0);
             const double capHeight = QFontMetricsF(times).capHeight();
             startSession();

@@ -383,7 +383,7 @@ TEST_F(SessionEndTest, ATimeLimitBeyondAnIntIsNeverCutToItsLowerBits) {
     ASSERT_EQ(resultWindows, 1);
     const std::vector<fs::path> files = protocolFiles();
     ASSERT_EQ(files.size(), 1u);
-    const std::string protocol = readWholeFile(files[0].string());
+    const std::string protocol = readWholeFile(files[0]);
     EXPECT_NE(protocol.find(":   2 "), std::string::npos) << "the number of questions";
     EXPECT_NE(protocol.find(": *** "), std::string::npos) << "the limit, too wide for its place";
     EXPECT_EQ(protocol.find(":   1 "), std::string::npos);
