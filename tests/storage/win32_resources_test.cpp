@@ -117,6 +117,32 @@ TEST(Win32Resources, OurChecksumIsTheLinkersChecksum) {
     }
 }
 
+// The file offset of the COFF symbol table the file header names.
+std::size_t symbolTableOf(const std::string& image) {
+    const std::size_t fileHeader =
+        (static_cast<unsigned char>(image[0x3C]) | static_cast<unsigned char>(image[0x3D]) << 8) +
+        4;
+    std::size_t offset = 0;
+    for (int i = 3; i >= 0; --i)
+        offset = offset << 8 | static_cast<unsigned char>(image[fileHeader + 8 + i]);
+    return offset;
+}
+
+TEST(Win32Resources, KeepsTheSymbolTableOfAnUnstrippedProgram) {
+    REQUIRE_TOOLS();
+    ScratchDirectory scratch;
+    const std::string executable = scratch.file("Physics.exe");
+    fs::copy_file(tool(toolForms[0]), executable);
+    const std::string original = readWholeFile(executable);
+    ASSERT_NE(symbolTableOf(original), 0u);
+    ASSERT_EQ(STRINGTORES(executable, "TEST", "TDATA", testing::randomBytes(70000, 64)), 0);
+    ASSERT_EQ(STRINGTORES(executable, "PROT", "TDATA", binaryData), 0);
+    const std::string image = readWholeFile(executable);
+    // The symbols and their string table, moved behind the new section.
+    EXPECT_GT(symbolTableOf(image), symbolTableOf(original));
+    EXPECT_TRUE(image.substr(symbolTableOf(image)) == original.substr(symbolTableOf(original)));
+}
+
 TEST(Win32Resources, FindResourceAReadsWhatWeWriteAndTheProgramStillRuns) {
     REQUIRE_WINE();
     const std::string test = testing::wordSalad(40000, 61) + binaryData;
