@@ -4,6 +4,7 @@
 #include "markup/file_system_path.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -185,6 +186,15 @@ bool removeFile(const std::string& path) {
 void removeFileQuietly(const std::string& path) {
     if (!path.empty())
         ::unlink(toFileSystemPath(path).c_str());
+}
+
+std::optional<std::string> resolvedFilePath(const std::string& path) {
+    if (path.empty())
+        return std::nullopt;
+    char resolved[PATH_MAX];
+    if (::realpath(toFileSystemPath(path).c_str(), resolved) == nullptr)
+        return std::nullopt;
+    return fromFileSystemPath(resolved);
 }
 
 std::string runningModulePath() {

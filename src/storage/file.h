@@ -104,6 +104,11 @@ bool removeFile(const std::string& path);
 // must not fail in turn.
 void removeFileQuietly(const std::string& path);
 
+// The file `path` names, with every symbolic link followed, as an absolute
+// path; nothing when it does not exist or cannot be resolved. An update works
+// on it so that the rename replaces the file, not a link to it.
+std::optional<std::string> resolvedFilePath(const std::string& path);
+
 // A path under which the running executable can be opened for reading: here
 // /proc/self/exe. (The storage does not ask the platform layer; the Windows
 // form, the module's own file name, is added by the port.)

@@ -4,14 +4,12 @@
 // resource_index.h.
 #include "storage/resource_store.h"
 
-#include "markup/file_system_path.h"
 #include "storage/file.h"
 #include "storage/portable_executable.h"
 #include "storage/resource_index.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <vector>
 
 namespace zolvaro {
@@ -19,17 +17,6 @@ namespace {
 
 constexpr std::uint16_t neutralLanguage = 0;
 constexpr std::size_t copyBufferSize = 1 << 16;
-
-// The file an update works on: a symbolic link is followed to its target, so
-// that the rename replaces the file, not the link.
-std::optional<std::string> resolvedPath(const std::string& path) {
-    if (path.empty())
-        return std::nullopt;
-    char resolved[PATH_MAX];
-    if (::realpath(toFileSystemPath(path).c_str(), resolved) == nullptr)
-        return std::nullopt;
-    return fromFileSystemPath(resolved);
-}
 
 enum class ExecutableFormat { PortableExecutable, Other, Unreadable };
 
@@ -191,7 +178,7 @@ int updateAppended(File& old, const std::string& path, unsigned mode, std::strin
 int updateResource(const std::string& executablePath, std::string_view resourceName,
                    std::string_view typeName, std::string_view data, int firstStep) {
     const UpdateSteps steps(firstStep);
-    std::optional<std::string> path = resolvedPath(executablePath);
+    std::optional<std::string> path = resolvedFilePath(executablePath);
     if (!path)
         return steps.open;
     // Opening for writing proves that the file may be changed and is not a
