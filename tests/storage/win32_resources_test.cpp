@@ -3,7 +3,8 @@
 // program (with linked resources and debug sections, stripped, and without
 // resources) FindResourceA reads back byte for byte, the resources the
 // program was linked with stay, and the program still runs and reads its
-// own resources; what UpdateResourceA writes, RESTOFILE reads. The tool is
+// own resources; the same holds for small PE32 and PE32+ images of every
+// layout case; what UpdateResourceA writes, RESTOFILE reads. The tool is
 // win32_resources.c; the Wine prefix comes from the wine_prefix fixture
 // (cmake/Wine.cmake). Without mingw-w64 or Wine the tests skip.
 #include "portable_executable_builder.h"
