@@ -30,6 +30,7 @@ constexpr std::uint32_t highBit = 0x80000000u;
 constexpr std::uint32_t initializedReadableData = 0x40000040u;
 constexpr std::uint64_t largest32 = 0xFFFFFFFFu;
 constexpr std::uint64_t resourceDataAlignment = 8;
+constexpr std::string_view resourceSectionName{".rsrc\0\0\0", 8};
 // Offsets inside the optional header, the same for PE32 and PE32+.
 constexpr std::size_t initializedDataField = 8;
 constexpr std::size_t sectionAlignmentField = 32;
@@ -69,6 +70,7 @@ std::uint64_t alignUp(std::uint64_t value, std::uint64_t alignment) {
 }
 
 struct Section {
+    std::string_view name; // the 8 bytes of the header
     std::size_t headerOffset = 0;
     std::uint32_t virtualSize = 0;
     std::uint32_t address = 0;
@@ -114,6 +116,7 @@ std::optional<std::vector<Section>> readSections(std::string_view image, const H
     for (std::size_t i = 0; i < count; ++i) {
         Section section;
         section.headerOffset = headers.sectionTable + i * sectionHeaderSize;
+        section.name = image.substr(section.headerOffset, 8);
         section.virtualSize = numberAt(image, section.headerOffset + 8, 4);
         section.address = numberAt(image, section.headerOffset + 12, 4);
         section.rawSize = numberAt(image, section.headerOffset + 16, 4);
@@ -169,15 +172,28 @@ std::optional<Headers> readHeaders(std::string_view image) {
     return headers;
 }
 
-// The file offset of `size` bytes at the address `address`, when they lie in
-// the file bytes of one section.
-std::optional<std::uint64_t> fileOffsetOf(const Headers& headers, std::uint32_t address,
-                                          std::uint32_t size) {
-    for (const Section& section : headers.sections)
-        if (address >= section.address && address - section.address < section.rawSize &&
-            size <= section.rawSize - (address - section.address))
-            return std::uint64_t{section.rawPointer} + (address - section.address);
+// The file bytes the loader maps at `address` and behind it up to the end of
+// its section (the smaller of its file size and its virtual size), when a
+// section maps it.
+std::optional<std::string_view> mappedBytes(std::string_view image, const Headers& headers,
+                                            std::uint32_t address) {
+    for (const Section& section : headers.sections) {
+        const std::uint64_t mapped = std::min<std::uint64_t>(section.rawSize, section.extent());
+        if (address >= section.address && address - section.address < mapped)
+            return image.substr(section.rawPointer + (address - section.address),
+                                mapped - (address - section.address));
+    }
     return std::nullopt;
+}
+
+// The file offset of `size` bytes at the address `address`, when they lie in
+// the mapped file bytes of one section.
+std::optional<std::uint64_t> fileOffsetOf(std::string_view image, const Headers& headers,
+                                          std::uint32_t address, std::uint32_t size) {
+    std::optional<std::string_view> bytes = mappedBytes(image, headers, address);
+    if (!bytes || bytes->size() < size)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(bytes->data() - image.data());
 }
 
 // Walks the resource tree: three levels of tables, each table at most once,
@@ -239,7 +255,7 @@ private:
         const std::uint32_t address = numberAt(tree_, offset, 4);
         const std::uint32_t size = numberAt(tree_, offset + 4, 4);
         totalSize_ += size;
-        std::optional<std::uint64_t> at = fileOffsetOf(headers_, address, size);
+        std::optional<std::uint64_t> at = fileOffsetOf(image_, headers_, address, size);
         if (totalSize_ > image_.size() || (!at && size != 0))
             return false;
         resources.push_back({type, name, language.number, numberAt(tree_, offset + 8, 4),
@@ -261,15 +277,11 @@ std::optional<std::vector<PortableExecutableResource>> readTree(std::string_view
     const DirectoryRange range = headers.directory(image, resourceDirectory);
     if (range.address == 0)
         return std::vector<PortableExecutableResource>{};
-    std::optional<std::uint64_t> at = fileOffsetOf(headers, range.address, tableHeaderSize);
-    if (!at)
+    // The tree may use the rest of its section's mapped bytes.
+    std::optional<std::string_view> tree = mappedBytes(image, headers, range.address);
+    if (!tree)
         return std::nullopt;
-    // The tree may use the rest of its section's file bytes.
-    std::string_view tree;
-    for (const Section& section : headers.sections)
-        if (*at >= section.rawPointer && *at < section.rawEnd())
-            tree = image.substr(*at, section.rawEnd() - *at);
-    TreeReader reader(image, headers, tree);
+    TreeReader reader(image, headers, *tree);
     if (!reader.readTable(0, 1, {}, {}))
         return std::nullopt;
     return std::move(reader.resources);
@@ -446,9 +458,9 @@ struct Target {
     std::uint64_t address = 0;
 };
 
-// Where the new tree goes: into the last section when it holds the tree from
-// its start and its bytes end the file's sections, else into a new section
-// behind the last one.
+// Where the new tree goes: into the last section when it is a ".rsrc" section
+// that holds the tree from its start and its bytes end the file's sections,
+// else into a new section behind the last one.
 Target targetOf(std::string_view image, const Headers& headers) {
     const std::vector<Section>& sections = headers.sections;
     const DirectoryRange range = headers.directory(image, resourceDirectory);
@@ -458,8 +470,8 @@ Target targetOf(std::string_view image, const Headers& headers) {
             std::all_of(sections.begin(), sections.end(), [&](const Section& section) {
                 return section.rawSize == 0 || section.rawEnd() <= last.rawEnd();
             });
-        if (range.address == last.address && last.rawSize != 0 && endsTheSections &&
-            last.rawPointer >= headers.headersSize)
+        if (last.name == resourceSectionName && range.address == last.address &&
+            last.rawSize != 0 && endsTheSections && last.rawPointer >= headers.headersSize)
             return {Placement::InPlace, sections.size() - 1, last.address};
     }
     std::uint64_t end = headers.headersSize;
@@ -500,6 +512,7 @@ std::optional<std::uint64_t> headerGrowth(std::string_view image, const Headers&
 // behind it by that and the change of the section's size.
 struct FileMove {
     std::uint64_t headersEnd = 0;
+    std::uint64_t replacedStart = 0; // the old tree's section, rebuilt in place
     std::uint64_t tailStart = 0;
     std::uint64_t growth = 0;
     std::int64_t tailShift = 0;
@@ -527,8 +540,10 @@ void movePointers(std::string& bytes, std::string_view image, const Headers& hea
             moveField(bytes, section.headerOffset + field, move);
     moveField(bytes, headers.fileHeader + 8, move);
     const DirectoryRange debug = headers.directory(image, debugDirectory);
-    std::optional<std::uint64_t> at = fileOffsetOf(headers, debug.address, debug.size);
-    if (debug.address == 0 || !at)
+    std::optional<std::uint64_t> at = fileOffsetOf(image, headers, debug.address, debug.size);
+    // A debug directory inside the replaced tree is gone with it.
+    if (debug.address == 0 || !at ||
+        (*at + debug.size > move.replacedStart && *at < move.tailStart))
         return;
     const std::uint64_t movedAt = move(*at);
     for (std::uint64_t entry = 0; entry + debugEntrySize <= debug.size; entry += debugEntrySize)
@@ -542,7 +557,8 @@ void writeSectionHeader(std::string& bytes, const Headers& headers, const Target
     const std::uint64_t at = headers.sectionTable + target.section * sectionHeaderSize;
     if (target.placement == Placement::Appended) {
         std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), sectionHeaderSize, '\0');
-        std::copy_n(".rsrc", 5, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy(resourceSectionName.begin(), resourceSectionName.end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at));
         putNumber(bytes, at + 12, target.address, 4);
         putNumber(bytes, at + 36, initializedReadableData, 4);
         putNumber(bytes, headers.fileHeader + 2, headers.sections.size() + 1, 2);
@@ -598,7 +614,7 @@ std::optional<std::string> rebuiltImage(std::string_view image, const Headers& h
     bytes += section;
     bytes.resize(newTail, '\0');
     bytes.append(image.substr(tailStart));
-    const FileMove move{headers.headersSize, tailStart, growth,
+    const FileMove move{headers.headersSize, keptEnd, tailStart, growth,
                         static_cast<std::int64_t>(newTail) -
                             static_cast<std::int64_t>(tailStart + growth)};
     movePointers(bytes, image, headers, move);

@@ -12,15 +12,18 @@
 // Writing rebuilds the whole tree: every other resource keeps its bytes, its
 // identifiers, its language and its code page. The new resource section is
 // always the image's last section:
-//   - when the section holding the tree is already the last one (by address
-//     and in the file) and begins with the tree, it is rebuilt in place and
-//     may grow or shrink;
+//   - when the section holding the tree is a ".rsrc" section, begins with
+//     the tree and is already the last one (by address and in the file), it
+//     is rebuilt in place and may grow or shrink;
 //   - otherwise a new section ".rsrc" is appended behind the last one and the
 //     old tree is left where it was, no longer referenced. The section table
 //     only gains an entry at its end, so the COFF symbol table's section
-//     numbers stay right. When the headers have no room for another section
-//     header, they grow by the file alignment (if the first section's address
-//     leaves room) and every byte behind them moves down.
+//     numbers stay right. A trailing .reloc section stays where it is, as
+//     do the debug sections of an unstripped file. When the headers have no
+//     room for another section header, they grow by the file alignment (if
+//     the first section's address leaves room) and every byte behind them
+//     moves down; bytes behind the section table that are in use are never
+//     overwritten: such an image is refused.
 // Whatever follows the sections in the file (the COFF symbol table and its
 // strings of an unstripped file, appended data) is kept byte for byte behind
 // the new section; the file pointers to it (symbol table, debug directory

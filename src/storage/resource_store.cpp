@@ -4,12 +4,12 @@
 // resource_index.h.
 #include "storage/resource_store.h"
 
-#include "markup/file_system_path.h"
 #include "storage/file.h"
 #include "storage/portable_executable.h"
 #include "storage/resource_index.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace zolvaro {
@@ -17,12 +17,6 @@ namespace {
 
 constexpr std::uint16_t neutralLanguage = 0;
 constexpr std::size_t copyBufferSize = 1 << 16;
-
-// The file an update works on: a symbolic link is followed to its target, so
-// that the rename replaces the file, not the link.
-std::optional<std::string> resolvedPath(const std::string& path) {
-    return resolvedFilePath(path);
-}
 
 enum class ExecutableFormat { PortableExecutable, Other, Unreadable };
 
@@ -185,7 +179,7 @@ int updateAppended(File& old, const std::string& path, unsigned mode, std::strin
 int updateResource(const std::string& executablePath, std::string_view resourceName,
                    std::string_view typeName, std::string_view data, int firstStep) {
     const UpdateSteps steps(firstStep);
-    std::optional<std::string> path = resolvedPath(executablePath);
+    std::optional<std::string> path = resolvedFilePath(executablePath);
     if (!path)
         return steps.open;
     // Opening for writing proves that the file may be changed and is not a

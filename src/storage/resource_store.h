@@ -39,10 +39,13 @@ int FILETORES(const std::string& executablePath, std::string_view resourceName,
 
 // Writes the bytes of the resource to `outputPath` (created, or emptied when
 // it exists). The module is the running executable when none is given
-// (runningModulePath() of file.h), else the named file. Steps: 1 open the module, 2 find the
-// resource (also when the module has no store or a damaged one), 3 load it (its bytes are no longer
-// in the file), 4 its size is 0, 5 read its bytes, 6 create the output file, 7 write it. A failure
-// before step 6 leaves no output file behind and does not touch an existing one.
+// (runningModulePath() of file.h), else the named file. Steps: 1 open the
+// module, 2 find the resource (also when the module has no store or a damaged
+// one, or cannot be read), 3 load it (its bytes are no longer in the file),
+// 4 its size is 0, 5 read its bytes, 6 create the output file, 7 write it. A
+// failure before step 6 leaves no output file behind and does not touch an
+// existing one. (In the PE form the whole module is read at step 2, so steps
+// 3 and 5 do not occur.)
 int RESTOFILE(const std::optional<std::string>& modulePath, std::string_view resourceName,
               std::string_view typeName, const std::string& outputPath);
 

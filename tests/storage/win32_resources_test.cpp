@@ -3,9 +3,11 @@
 // program (with linked resources and debug sections, stripped, and without
 // resources) FindResourceA reads back byte for byte, the resources the
 // program was linked with stay, and the program still runs and reads its
-// own resources; what UpdateResourceA writes, RESTOFILE reads. The tool is
+// own resources; the same holds for small PE32 and PE32+ images of every
+// layout case; what UpdateResourceA writes, RESTOFILE reads. The tool is
 // win32_resources.c; the Wine prefix comes from the wine_prefix fixture
 // (cmake/Wine.cmake). Without mingw-w64 or Wine the tests skip.
+#include "portable_executable_builder.h"
 #include "storage/portable_executable.h"
 #include "storage/resource_store.h"
 #include "storage_test_support.h"
@@ -117,6 +119,32 @@ TEST(Win32Resources, OurChecksumIsTheLinkersChecksum) {
     }
 }
 
+// The file offset of the COFF symbol table the file header names.
+std::size_t symbolTableOf(const std::string& image) {
+    const std::size_t fileHeader =
+        (static_cast<unsigned char>(image[0x3C]) | static_cast<unsigned char>(image[0x3D]) << 8) +
+        4;
+    std::size_t offset = 0;
+    for (int i = 3; i >= 0; --i)
+        offset = offset << 8 | static_cast<unsigned char>(image[fileHeader + 8 + i]);
+    return offset;
+}
+
+TEST(Win32Resources, KeepsTheSymbolTableOfAnUnstrippedProgram) {
+    REQUIRE_TOOLS();
+    ScratchDirectory scratch;
+    const std::string executable = scratch.file("Physics.exe");
+    fs::copy_file(tool(toolForms[0]), executable);
+    const std::string original = readWholeFile(executable);
+    ASSERT_NE(symbolTableOf(original), 0u);
+    ASSERT_EQ(STRINGTORES(executable, "TEST", "TDATA", testing::randomBytes(70000, 64)), 0);
+    ASSERT_EQ(STRINGTORES(executable, "PROT", "TDATA", binaryData), 0);
+    const std::string image = readWholeFile(executable);
+    // The symbols and their string table, moved behind the new section.
+    EXPECT_GT(symbolTableOf(image), symbolTableOf(original));
+    EXPECT_TRUE(image.substr(symbolTableOf(image)) == original.substr(symbolTableOf(original)));
+}
+
 TEST(Win32Resources, FindResourceAReadsWhatWeWriteAndTheProgramStillRuns) {
     REQUIRE_WINE();
     const std::string test = testing::wordSalad(40000, 61) + binaryData;
@@ -163,6 +191,48 @@ TEST(Win32Resources, FindResourceAReadsWhatWeWriteAndTheProgramStillRuns) {
             << readWholeFile(scratch.file("wine.log"));
         EXPECT_EQ(readWholeFile(scratch.file("own")), binaryData);
         EXPECT_EQ(findResource(scratch, executable, "IMG", "IMGTEST"), bundle);
+    }
+}
+
+// Small images of every layout case, PE32 among them (this Wine runs no
+// 32-bit programs, but loads their files as data).
+std::vector<std::pair<std::string, std::string>> syntheticImages() {
+    using testing::OptionalHeaderKind;
+    testing::SyntheticImage relocated = testing::imageWithTreeLast(OptionalHeaderKind::Pe32Plus);
+    relocated.sections.push_back({".reloc", std::string(0x84, 'R'), 0, 0x42000040});
+    relocated.relocationSection = 2;
+    testing::SyntheticImage full;
+    full.kind = OptionalHeaderKind::Pe32;
+    full.headersSize = 0x200; // room for its five section headers only
+    full.sections.push_back({".rsrc", testing::sampleResourceTree(0x1000), 0, 0x40000040});
+    for (int i = 0; i < 4; ++i)
+        full.sections.push_back({".data", std::string(0x30, 'd'), 0, 0x40000040});
+    full.resourceSection = 0;
+    full.symbolTable = std::string(18, 'S');
+    relocated.symbolTable = full.symbolTable;
+    return {
+        {"PE32, tree last",
+         testing::buildSyntheticImage(testing::imageWithTreeLast(OptionalHeaderKind::Pe32)).bytes},
+        {"PE32+, tree last",
+         testing::buildSyntheticImage(testing::imageWithTreeLast(OptionalHeaderKind::Pe32Plus))
+             .bytes},
+        {"PE32+, .reloc behind the tree", testing::buildSyntheticImage(relocated).bytes},
+        {"PE32, tree first and the headers full", testing::buildSyntheticImage(full).bytes},
+    };
+}
+
+TEST(Win32Resources, FindResourceAReadsOurTreesInEveryLayout) {
+    REQUIRE_WINE();
+    for (const auto& [layout, bytes] : syntheticImages()) {
+        SCOPED_TRACE(layout);
+        ScratchDirectory scratch;
+        const std::string executable = scratch.file("Physics.exe");
+        writeWholeFile(executable, bytes);
+        ASSERT_EQ(STRINGTORES(executable, "TEST", "TDATA", binaryData), 0);
+        ASSERT_EQ(STRINGTORES(executable, "PROT", "TDATA", "NOTPROT"), 0);
+        EXPECT_EQ(findResource(scratch, executable, "TDATA", "TEST"), binaryData);
+        EXPECT_EQ(findResource(scratch, executable, "TDATA", "PROT"), "NOTPROT");
+        EXPECT_EQ(findResource(scratch, executable, "#10", "OLD"), "hello");
     }
 }
 
