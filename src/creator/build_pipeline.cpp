@@ -143,13 +143,9 @@ std::string buildConfirmationText(const std::string& CTIT, const std::string& CF
     return text;
 }
 
-bool platformUnsupported() {
-    return isUnsupportedSystem();
-}
-
 BuildResult runBuild(const BuildRequest& request, BuildFrontEnd& frontEnd) {
     BuildResult result;
-    if (platformUnsupported())
+    if (isUnsupportedSystem())
         frontEnd.showMessage("Требуется Windows 2000 и выше!"_cp1251, MessageKind::Warning);
     if (!chosenFilesFound(request, result, frontEnd) ||
         !documentConverted(request, result, frontEnd) || !testAndTemplateSound(result, frontEnd))

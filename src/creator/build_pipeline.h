@@ -90,10 +90,6 @@ struct BuildResult {
 // The confirmation text for the header `CTIT` and the template path.
 std::string buildConfirmationText(const std::string& CTIT, const std::string& CFILEPROT);
 
-// Whether the system is one the creator warns about (isUnsupportedSystem of
-// platform/process_environment.h: a Windows older than the NT line).
-bool platformUnsupported();
-
 // Runs the build. A build the front end reports given up (cancelRequested)
 // ends Abandoned at its next look, with nothing more shown or written by the
 // pipeline; what it made so far is the caller's to remove (the bundle file of

@@ -28,8 +28,7 @@ using testing::SyntheticImage;
 using testing::writeWholeFile;
 namespace sample = testing::sample_tree;
 
-const std::string binaryData =
-    std::string("\x00\x1A\r\n\xFF", 5) + std::string(3000, '\0') + "\x1A";
+using testing::binaryData;
 
 ResourceIdentifier id(std::string_view text) {
     return resourceIdentifierFromText(text);

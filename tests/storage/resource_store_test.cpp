@@ -27,8 +27,7 @@ using testing::readWholeFile;
 using testing::ScratchDirectory;
 using testing::writeWholeFile;
 
-const std::string binaryData =
-    std::string("\x00\x1A\r\n\xFF", 5) + std::string(3000, '\0') + "\x1A";
+using testing::binaryData;
 
 unsigned modeOf(const std::string& path) {
     struct stat status {};

@@ -62,6 +62,11 @@ inline void writeWholeFile(const std::filesystem::path& path, std::string_view b
         throw std::runtime_error("cannot write " + path.string());
 }
 
+// Resource contents that a text-minded store would damage: zero bytes, the
+// DOS end-of-file byte 0x1A at both ends, line breaks and 0xFF.
+inline const std::string binaryData =
+    std::string("\x00\x1A\r\n\xFF", 5) + std::string(3000, '\0') + "\x1A";
+
 inline std::string bytesOf(std::initializer_list<int> values) {
     std::string bytes;
     for (int value : values)
