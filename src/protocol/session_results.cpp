@@ -4,6 +4,7 @@
 #include "markup/file_system_path.h"
 #include "markup/test_header.h"
 #include "markup/windows1251.h"
+#include "protocol/results_table.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
 
@@ -30,7 +31,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
 
 bool journalFailed(JournalOutcome outcome) {
     return outcome == journalCreateFailed || outcome == journalOpenFailed ||
-           outcome == journalWriteFailed;
+           outcome == journalWriteFailed || outcome == journalLockFailed;
 }
 
 // The protocol step: beside the test, else in the user's folder.
@@ -75,6 +76,31 @@ void writeJournal(const SessionResults& results, SessionResultsOutcome& outcome)
         outcome.journalPlace = ResultPlace::FallbackFolder;
 }
 
+// The table step, beside the journal and as it goes: beside the test, else a
+// table of the same name in the user's folder.
+void writeTable(const SessionResults& results, SessionResultsOutcome& outcome) {
+    outcome.table = writeResultsTableRow(results.Log, results.FILESTARTFULL, results.facts,
+                                         outcome.summary, results.AUSER);
+    if (outcome.table == journalAppended)
+        outcome.tablePlace = ResultPlace::BesideTest;
+    if (!journalFailed(outcome.table))
+        return;
+    outcome.tablePlace = ResultPlace::Lost;
+    const auto folder = fallbackResultsFolder(results.FILESTARTFULL);
+    if (!folder)
+        return;
+    outcome.fallbackFolder = *folder;
+    std::error_code error;
+    std::filesystem::create_directories(*folder, error);
+    const std::filesystem::path name =
+        toFileSystemPath(resultsTablePath(results.FILESTARTFULL).value_or("")).filename();
+    outcome.table = appendResultsTableRow(
+        fromFileSystemPath(*folder / name), resultsTableHeader(results.facts.askedCount),
+        resultsTableRow(results.facts, outcome.summary, results.AUSER));
+    if (outcome.table == journalAppended)
+        outcome.tablePlace = ResultPlace::FallbackFolder;
+}
+
 } // namespace
 
 std::optional<std::string> readProtocolTemplate(const std::optional<std::string>& testModulePath,
@@ -117,6 +143,7 @@ SessionResultsOutcome writeSessionResults(const SessionResults& results) {
     if (protocol)
         writeProtocol(results, *protocol, outcome);
     writeJournal(results, outcome);
+    writeTable(results, outcome);
     return outcome;
 }
 
@@ -124,7 +151,7 @@ std::optional<std::string> resultPlaceMessage(const SessionResultsOutcome& outco
     const auto moved = [](ResultPlace place) {
         return place == ResultPlace::FallbackFolder || place == ResultPlace::Lost;
     };
-    if (!moved(outcome.protocolPlace) && !moved(outcome.journalPlace))
+    if (!moved(outcome.protocolPlace) && !moved(outcome.journalPlace) && !moved(outcome.tablePlace))
         return std::nullopt;
     const std::string newLine = "\r\n";
     std::string message = "Результаты не удалось записать рядом с тестом."_cp1251 + newLine;
@@ -136,8 +163,13 @@ std::optional<std::string> resultPlaceMessage(const SessionResultsOutcome& outco
         message += "Запись журнала сделана в вашей папке."_cp1251 + newLine;
     if (outcome.journalPlace == ResultPlace::Lost)
         message += "Запись в журнал не сделана !"_cp1251 + newLine;
+    if (outcome.tablePlace == ResultPlace::FallbackFolder)
+        message += "Строка таблицы результатов записана в вашей папке."_cp1251 + newLine;
+    if (outcome.tablePlace == ResultPlace::Lost)
+        message += "Строка в таблицу результатов не записана !"_cp1251 + newLine;
     if (outcome.protocolPlace == ResultPlace::FallbackFolder ||
-        outcome.journalPlace == ResultPlace::FallbackFolder)
+        outcome.journalPlace == ResultPlace::FallbackFolder ||
+        outcome.tablePlace == ResultPlace::FallbackFolder)
         message += newLine + "Ваша папка:"_cp1251 + newLine +
                    fromFileSystemPath(outcome.fallbackFolder) + newLine;
     message += newLine + "Сообщите об этом учителю."_cp1251;

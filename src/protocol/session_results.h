@@ -1,5 +1,6 @@
 // What a finished session leaves behind: its summary and grade, the filled
-// protocol in the folder "STD" and the record in the testing journal. The
+// protocol in the folder "STD", the record in the testing journal and the row
+// in the results table beside it. The
 // result window follows (result_window.h: PROTOCOL). A protocol or a record
 // that cannot be written beside the test goes to the user's own results
 // folder (fallbackResultsFolder), and the user is told where it went.
@@ -67,8 +68,12 @@ struct SessionResultsOutcome {
     std::optional<ProtocolFileResult> protocol;
     // The journal step, likewise.
     JournalOutcome journal = journalNotKept;
+    // The results table's row, kept exactly when the journal is
+    // (protocol/results_table.h), likewise.
+    JournalOutcome table = journalNotKept;
     ResultPlace protocolPlace = ResultPlace::NotWritten;
     ResultPlace journalPlace = ResultPlace::NotWritten;
+    ResultPlace tablePlace = ResultPlace::NotWritten;
     // The user's results folder, once the test's own places failed; empty
     // when they did not or when the user's home folder is unknown.
     std::filesystem::path fallbackFolder;
@@ -91,10 +96,11 @@ SessionSummary gradedSummary(const std::vector<QuestionRecord>& AUSER, int asked
 // question was answered, nothing more. Otherwise the template (an unreadable
 // one counts as empty and gives an empty protocol); unless it is "NOTPROT",
 // the filled protocol written as the user's next file in "STD" beside the
-// executable; then the journal record (only with `Log` 1). A protocol or a
-// record that fails beside the test is written into the user's results
-// folder instead (the journal there named like the one beside the test and
-// begun with its header). No failure stops the steps after it.
+// executable; then the journal record and the results table's row (only
+// with `Log` 1). A protocol, record or row that fails beside the test is
+// written into the user's results folder instead (the journal and the table
+// there named like those beside the test and begun with their headers). No failure stops the steps
+// after it.
 SessionResultsOutcome writeSessionResults(const SessionResults& results);
 
 // What the user is to be told about where the results went (Windows-1251,

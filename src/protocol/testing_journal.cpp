@@ -4,9 +4,7 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "protocol/result_texts.h"
-#include "storage/file.h"
-
-#include <utility>
+#include "storage/record_append.h"
 
 namespace zolvaro {
 
@@ -15,45 +13,6 @@ namespace {
 constexpr std::string_view lineBreak = "\r\n";
 constexpr std::string_view executableExtension = ".exe";
 constexpr std::string_view journalExtension = ".log";
-
-// How often a journal that disappears or appears between the two ways of
-// opening it is tried again before giving up.
-constexpr int openingAttempts = 3;
-
-// Writes a new journal, header and first record, into the file just created,
-// and closes it. On failure the file is removed again: it held nothing before.
-JournalOutcome fillNewJournal(File journal, const std::string& path, std::string_view content) {
-    const bool written = journal.writeAll(content.data(), content.size());
-    if (journal.close() && written)
-        return journalAppended;
-    removeFileQuietly(path);
-    return journalWriteFailed;
-}
-
-// Takes off the `written` bytes of a record that this file appended last,
-// unless something was appended behind them meanwhile: the journal keeps
-// exactly what it held before.
-void removeUnfinishedRecord(File& journal, std::size_t written) {
-    const std::optional<std::uint64_t> end = journal.position();
-    const std::optional<std::uint64_t> size = journal.size();
-    if (!end || !size || *end < written || *size != *end)
-        return;
-    journal.truncate(*end - written);
-}
-
-// Appends `record` to the journal opened for appending, and closes it.
-JournalOutcome appendToOpenJournal(File journal, std::string_view record) {
-    if (!journal.isRegularFile())
-        return journalOpenFailed;
-    const std::size_t written = journal.writeAsMuchAs(record);
-    if (written != record.size()) {
-        if (written > 0)
-            removeUnfinishedRecord(journal, written);
-        journal.close();
-        return journalWriteFailed;
-    }
-    return journal.close() ? journalAppended : journalWriteFailed;
-}
 
 } // namespace
 
@@ -86,22 +45,19 @@ std::string journalRecord(const ProtocolFacts& facts, const SessionSummary& summ
 
 JournalOutcome appendJournalRecord(std::string_view journalFile, std::string_view header,
                                    std::string_view record) {
-    const std::string path(journalFile);
-    for (int attempt = 0; attempt < openingAttempts; ++attempt) {
-        OpeningFailure failure;
-        File created = File::openForAppending(path, Appending::CreateNew, failure);
-        if (created.isOpen())
-            return fillNewJournal(std::move(created), path, std::string(header).append(record));
-        if (failure != OpeningFailure::AlreadyExists)
-            return journalCreateFailed;
-        // Never blocks on a pipe in the journal's place.
-        File existing = File::openForAppending(path, Appending::ExistingOnly, failure);
-        if (existing.isOpen())
-            return appendToOpenJournal(std::move(existing), record);
-        if (failure != OpeningFailure::Missing)
-            return journalOpenFailed;
+    switch (appendRecordUnderLock(std::string(journalFile), header, record)) {
+    case RecordAppending::Appended:
+        return journalAppended;
+    case RecordAppending::CreateFailed:
+        return journalCreateFailed;
+    case RecordAppending::OpenFailed:
+        return journalOpenFailed;
+    case RecordAppending::LockFailed:
+        return journalLockFailed;
+    case RecordAppending::WriteFailed:
+        break;
     }
-    return journalOpenFailed;
+    return journalWriteFailed;
 }
 
 JournalOutcome writeJournalRecord(int Log, std::string_view FILESTARTFULL,

@@ -20,7 +20,8 @@
 //
 // The journal only grows: it is opened for appending only, never shortened,
 // rewritten or deleted, and a record that cannot be written whole leaves the
-// file as it was.
+// file as it was. Many runners may append to one journal at once (a class on
+// a shared folder): each record is written whole under a record lock.
 #pragma once
 
 #include "protocol/protocol_filling.h"
@@ -64,13 +65,18 @@ enum JournalOutcome : int {
     // journal keeps exactly its former bytes; a journal created for this
     // record is removed again.
     journalWriteFailed = 5,
+    // Other writers held the journal's record lock for the whole bounded
+    // wait, or the system gives no such lock; nothing was written.
+    journalLockFailed = 6,
 };
 
 // Appends `record` at the end of the journal file `journalFile` (a
 // Windows-1251 path text). When the file does not exist it is created and
 // `header` is written in front of the record; an existing file, even an
 // empty one, gets no header. The file is opened for appending only, so
-// nothing already in it is changed.
+// nothing already in it is changed; the record goes in under the file's
+// record lock, in one write (storage/record_append.h), so that the sessions
+// of a whole class finishing at once each leave one whole record.
 JournalOutcome appendJournalRecord(std::string_view journalFile, std::string_view header,
                                    std::string_view record);
 

@@ -53,6 +53,13 @@ enum class Appending {
     ExistingOnly, // the file must exist; a pipe in its place never blocks
 };
 
+// What one try at a file's record lock gave.
+enum class LockAttempt {
+    Taken,  // the lock is this file's until unlockRecords or the close
+    Busy,   // another process holds it
+    Failed, // the system refused it (no lock service on the share, an error)
+};
+
 // An open file, closed when the object goes away. A File that could
 // not be opened is not open; every operation on it fails.
 class File {
@@ -106,6 +113,18 @@ public:
     bool truncate(std::uint64_t size);
     // Whether the file is a plain file (not a pipe, device or directory).
     bool isRegularFile();
+
+    // Tries once, without waiting, to take the advisory record lock of the
+    // file for writing: one byte far beyond any real end (at 2^62), the same
+    // range on every system, so that it never hinders a read or a write and
+    // every writer that appends through appendRecordUnderLock
+    // (storage/record_append.h) excludes every other, on this computer or on
+    // another one sharing the folder (fcntl record locks on POSIX, which NFS
+    // and SMB clients pass to the server; LockFileEx on Windows). The file
+    // must be open for writing.
+    LockAttempt tryLockRecords();
+    // Gives the record lock back; closing the file gives it back as well.
+    void unlockRecords();
 
     // The file's size in bytes, or nothing on an error.
     std::optional<std::uint64_t> size();

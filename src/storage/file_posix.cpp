@@ -18,6 +18,16 @@ int descriptorOf(File::NativeHandle handle) {
     return static_cast<int>(handle);
 }
 
+// The advisory record lock's range (File::tryLockRecords).
+struct flock recordLock(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t{1} << 62;
+    lock.l_len = 1;
+    return lock;
+}
+
 File::NativeHandle openDescriptor(const std::string& path, int flags, unsigned mode) {
     int descriptor;
     do {
@@ -139,6 +149,29 @@ bool File::isRegularFile() {
         ::fstat(descriptorOf(handle_), &status) != 0)
         return false;
     return S_ISREG(status.st_mode);
+}
+
+LockAttempt File::tryLockRecords() {
+    if (handle_ == noHandle || FileFaults::shouldFail())
+        return LockAttempt::Failed;
+    // F_SETLK, tried again by the caller until its deadline: F_SETLKW could
+    // only be bounded by a signal, which cannot be aimed at the waiting
+    // thread of a program that runs other threads.
+    struct flock lock = recordLock(F_WRLCK);
+    int result;
+    do {
+        result = ::fcntl(descriptorOf(handle_), F_SETLK, &lock);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return LockAttempt::Taken;
+    return errno == EACCES || errno == EAGAIN ? LockAttempt::Busy : LockAttempt::Failed;
+}
+
+void File::unlockRecords() {
+    if (handle_ == noHandle)
+        return;
+    struct flock lock = recordLock(F_UNLCK);
+    ::fcntl(descriptorOf(handle_), F_SETLK, &lock);
 }
 
 std::optional<std::uint64_t> File::size() {

@@ -20,6 +20,14 @@ constexpr std::size_t largestTransfer = 1u << 30;
 // every real handle value (they are multiples of 4).
 constexpr File::NativeHandle appendingMark = 1;
 
+// The advisory record lock's range (File::tryLockRecords): one byte at 2^62.
+OVERLAPPED recordLockPlace() {
+    OVERLAPPED place{};
+    place.Offset = 0;
+    place.OffsetHigh = 0x40000000;
+    return place;
+}
+
 HANDLE handleOf(File::NativeHandle handle) {
     return reinterpret_cast<HANDLE>(handle & ~appendingMark);
 }
@@ -175,6 +183,23 @@ bool File::isRegularFile() {
         return false;
     const std::optional<BY_HANDLE_FILE_INFORMATION> information = informationOf(handle_);
     return information && (information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+LockAttempt File::tryLockRecords() {
+    if (handle_ == noHandle || FileFaults::shouldFail())
+        return LockAttempt::Failed;
+    OVERLAPPED place = recordLockPlace();
+    if (::LockFileEx(handleOf(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                     0, &place))
+        return LockAttempt::Taken;
+    return ::GetLastError() == ERROR_LOCK_VIOLATION ? LockAttempt::Busy : LockAttempt::Failed;
+}
+
+void File::unlockRecords() {
+    if (handle_ == noHandle)
+        return;
+    OVERLAPPED place = recordLockPlace();
+    ::UnlockFileEx(handleOf(handle_), 0, 1, 0, &place);
 }
 
 std::optional<std::uint64_t> File::size() {

@@ -125,19 +125,21 @@ TEST_F(JournalFolder, MissingFolderMeansNoJournal) {
 TEST_F(JournalFolder, FailedWriteLeavesTheJournalAsItWasAndAFailedNewOneIsNotLeftBehind) {
     const std::string before = journalHeader("Физика"_cp1251) + recordOf(1);
     writeWholeFile(journal(), before);
-    // The refused creation, the opening, the check that it is a plain file,
-    // then the first write fails.
+    // The opening, the check that it is a plain file, the record lock, then
+    // the first write fails.
     FileFaults::failOperation(4);
     EXPECT_EQ(appendJournalRecord(journalText(), "header", recordOf(2)), journalWriteFailed);
     FileFaults::disarm();
     EXPECT_EQ(readWholeFile(journal()), before);
 
     fs::remove(journal());
-    // The creation, then the first write fails.
-    FileFaults::failOperation(2);
+    // The opening finds none, the new file beside is made, then its first
+    // write fails: neither it nor the journal is left.
+    FileFaults::failOperation(3);
     EXPECT_EQ(writeRecord(1, 1), journalWriteFailed);
     FileFaults::disarm();
     EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(fs::is_empty(scratch_.path()));
 }
 
 } // namespace

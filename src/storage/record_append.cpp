@@ -1,0 +1,162 @@
+// The locked append and the whole-file start of a shared record file.
+#include "storage/record_append.h"
+
+#include "markup/file_system_path.h"
+#include "storage/file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <system_error>
+#include <thread>
+
+namespace zolvaro {
+
+namespace {
+
+// How often a file that disappears or appears between the ways of opening it
+// is tried again before giving up.
+constexpr int openingAttempts = 3;
+
+// The pause between two tries at a busy lock grows from the first to the
+// longest: forty writers behind one lock are served in milliseconds without
+// spinning.
+constexpr std::chrono::microseconds firstPause{200};
+constexpr std::chrono::microseconds longestPause{10000};
+
+// Takes the record lock of `file`, trying again until `longestWait` has
+// passed. False when it was busy all that time or the system refused it.
+bool lockRecordsWithin(File& file, std::chrono::milliseconds longestWait) {
+    const auto deadline = std::chrono::steady_clock::now() + longestWait;
+    std::chrono::microseconds pause = firstPause;
+    for (;;) {
+        switch (file.tryLockRecords()) {
+        case LockAttempt::Taken:
+            return true;
+        case LockAttempt::Failed:
+            return false;
+        case LockAttempt::Busy:
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, longestPause);
+    }
+}
+
+// Takes off the `written` bytes of a record that this writer appended last,
+// under the lock, so that nothing can be behind them.
+void removeUnfinishedRecord(File& file, std::size_t written) {
+    const std::optional<std::uint64_t> size = file.size();
+    if (!size || *size < written)
+        return;
+    file.truncate(*size - written);
+}
+
+// Appends `record` to the file opened for appending, under its record lock,
+// and closes it.
+RecordAppending appendToOpenFile(File file, std::string_view record,
+                                 std::chrono::milliseconds longestWait) {
+    if (!file.isRegularFile())
+        return RecordAppending::OpenFailed;
+    if (!lockRecordsWithin(file, longestWait))
+        return RecordAppending::LockFailed;
+    const std::size_t written = file.writeAsMuchAs(record);
+    if (written != record.size()) {
+        if (written > 0)
+            removeUnfinishedRecord(file, written);
+        file.unlockRecords();
+        file.close();
+        return RecordAppending::WriteFailed;
+    }
+    file.unlockRecords();
+    return file.close() ? RecordAppending::Appended : RecordAppending::WriteFailed;
+}
+
+enum class Starting { Done, NameTaken, CreateFailed, WriteFailed };
+
+// Writes `content` into a new file beside `path` and gives it the name `path`
+// unless something has that name by then. Where the file system has no hard
+// links, the file is made in place instead and filled while it is locked.
+Starting startFile(const std::string& path, std::string_view content,
+                   std::chrono::milliseconds longestWait) {
+    // Made as any new file is (0666 less the umask, where that counts), so
+    // that every user who may write beside it may append to it.
+    std::random_device seed;
+    std::mt19937_64 numbers(seed());
+    std::string beside;
+    File written;
+    for (int attempt = 0; attempt < 100 && !written.isOpen(); ++attempt) {
+        beside = path + "." + std::to_string(numbers()) + ".new";
+        written = File::createNew(beside);
+        std::error_code error;
+        if (!written.isOpen() && !std::filesystem::exists(toFileSystemPath(beside), error))
+            return Starting::CreateFailed;
+    }
+    if (!written.isOpen())
+        return Starting::CreateFailed;
+    const bool whole = written.writeAll(content.data(), content.size());
+    if (!written.close() || !whole) {
+        removeFileQuietly(beside);
+        return Starting::WriteFailed;
+    }
+    std::error_code error;
+    if (!FileFaults::shouldFail())
+        std::filesystem::create_hard_link(toFileSystemPath(beside), toFileSystemPath(path), error);
+    else
+        error = std::make_error_code(std::errc::io_error);
+    removeFileQuietly(beside);
+    if (!error)
+        return Starting::Done;
+    if (error == std::errc::file_exists)
+        return Starting::NameTaken;
+
+    // No hard links here (FAT, some shares): the file is made in place and
+    // locked before it gets its first bytes. Only a writer that opens it in
+    // the instant between its creation and its lock can put a record in
+    // front of its header.
+    OpeningFailure failure;
+    File created = File::openForAppending(path, Appending::CreateNew, failure);
+    if (!created.isOpen())
+        return failure == OpeningFailure::AlreadyExists ? Starting::NameTaken
+                                                        : Starting::CreateFailed;
+    if (!lockRecordsWithin(created, longestWait) ||
+        created.writeAsMuchAs(content) != content.size()) {
+        created.close();
+        removeFileQuietly(path);
+        return Starting::WriteFailed;
+    }
+    created.unlockRecords();
+    return created.close() ? Starting::Done : Starting::WriteFailed;
+}
+
+} // namespace
+
+RecordAppending appendRecordUnderLock(const std::string& path, std::string_view header,
+                                      std::string_view record,
+                                      std::chrono::milliseconds longestWait) {
+    for (int attempt = 0; attempt < openingAttempts; ++attempt) {
+        OpeningFailure failure;
+        // Never blocks on a pipe in the file's place.
+        File existing = File::openForAppending(path, Appending::ExistingOnly, failure);
+        if (existing.isOpen())
+            return appendToOpenFile(std::move(existing), record, longestWait);
+        if (failure != OpeningFailure::Missing)
+            return RecordAppending::OpenFailed;
+        switch (startFile(path, std::string(header).append(record), longestWait)) {
+        case Starting::Done:
+            return RecordAppending::Appended;
+        case Starting::CreateFailed:
+            return RecordAppending::CreateFailed;
+        case Starting::WriteFailed:
+            return RecordAppending::WriteFailed;
+        case Starting::NameTaken:
+            break;
+        }
+    }
+    return RecordAppending::OpenFailed;
+}
+
+} // namespace zolvaro

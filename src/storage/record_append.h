@@ -1,0 +1,50 @@
+// Appending one record to a file that many processes append to at once: the
+// testing journal and the results table of a test that a whole class takes
+// from one shared folder.
+//
+// A record is appended under the file's advisory record lock
+// (File::tryLockRecords), waited for at most a bounded time, and written in
+// one call; so records of different processes never interleave and none is
+// lost. A file that does not exist yet is written whole (its header and the
+// first record) into a new file beside it and then given its name without
+// replacing anything: no other writer ever sees it without its header.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace zolvaro {
+
+// How long a writer waits for the record lock before it gives up: a record
+// takes microseconds to write, so only a lost or stuck lock holder makes
+// anyone wait this long.
+inline constexpr std::chrono::milliseconds recordLockWait{5000};
+
+// The outcome of appendRecordUnderLock.
+enum class RecordAppending {
+    Appended,
+    // The file did not exist and could not be created (no such folder, no
+    // permission).
+    CreateFailed,
+    // Something is in the file's place that cannot be opened for appending or
+    // is no regular file (a directory, a pipe, a device).
+    OpenFailed,
+    // The record lock was held by another writer for the whole wait, or the
+    // system refused it; nothing was written.
+    LockFailed,
+    // The record (or the new file) could not be written whole. An existing
+    // file keeps exactly its former bytes; nothing new is left behind.
+    WriteFailed,
+};
+
+// Appends `record` at the end of the file `path` (a Windows-1251 path text).
+// When the file does not exist it is made holding `header` followed by
+// `record`; an existing file, even an empty one, gets no header. Waits at
+// most `longestWait` for the record lock. Nothing already in the file is
+// ever changed.
+RecordAppending appendRecordUnderLock(const std::string& path, std::string_view header,
+                                      std::string_view record,
+                                      std::chrono::milliseconds longestWait = recordLockWait);
+
+} // namespace zolvaro
