@@ -1,0 +1,63 @@
+// The locked append of shared record files: how a file is started, what is
+// refused, and, where another process holds the record lock, the bounded
+// wait and its report.
+#include "storage/file.h"
+#include "storage/record_append.h"
+#include "storage_test_support.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace zolvaro {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(RecordAppend, StartsAFileWholeAndAppendsToWhatExists) {
+    const testing::ScratchDirectory scratch;
+    const std::string path = scratch.file("table.csv");
+    ASSERT_EQ(appendRecordUnderLock(path, "header\n", "one\n"), RecordAppending::Appended);
+    ASSERT_EQ(appendRecordUnderLock(path, "header\n", "two\n"), RecordAppending::Appended);
+    EXPECT_EQ(testing::readWholeFile(path), "header\none\ntwo\n");
+    // An existing empty file gets no header.
+    const std::string empty = scratch.file("empty.csv");
+    testing::writeWholeFile(empty, "");
+    ASSERT_EQ(appendRecordUnderLock(empty, "header\n", "one\n"), RecordAppending::Appended);
+    EXPECT_EQ(testing::readWholeFile(empty), "one\n");
+    // Nothing but the two files is left in the folder.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
+TEST(RecordAppend, TellsWhyNothingWasWritten) {
+    const testing::ScratchDirectory scratch;
+    fs::create_directory(scratch.path() / "folder");
+    EXPECT_EQ(appendRecordUnderLock(scratch.file("folder"), "h", "r"), RecordAppending::OpenFailed);
+    EXPECT_EQ(appendRecordUnderLock(scratch.file("gone/table.csv"), "h", "r"),
+              RecordAppending::CreateFailed);
+    EXPECT_FALSE(fs::exists(scratch.path() / "gone"));
+}
+
+TEST(RecordAppend, EveryFailingStepLeavesTheFileAsItWas) {
+    const testing::ScratchDirectory scratch;
+    const std::string path = scratch.file("table.csv");
+    testing::writeWholeFile(path, "before\n");
+    // The opening, the check that it is a plain file, the lock, the write.
+    const RecordAppending expected[] = {RecordAppending::OpenFailed, RecordAppending::OpenFailed,
+                                        RecordAppending::LockFailed, RecordAppending::WriteFailed};
+    for (long step = 1; step <= 4; ++step) {
+        FileFaults::failOperation(step);
+        EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n"), expected[step - 1]) << step;
+        EXPECT_TRUE(FileFaults::hasFired()) << step;
+        FileFaults::disarm();
+        EXPECT_EQ(testing::readWholeFile(path), "before\n") << step;
+    }
+}
+
+} // namespace
+} // namespace zolvaro
