@@ -5,7 +5,7 @@
 # (share/zolvaro/help beside bin), the example test beside it.
 include(GNUInstallDirs)
 
-install(TARGETS zolvaro zolvaro-build RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zolvaro zolvaro-build zolvaro-results RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zolvaro/help)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/physics.doc ${PROJECT_SOURCE_DIR}/examples/protocol.rtf

@@ -1,0 +1,206 @@
+// The command's arguments, the files it reads and the output it writes.
+#include "results/results_command.h"
+
+#include "markup/windows1251.h"
+#include "results/class_results.h"
+#include "results/results_report.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+namespace zolvaro::results {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// From this many files on, a progress line is shown while they are read.
+constexpr std::size_t filesWithProgress = 20;
+
+enum class OutputForm { Report, Table };
+
+enum class Origin { Named, FoundInFolder };
+
+struct Source {
+    fs::path file;
+    Origin origin;
+};
+
+struct Arguments {
+    OutputForm form = OutputForm::Report;
+    std::optional<fs::path> outputFile;
+    std::vector<fs::path> inputs;
+};
+
+std::string own(const std::string& text) {
+    return windows1251ToUtf8(text);
+}
+
+std::string shown(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+const std::string& usage() {
+    static const std::string text =
+        own("Использование: zolvaro-results [--csv] [--output ФАЙЛ] ТАБЛИЦА-ИЛИ-ПАПКА...\n"
+            "Читает таблицы результатов теста (файлы .csv рядом с тестом; в папках и вложенных\n"
+            "папках все файлы .csv) и пишет по ним один отчёт HTML: класс, вопросы, ученики.\n"
+            "  --csv            вместо отчёта записать объединённую таблицу\n"
+            "  --output ФАЙЛ    куда записать (без него: в стандартный вывод)\n"
+            "Одинаковые строки (один сеанс, собранный дважды) учитываются один раз.\n"_cp1251);
+    return text;
+}
+
+// The arguments, or nothing (a message written) when they make no command.
+std::optional<Arguments> readArguments(const std::vector<std::string>& arguments,
+                                       std::ostream& errors, bool& helpAsked) {
+    Arguments read;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
+        if (argument == "--help" || argument == "-h") {
+            helpAsked = true;
+            return std::nullopt;
+        }
+        if (argument == "--csv") {
+            read.form = OutputForm::Table;
+        } else if (argument == "--output" || argument == "-o") {
+            if (at + 1 == arguments.size()) {
+                errors << own("zolvaro-results: после --output нужно имя файла\n"_cp1251);
+                return std::nullopt;
+            }
+            read.outputFile = fs::path(arguments[++at]);
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            errors << own("zolvaro-results: неизвестный параметр "_cp1251) << argument << "\n";
+            return std::nullopt;
+        } else {
+            read.inputs.emplace_back(argument);
+        }
+    }
+    if (read.inputs.empty()) {
+        errors << usage();
+        return std::nullopt;
+    }
+    return read;
+}
+
+bool isTableName(const fs::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char byte) { return char(std::tolower(byte)); });
+    return extension == ".csv";
+}
+
+// The files the inputs name, folders searched (in the order of their names).
+std::vector<Source> sourcesOf(const std::vector<fs::path>& inputs) {
+    std::vector<Source> sources;
+    for (const fs::path& input : inputs) {
+        std::error_code error;
+        if (!fs::is_directory(input, error)) {
+            sources.push_back({input, Origin::Named});
+            continue;
+        }
+        std::vector<fs::path> found;
+        for (fs::recursive_directory_iterator entry(input, error), end; !error && entry != end;
+             entry.increment(error))
+            if (entry->is_regular_file(error) && isTableName(entry->path()))
+                found.push_back(entry->path());
+        std::sort(found.begin(), found.end());
+        for (const fs::path& file : found)
+            sources.push_back({file, Origin::FoundInFolder});
+    }
+    return sources;
+}
+
+std::optional<std::string> contentOf(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return std::nullopt;
+    std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad())
+        return std::nullopt;
+    return content;
+}
+
+} // namespace
+
+int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& output,
+                      std::ostream& errors) {
+    bool helpAsked = false;
+    const std::optional<Arguments> read = readArguments(arguments, errors, helpAsked);
+    if (helpAsked) {
+        output << usage();
+        return 0;
+    }
+    if (!read)
+        return 2;
+
+    const std::vector<Source> sources = sourcesOf(read->inputs);
+    const bool showProgress = sources.size() >= filesWithProgress;
+    std::vector<ResultsTable> tables;
+    bool failed = false;
+    for (std::size_t at = 0; at < sources.size(); ++at) {
+        const Source& source = sources[at];
+        if (showProgress)
+            errors << "\r" << own("Прочитано таблиц: "_cp1251) << at << own(" из "_cp1251)
+                   << sources.size() << std::flush;
+        const std::optional<std::string> content = contentOf(source.file);
+        if (!content) {
+            errors << (showProgress ? "\n" : "") << shown(source.file) << ": "
+                   << own("не удалось прочитать файл\n"_cp1251);
+            failed = true;
+            continue;
+        }
+        TableReading reading = readResultsTable(*content);
+        if (!reading.table) {
+            errors << (showProgress ? "\n" : "") << shown(source.file) << ": " << own(reading.error)
+                   << (source.origin == Origin::FoundInFolder ? own(" (пропущен)"_cp1251) : "")
+                   << "\n";
+            failed = failed || source.origin == Origin::Named;
+            continue;
+        }
+        tables.push_back(std::move(*reading.table));
+    }
+    if (showProgress)
+        errors << "\r" << own("Прочитано таблиц: "_cp1251) << sources.size() << own(" из "_cp1251)
+               << sources.size() << "\n";
+    if (failed)
+        return 1;
+    if (tables.empty()) {
+        errors << own("zolvaro-results: не найдено ни одной таблицы результатов\n"_cp1251);
+        return 1;
+    }
+
+    const ClassResults results = mergeTables(tables);
+    const std::vector<std::string> titles = testTitles(results);
+    if (titles.size() > 1 && read->form == OutputForm::Report) {
+        errors << own("zolvaro-results: в таблицах результаты разных тестов:"_cp1251);
+        for (const std::string& title : titles)
+            errors << own(" «"_cp1251) << title << own("»"_cp1251);
+        errors << own("; отчёт составляется по одному тесту\n"_cp1251);
+        return 1;
+    }
+    const std::string written =
+        read->form == OutputForm::Report ? resultsReport(results) : mergedTable(results);
+    if (!read->outputFile) {
+        output << written << std::flush;
+        return output ? 0 : 1;
+    }
+    std::ofstream file(*read->outputFile, std::ios::binary | std::ios::trunc);
+    file << written;
+    file.close();
+    if (!file) {
+        errors << shown(*read->outputFile) << ": " << own("не удалось записать файл\n"_cp1251);
+        return 1;
+    }
+    if (results.repeatedRows > 0)
+        errors << own("Повторные строки, учтённые один раз: "_cp1251) << results.repeatedRows
+               << "\n";
+    return 0;
+}
+
+} // namespace zolvaro::results
