@@ -1,0 +1,105 @@
+// Reading results tables, merging a class's tables and its figures.
+#include "markup/windows1251.h"
+#include "protocol/results_table.h"
+#include "results/class_results.h"
+#include "results_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace zolvaro::results {
+namespace {
+
+const std::string mark = "\xEF\xBB\xBF";
+
+std::string ownHeaderLine() {
+    return resultsTableHeader(1);
+}
+
+TEST(ReadResultsTable, RefusesWhatIsNotOursSayingWhy) {
+    const std::string header = ownHeaderLine();
+    const std::string row = "05.03.2010;10:00:00;A;B;T;1;1;0;0;100,0;5;60;1;верно;1;60;x\r\n";
+    const struct {
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"", "метки UTF-8"},
+        {header.substr(mark.size()) + row, "метки UTF-8"},
+        {mark + "Фамилия,Оценка\r\nИванов,5\r\n", "заголовок не тот"},
+        {mark, "заголовок не тот"},
+        {header + "05.03.2010;\"open\r\n", "кавычка не закрыта"},
+        {header + "05.03.2010;10:00:00;A\r\n", "строка 2: полей 3"},
+        {header + row + row.substr(0, row.size() - 4) + "\r\n", "строка 3: полей 16"},
+    };
+    for (const auto& testCase : cases) {
+        const TableReading reading = readResultsTable(testCase.bytes);
+        EXPECT_FALSE(reading.table) << testCase.bytes;
+        EXPECT_NE(windows1251ToUtf8(reading.error).find(testCase.error), std::string::npos)
+            << windows1251ToUtf8(reading.error);
+    }
+}
+
+TEST(ReadResultsTable, ReadsBackEveryFieldTheRunnerWrote) {
+    // The runner's own table of a known session, with ";" and quotes in the
+    // name and a line break in an answer.
+    const std::string golden = testing::fileContent(std::filesystem::path(ZOLVARO_SOURCE_DIR) /
+                                                    "tests/protocol/table_golden/expected.csv");
+    const std::string answerWithBreak =
+        "05.03.2010;10:00:00;A;B;T;1;1;0;0;100,0;5;60;1;верно;1;60;\"two\r\nlines\"\n";
+    const TableReading reading = readResultsTable(golden + answerWithBreak);
+    ASSERT_TRUE(reading.table) << windows1251ToUtf8(reading.error);
+    ASSERT_EQ(reading.table->rows.size(), 2u);
+    const SessionRow& row = reading.table->rows[0];
+    EXPECT_EQ(row.fields.size(), sessionColumns + 3 * questionColumns);
+    EXPECT_EQ(row.name(), "Иванов; \"Ваня\" И.");
+    EXPECT_EQ(row.group(), "7 \"Б\"");
+    EXPECT_DOUBLE_EQ(row.percentage(), 33.3);
+    EXPECT_EQ(row.fields[16], "Δx = 12,5");
+    EXPECT_EQ(reading.table->rows[1].fields[16], "two\r\nlines");
+    EXPECT_EQ(reading.table->header.size(), row.fields.size());
+}
+
+TEST(MergeTables, KeepsARowCollectedTwiceOnceAndOrdersByTime) {
+    const ClassResults results = testing::fixtureClass();
+    EXPECT_EQ(results.repeatedRows, 1u);
+    std::vector<std::string> names;
+    for (const SessionRow& row : results.rows)
+        names.push_back(row.name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Иванов И.И.", "Кузнецова Е.", "Петрова А.В.",
+                                               "Сидоров; \"Малой\" П.", "Алексеев Д."}));
+    // The merged table reads back as the same class.
+    const TableReading again = readResultsTable(mergedTable(results));
+    ASSERT_TRUE(again.table);
+    const ClassResults remerged = mergeTables({*again.table});
+    EXPECT_EQ(remerged.rows.size(), results.rows.size());
+    EXPECT_EQ(remerged.repeatedRows, 0u);
+    EXPECT_EQ(mergedTable(remerged), mergedTable(results));
+}
+
+TEST(ClassFigures, SumUpTheClassAndPutTheHardestQuestionFirst) {
+    const ClassFigures figures = classFigures(testing::fixtureClass());
+    EXPECT_EQ(figures.sessions, 5u);
+    // 75, 50, 100, 25 and 50 per cent.
+    EXPECT_DOUBLE_EQ(figures.meanPercentage, 60);
+    EXPECT_DOUBLE_EQ(figures.medianPercentage, 50);
+    using Grades = std::vector<std::pair<std::string, std::size_t>>;
+    EXPECT_EQ(
+        figures.grades,
+        (Grades{
+            {"отлично", 1}, {"хорошо", 1}, {"удовлетворительно", 2}, {"неудовлетворительно", 1}}));
+    ASSERT_EQ(figures.questions.size(), 4u);
+    const int hardestFirst[] = {3, 4, 1, 2};
+    for (std::size_t at = 0; at < 4; ++at)
+        EXPECT_EQ(figures.questions[at].number, hardestFirst[at]) << at;
+    EXPECT_EQ(figures.questions[0].right, 1u);
+    EXPECT_EQ(figures.questions[0].asked, 5u);
+    EXPECT_DOUBLE_EQ(figures.questions[0].meanSeconds, (90 + 60 + 120 + 80 + 140) / 5.0);
+    // An even count: the median lies between the two middle ones.
+    ClassResults four = testing::fixtureClass();
+    four.rows.pop_back();
+    EXPECT_DOUBLE_EQ(classFigures(four).medianPercentage, 62.5);
+    EXPECT_EQ(classFigures(ClassResults{}).sessions, 0u);
+}
+
+} // namespace
+} // namespace zolvaro::results

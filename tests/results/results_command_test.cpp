@@ -1,0 +1,113 @@
+// zolvaro-results as a teacher runs it: files and folders in, the report or
+// the merged table out, and a clear word for what cannot be done.
+#include "platform/scratch_directory.h"
+#include "results/class_results.h"
+#include "results/results_command.h"
+#include "results_fixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zolvaro::results {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandRun {
+    int exitCode;
+    std::string output;
+    std::string errors;
+};
+
+CommandRun run(const std::vector<std::string>& arguments) {
+    std::ostringstream output;
+    std::ostringstream errors;
+    const int exitCode = runResultsCommand(arguments, output, errors);
+    return {exitCode, output.str(), errors.str()};
+}
+
+std::string table(int computer) {
+    return testing::computerTable(computer).string();
+}
+
+TEST(ResultsCommand, WritesTheReportOrTheMergedTableOfFilesAndFolders) {
+    const zolvaro::testing::ScratchDirectory scratch;
+    const fs::path report = scratch.path() / "report.html";
+    const CommandRun fromFolder =
+        run({testing::fixtureFolder.string(), "--output", report.string()});
+    EXPECT_EQ(fromFolder.exitCode, 0) << fromFolder.errors;
+    EXPECT_TRUE(fromFolder.output.empty());
+    // The teacher's own spreadsheet in the folder is passed over, said so.
+    EXPECT_NE(fromFolder.errors.find("notes.csv: это не таблица результатов"), std::string::npos)
+        << fromFolder.errors;
+    EXPECT_NE(fromFolder.errors.find("(пропущен)"), std::string::npos);
+    EXPECT_NE(fromFolder.errors.find("Повторные строки, учтённые один раз: 1"), std::string::npos);
+    const std::string written = testing::fileContent(report);
+    EXPECT_NE(written.find("<th>Сеансов</th><td>5</td>"), std::string::npos);
+
+    // The two files named one by one give the same; --csv the merged table.
+    const CommandRun fromFiles = run({table(1), table(2)});
+    EXPECT_EQ(fromFiles.exitCode, 0);
+    EXPECT_EQ(fromFiles.output, written);
+    const CommandRun merged = run({"--csv", table(2), table(1)});
+    EXPECT_EQ(merged.exitCode, 0);
+    EXPECT_EQ(merged.output, mergedTable(testing::fixtureClass()));
+}
+
+TEST(ResultsCommand, SaysWhatCannotBeDone) {
+    const zolvaro::testing::ScratchDirectory scratch;
+    const fs::path other = scratch.path() / u8"Химия.csv";
+    const std::string chemistry = [] {
+        std::string content = testing::fileContent(testing::computerTable(1));
+        for (std::size_t at; (at = content.find("Физика: механика")) != std::string::npos;)
+            content.replace(at, std::string("Физика: механика").size(), "Химия");
+        return content;
+    }();
+    std::ofstream(other, std::ios::binary) << chemistry;
+    fs::create_directory(scratch.path() / "empty");
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{}, 2, "Использование: zolvaro-results"},
+        {{"--frobnicate", table(1)}, 2, "неизвестный параметр --frobnicate"},
+        {{table(1), "--output"}, 2, "после --output нужно имя файла"},
+        {{(testing::fixtureFolder / "notes.csv").string()}, 1, "notes.csv: это не таблица"},
+        {{(scratch.path() / "missing.csv").string()}, 1, "не удалось прочитать файл"},
+        {{(scratch.path() / "empty").string()}, 1, "не найдено ни одной таблицы"},
+        {{table(1), other.string()}, 1, "результаты разных тестов: «Физика: механика» «Химия»"},
+        {{table(1), "--output", (scratch.path() / "no/such/report.html").string()},
+         1,
+         "не удалось записать файл"},
+    };
+    for (const auto& testCase : cases) {
+        const CommandRun result = run(testCase.arguments);
+        EXPECT_EQ(result.exitCode, testCase.exitCode) << testCase.message;
+        EXPECT_NE(result.errors.find(testCase.message), std::string::npos) << result.errors;
+        EXPECT_TRUE(result.output.empty()) << testCase.message;
+    }
+    const CommandRun help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--csv"), std::string::npos);
+}
+
+TEST(ResultsCommand, ShowsItsProgressOverManyFiles) {
+    const zolvaro::testing::ScratchDirectory scratch;
+    for (int copy = 0; copy < 25; ++copy) {
+        const fs::path folder = scratch.path() / ("computer-" + std::to_string(copy));
+        fs::create_directory(folder);
+        fs::copy_file(testing::computerTable(1 + copy % 2), folder / "table.csv");
+    }
+    const CommandRun result = run({scratch.path().string(), "--csv"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.errors.find("\rПрочитано таблиц: 12 из 25"), std::string::npos);
+    EXPECT_NE(result.errors.find("\rПрочитано таблиц: 25 из 25\n"), std::string::npos);
+    EXPECT_EQ(result.output, mergedTable(testing::fixtureClass()));
+}
+
+} // namespace
+} // namespace zolvaro::results
