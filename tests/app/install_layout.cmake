@@ -14,6 +14,7 @@ endif()
 foreach(file
         usr/bin/Zolvaro.exe
         usr/bin/zolvaro-build${EXECUTABLE_SUFFIX}
+        usr/bin/zolvaro-results${EXECUTABLE_SUFFIX}
         usr/share/zolvaro/help/index.html
         usr/share/zolvaro/examples/physics.doc
         usr/share/zolvaro/examples/protocol.rtf
