@@ -140,12 +140,19 @@ ClassResults mergeTables(const std::vector<ResultsTable>& tables) {
     }
     if (results.header.empty())
         results.header = ownHeader();
-    std::stable_sort(results.rows.begin(), results.rows.end(),
-                     [](const SessionRow& first, const SessionRow& second) {
-                         return std::tuple(sortableDate(first.date()), first.time(), first.name()) <
-                                std::tuple(sortableDate(second.date()), second.time(),
-                                           second.name());
-                     });
+    // The keys made once, not at every comparison.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(results.rows.size());
+    for (std::size_t at = 0; at < results.rows.size(); ++at) {
+        const SessionRow& row = results.rows[at];
+        keys.emplace_back(sortableDate(row.date()) + '\0' + row.time() + '\0' + row.name(), at);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<SessionRow> ordered;
+    ordered.reserve(keys.size());
+    for (const auto& key : keys)
+        ordered.push_back(std::move(results.rows[key.second]));
+    results.rows = std::move(ordered);
     return results;
 }
 
@@ -171,6 +178,7 @@ ClassFigures classFigures(const ClassResults& results) {
         double seconds = 0;
     };
     std::map<int, Sums> questions;
+    const std::string right = windows1251ToUtf8("верно"_cp1251);
     for (const SessionRow& row : results.rows) {
         const double percentage = row.percentage();
         percentages.push_back(percentage);
@@ -184,7 +192,7 @@ ClassFigures classFigures(const ClassResults& results) {
             std::from_chars(numberText.data(), numberText.data() + numberText.size(), number);
             Sums& sums = questions[number];
             ++sums.asked;
-            if (row.fields[at + 1] == windows1251ToUtf8("верно"_cp1251))
+            if (row.fields[at + 1] == right)
                 ++sums.right;
             int seconds = 0;
             const std::string& secondsText = row.fields[at + 3];
@@ -227,12 +235,11 @@ std::vector<const SessionRow*> pupilOrder(const ClassResults& results) {
     order.reserve(results.rows.size());
     for (const SessionRow& row : results.rows)
         order.push_back(&row);
+    // The rows are in the order of their dates and times already.
     std::stable_sort(order.begin(), order.end(),
                      [](const SessionRow* first, const SessionRow* second) {
-                         return std::tuple(first->name(), first->group(),
-                                           sortableDate(first->date()), first->time()) <
-                                std::tuple(second->name(), second->group(),
-                                           sortableDate(second->date()), second->time());
+                         return std::tie(first->name(), first->group()) <
+                                std::tie(second->name(), second->group());
                      });
     return order;
 }
