@@ -1,0 +1,39 @@
+// Reads any bytes as a results table. Whatever is accepted must sum up and
+// report without failing, and its merged table must read back as the same
+// rows; a table merged with itself keeps every row once.
+#include "results/class_results.h"
+#include "results/results_report.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+using namespace zolvaro;
+
+namespace {
+
+void check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const results::TableReading reading = results::readResultsTable(bytes);
+    check(reading.table.has_value() == reading.error.empty());
+    if (!reading.table)
+        return 0;
+    const results::ClassResults merged = results::mergeTables({*reading.table, *reading.table});
+    check(merged.rows.size() + merged.repeatedRows == 2 * reading.table->rows.size());
+    const std::string report = results::resultsReport(merged);
+    check(report.find("<script") == std::string::npos);
+    const results::TableReading again = results::readResultsTable(results::mergedTable(merged));
+    check(again.table.has_value());
+    check(again.table->rows.size() == merged.rows.size());
+    for (std::size_t at = 0; at < merged.rows.size(); ++at)
+        check(again.table->rows[at].fields == merged.rows[at].fields);
+    return 0;
+}
