@@ -40,6 +40,11 @@ std::string own(const std::string& text) {
     return windows1251ToUtf8(text);
 }
 
+// A file name from the command line (UTF-8, as every argument is taken).
+fs::path pathOf(const std::string& argument) {
+    return fs::path(std::u8string(argument.begin(), argument.end()));
+}
+
 std::string shown(const fs::path& path) {
     const std::u8string text = path.u8string();
     return {text.begin(), text.end()};
@@ -73,12 +78,12 @@ std::optional<Arguments> readArguments(const std::vector<std::string>& arguments
                 errors << own("zolvaro-results: после --output нужно имя файла\n"_cp1251);
                 return std::nullopt;
             }
-            read.outputFile = fs::path(arguments[++at]);
+            read.outputFile = pathOf(arguments[++at]);
         } else if (argument.size() > 1 && argument[0] == '-') {
             errors << own("zolvaro-results: неизвестный параметр "_cp1251) << argument << "\n";
             return std::nullopt;
         } else {
-            read.inputs.emplace_back(argument);
+            read.inputs.push_back(pathOf(argument));
         }
     }
     if (read.inputs.empty()) {

@@ -15,8 +15,8 @@
 
 namespace zolvaro::results {
 
-// Runs the command with `arguments` (argv[1] onwards, file names in the
-// system's own form). Messages for the user (UTF-8) go to `errors`, among
+// Runs the command with `arguments` (argv[1] onwards, file names in UTF-8,
+// as zolvaro-build takes them). Messages for the user (UTF-8) go to `errors`, among
 // them a progress line while many files are read, the output to `output`
 // unless --output names a file. Exit codes: 0 when the output was written;
 // 1 when it could not be: a table named on the command line is not ours or

@@ -43,7 +43,7 @@ private:
 enum class OpeningFailure {
     None,
     AlreadyExists, // a new file was asked for and the name is taken
-    Missing,       // an existing file was asked for and there is none
+    Missing,       // an existing file was asked for and there is none (nor its folder)
     Other,
 };
 

@@ -116,7 +116,7 @@ File File::openForAppending(const std::string& path, Appending appending, Openin
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
         failure = OpeningFailure::AlreadyExists;
-    else if (error == ERROR_FILE_NOT_FOUND)
+    else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         failure = OpeningFailure::Missing;
     return File();
 }

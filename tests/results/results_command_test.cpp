@@ -29,15 +29,21 @@ CommandRun run(const std::vector<std::string>& arguments) {
     return {exitCode, output.str(), errors.str()};
 }
 
+// A path as the command line gives it: UTF-8.
+std::string argument(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 std::string table(int computer) {
-    return testing::computerTable(computer).string();
+    return argument(testing::computerTable(computer));
 }
 
 TEST(ResultsCommand, WritesTheReportOrTheMergedTableOfFilesAndFolders) {
     const zolvaro::testing::ScratchDirectory scratch;
     const fs::path report = scratch.path() / "report.html";
     const CommandRun fromFolder =
-        run({testing::fixtureFolder.string(), "--output", report.string()});
+        run({argument(testing::fixtureFolder), "--output", argument(report)});
     EXPECT_EQ(fromFolder.exitCode, 0) << fromFolder.errors;
     EXPECT_TRUE(fromFolder.output.empty());
     // The teacher's own spreadsheet in the folder is passed over, said so.
@@ -76,11 +82,11 @@ TEST(ResultsCommand, SaysWhatCannotBeDone) {
         {{}, 2, "Использование: zolvaro-results"},
         {{"--frobnicate", table(1)}, 2, "неизвестный параметр --frobnicate"},
         {{table(1), "--output"}, 2, "после --output нужно имя файла"},
-        {{(testing::fixtureFolder / "notes.csv").string()}, 1, "notes.csv: это не таблица"},
-        {{(scratch.path() / "missing.csv").string()}, 1, "не удалось прочитать файл"},
-        {{(scratch.path() / "empty").string()}, 1, "не найдено ни одной таблицы"},
-        {{table(1), other.string()}, 1, "результаты разных тестов: «Физика: механика» «Химия»"},
-        {{table(1), "--output", (scratch.path() / "no/such/report.html").string()},
+        {{argument(testing::fixtureFolder / "notes.csv")}, 1, "notes.csv: это не таблица"},
+        {{argument(scratch.path() / "missing.csv")}, 1, "не удалось прочитать файл"},
+        {{argument(scratch.path() / "empty")}, 1, "не найдено ни одной таблицы"},
+        {{table(1), argument(other)}, 1, "результаты разных тестов: «Физика: механика» «Химия»"},
+        {{table(1), "--output", argument(scratch.path() / "no/such/report.html")},
          1,
          "не удалось записать файл"},
     };
@@ -102,7 +108,7 @@ TEST(ResultsCommand, ShowsItsProgressOverManyFiles) {
         fs::create_directory(folder);
         fs::copy_file(testing::computerTable(1 + copy % 2), folder / "table.csv");
     }
-    const CommandRun result = run({scratch.path().string(), "--csv"});
+    const CommandRun result = run({argument(scratch.path()), "--csv"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.errors.find("\rПрочитано таблиц: 12 из 25"), std::string::npos);
     EXPECT_NE(result.errors.find("\rПрочитано таблиц: 25 из 25\n"), std::string::npos);
