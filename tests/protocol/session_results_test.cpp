@@ -13,6 +13,7 @@
 #include "platform/scratch_directory.h"
 #include "protocol/protocol_template.h"
 #include "protocol/result_window.h"
+#include "protocol/results_table.h"
 #include "runner/answer_checking.h"
 #include "runner/session_clocks.h"
 #include "storage/compressed_text.h"
@@ -131,6 +132,7 @@ protected:
                toFileSystemPath("Петров П.П._"_cp1251 + std::to_string(number) + ".rtf");
     }
     fs::path journalFile() const { return scratch.path() / u8"Физика.log"; }
+    fs::path tableFile() const { return scratch.path() / u8"Физика.csv"; }
 
     testing::ScratchDirectory scratch;
     fs::path executable;
@@ -211,6 +213,7 @@ TEST_F(SessionResultsTest, WhichOutputsASessionGets) {
         SCOPED_TRACE(test.name);
         fs::remove_all(scratch.path() / "STD");
         fs::remove(journalFile());
+        fs::remove(tableFile());
         std::ofstream(executable, std::ios::binary | std::ios::trunc) << "MZ";
         if (test.storedTemplate)
             packTemplate(*test.storedTemplate);
@@ -225,6 +228,8 @@ TEST_F(SessionResultsTest, WhichOutputsASessionGets) {
             EXPECT_EQ(contentOf(protocolFile(1)), test.protocol);
         }
         EXPECT_EQ(fs::exists(journalFile()), test.journal);
+        // The table follows the journal.
+        EXPECT_EQ(fs::exists(tableFile()), test.journal);
         EXPECT_TRUE(fs::is_empty(temporaryFolder));
     }
 }
@@ -243,18 +248,21 @@ TEST_F(SessionResultsTest, ResultsThatCannotBeWrittenBesideTheTestAreKeptOrRepor
     } cases[] = {
         {"the user's folder takes them", true, ResultPlace::FallbackFolder,
          "Результаты не удалось записать рядом с тестом.\r\nПротокол записан в вашу папку.\r\n"
-         "Запись журнала сделана в вашей папке.\r\n\r\nВаша папка:\r\n"_cp1251 +
+         "Запись журнала сделана в вашей папке.\r\n"
+         "Строка таблицы результатов записана в вашей папке.\r\n\r\nВаша папка:\r\n"_cp1251 +
              fromFileSystemPath(fallback) + "\r\n\r\nСообщите об этом учителю."_cp1251},
         {"nothing takes them", false, ResultPlace::Lost,
          "Результаты не удалось записать рядом с тестом.\r\nПротокол не записан !\r\n"
-         "Запись в журнал не сделана !\r\n\r\nСообщите об этом учителю."_cp1251},
+         "Запись в журнал не сделана !\r\nСтрока в таблицу результатов не записана !\r\n"
+         "\r\nСообщите об этом учителю."_cp1251},
     };
     const char* variable = testing::homeFolderVariable();
     const char* previousHome = std::getenv(variable);
     const std::string previous = previousHome != nullptr ? previousHome : "";
     testing::setEnvironmentVariable(variable, home.string());
     std::ofstream(scratch.path() / "STD") << "a file in the folder's place";
-    fs::create_directory(journalFile()); // and a folder in the journal's
+    fs::create_directory(journalFile()); // and folders in the journal's
+    fs::create_directory(tableFile());   // and the table's
     packTemplate("{\\rtf1 SURNAME}");
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -280,11 +288,16 @@ TEST_F(SessionResultsTest, ResultsThatCannotBeWrittenBesideTheTestAreKeptOrRepor
         EXPECT_EQ(windows1251ToUtf8(told), windows1251ToUtf8(test.told));
         EXPECT_EQ(outcome.protocolPlace, test.place);
         EXPECT_EQ(outcome.journalPlace, test.place);
+        EXPECT_EQ(outcome.tablePlace, test.place);
         EXPECT_EQ(contentOf(scratch.path() / "STD"), "a file in the folder's place");
         EXPECT_TRUE(fs::is_empty(journalFile()));
         if (test.homeWritable) {
             EXPECT_EQ(contentOf(fallback / u8"Петров П.П._1.rtf"), "{\\rtf1  Петров П.П.}"_cp1251);
             EXPECT_EQ(contentOf(fallback / u8"Физика.log").find("Журнал тестирования"_cp1251), 0u);
+            // The table's header, whatever number of questions it names.
+            const std::string header = resultsTableHeader(0);
+            EXPECT_EQ(
+                contentOf(fallback / u8"Физика.csv").find(header.substr(0, header.size() - 2)), 0u);
         }
     }
     if (previousHome != nullptr)
