@@ -56,13 +56,17 @@ void showResultWindow(const SessionSummary& summary) {
     ACTIVATEWINDOW(window);
 }
 
-SessionResultsOutcome PROTOCOL(const SessionResults& results) {
-    SessionResultsOutcome outcome = writeSessionResults(results);
+void presentSessionResults(const SessionResultsOutcome& outcome) {
     // Told before the grade, so that nothing hides it.
     if (const std::optional<std::string> message = resultPlaceMessage(outcome))
         MSG2(processState().CNAMEAPP, *message);
     if (outcome.answered)
         showResultWindow(outcome.summary);
+}
+
+SessionResultsOutcome PROTOCOL(const SessionResults& results) {
+    SessionResultsOutcome outcome = writeSessionResults(results);
+    presentSessionResults(outcome);
     return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include "runner/page.h"
 #include "runner/runner_state.h"
 #include "runner/runner_texts.h"
+#include "runner/session_recording.h"
 #include "runner/session_rules.h"
 #include "storage/file.h"
 
@@ -113,6 +114,7 @@ void CLICKBIL() {
     record = currentRecord(state);
     if (record == nullptr)
         return;
+    recordSessionEvent(state, EntryKind::Opening, state.ROWQUE);
     writeQuestionPage(*record);
     showPage(state, questionPageFileName);
     SETPROPERTY(window, "lblNQ", "Caption",

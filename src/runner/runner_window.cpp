@@ -13,6 +13,7 @@
 #include "runner/question_navigation.h"
 #include "runner/runner_texts.h"
 #include "runner/session_hooks.h"
+#include "runner/session_recording.h"
 #include "runner/session_start.h"
 #include "runner/test_loading.h"
 #include "runner/window_layout.h"
@@ -214,6 +215,9 @@ void defineTimers() {
     SETPROPERTY(window, "TmrTst", "Enabled", false);
     DEFINETIMER(window, "TmrQ", 1000, TIMERQ);
     SETPROPERTY(window, "TmrQ", "Enabled", false);
+    // Started by RUNTEST: fires once, as soon as the window shows.
+    DEFINETIMER(window, interruptedSessionTimer, 1, OFFERINTERRUPTEDSESSION);
+    SETPROPERTY(window, interruptedSessionTimer, "Enabled", false);
 }
 
 } // namespace
@@ -258,6 +262,7 @@ void RUNTEST() {
     if (!BUILDRUNNERWINDOW(state))
         return;
     ONTERMINATIONREQUEST(ENDONREQUEST);
+    SETPROPERTY(window, interruptedSessionTimer, "Enabled", true);
     ACTIVATEWINDOW(window);
 }
 

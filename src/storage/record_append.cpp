@@ -32,11 +32,11 @@ bool lockRecordsWithin(File& file, std::chrono::milliseconds longestWait) {
     std::chrono::microseconds pause = firstPause;
     for (;;) {
         switch (file.tryLockRecords()) {
-        case LockAttempt::Taken:
+        case FileLocking::Locked:
             return true;
-        case LockAttempt::Failed:
+        case FileLocking::Failed:
             return false;
-        case LockAttempt::Busy:
+        case FileLocking::HeldElsewhere:
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline)

@@ -31,7 +31,7 @@ public:
             ::close(release_[1]);
             OpeningFailure failure;
             File file = File::openForAppending(path, Appending::ExistingOnly, failure);
-            const char taken = file.tryLockRecords() == LockAttempt::Taken ? 'y' : 'n';
+            const char taken = file.tryLockRecords() == FileLocking::Locked ? 'y' : 'n';
             [[maybe_unused]] const ssize_t told = ::write(ready[1], &taken, 1);
             // Waits for the release or its time, whichever comes first.
             const auto until = Clock::now() + holding;

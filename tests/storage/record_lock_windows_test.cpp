@@ -22,9 +22,9 @@ TEST(RecordLockOnWindows, AnotherHandlesLockIsWaitedForAndReported) {
     OpeningFailure failure;
     File holder = File::openForAppending(path, Appending::ExistingOnly, failure);
     ASSERT_TRUE(holder.isOpen());
-    ASSERT_EQ(holder.tryLockRecords(), LockAttempt::Taken);
+    ASSERT_EQ(holder.tryLockRecords(), FileLocking::Locked);
     File other = File::openForAppending(path, Appending::ExistingOnly, failure);
-    EXPECT_EQ(other.tryLockRecords(), LockAttempt::Busy);
+    EXPECT_EQ(other.tryLockRecords(), FileLocking::HeldElsewhere);
     // The lock lies beyond the end: the holder's own appends and every read
     // go on.
     EXPECT_EQ(holder.writeAsMuchAs("mine\n"), 5u);
@@ -33,7 +33,7 @@ TEST(RecordLockOnWindows, AnotherHandlesLockIsWaitedForAndReported) {
     EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", 300ms), RecordAppending::LockFailed);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
     holder.unlockRecords();
-    EXPECT_EQ(other.tryLockRecords(), LockAttempt::Taken);
+    EXPECT_EQ(other.tryLockRecords(), FileLocking::Locked);
     other.unlockRecords();
     EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", 300ms), RecordAppending::Appended);
     EXPECT_EQ(testing::readWholeFile(path), "before\nmine\nrecord\n");
