@@ -75,7 +75,7 @@ RecordAppending appendToOpenFile(File file, std::string_view record,
     return file.close() ? RecordAppending::Appended : RecordAppending::WriteFailed;
 }
 
-enum class Starting { Done, NameTaken, CreateFailed, WriteFailed };
+enum class Starting { Done, NameTaken, CreateFailed, LockFailed, WriteFailed };
 
 // Writes `content` into a new file beside `path` and gives it the name `path`
 // unless something has that name by then. Where the file system has no hard
@@ -87,18 +87,18 @@ Starting startFile(const std::string& path, std::string_view content,
     std::random_device seed;
     std::mt19937_64 numbers(seed());
     std::string beside;
-    File written;
-    for (int attempt = 0; attempt < 100 && !written.isOpen(); ++attempt) {
+    File besideFile;
+    for (int attempt = 0; attempt < 100 && !besideFile.isOpen(); ++attempt) {
         beside = path + "." + std::to_string(numbers()) + ".new";
-        written = File::createNew(beside);
+        besideFile = File::createNew(beside);
         std::error_code error;
-        if (!written.isOpen() && !std::filesystem::exists(toFileSystemPath(beside), error))
+        if (!besideFile.isOpen() && !std::filesystem::exists(toFileSystemPath(beside), error))
             return Starting::CreateFailed;
     }
-    if (!written.isOpen())
+    if (!besideFile.isOpen())
         return Starting::CreateFailed;
-    const bool whole = written.writeAll(content.data(), content.size());
-    if (!written.close() || !whole) {
+    const bool whole = besideFile.writeAll(content.data(), content.size());
+    if (!besideFile.close() || !whole) {
         removeFileQuietly(beside);
         return Starting::WriteFailed;
     }
@@ -122,11 +122,19 @@ Starting startFile(const std::string& path, std::string_view content,
     if (!created.isOpen())
         return failure == OpeningFailure::AlreadyExists ? Starting::NameTaken
                                                         : Starting::CreateFailed;
-    if (!lockRecordsWithin(created, longestWait) ||
-        created.writeAsMuchAs(content) != content.size()) {
-        created.close();
-        removeFileQuietly(path);
-        return Starting::WriteFailed;
+    const bool locked = lockRecordsWithin(created, longestWait);
+    const std::size_t written = locked ? created.writeAsMuchAs(content) : 0;
+    if (written != content.size()) {
+        // Gone again unless another writer's record came in meanwhile; then
+        // only what this one wrote is taken off.
+        const std::optional<std::uint64_t> size = created.size();
+        if (size && *size == written) {
+            created.close();
+            removeFileQuietly(path);
+        } else if (written > 0) {
+            removeUnfinishedRecord(created, written);
+        }
+        return locked ? Starting::WriteFailed : Starting::LockFailed;
     }
     created.unlockRecords();
     return created.close() ? Starting::Done : Starting::WriteFailed;
@@ -150,6 +158,8 @@ RecordAppending appendRecordUnderLock(const std::string& path, std::string_view 
             return RecordAppending::Appended;
         case Starting::CreateFailed:
             return RecordAppending::CreateFailed;
+        case Starting::LockFailed:
+            return RecordAppending::LockFailed;
         case Starting::WriteFailed:
             return RecordAppending::WriteFailed;
         case Starting::NameTaken:

@@ -59,5 +59,21 @@ TEST(RecordAppend, EveryFailingStepLeavesTheFileAsItWas) {
     }
 }
 
+TEST(RecordAppend, WithoutHardLinksANewFileIsMadeInPlaceUnderTheLock) {
+    const testing::ScratchDirectory scratch;
+    const std::string path = scratch.file("table.csv");
+    // The look for an existing file, the new file beside, its write and its
+    // close; then the link fails as on a file system without hard links.
+    FileFaults::failOperation(5);
+    EXPECT_EQ(appendRecordUnderLock(path, "header\n", "one\n"), RecordAppending::Appended);
+    EXPECT_TRUE(FileFaults::hasFired());
+    FileFaults::disarm();
+    EXPECT_EQ(testing::readWholeFile(path), "header\none\n");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "the file beside is not left";
+}
+
 } // namespace
 } // namespace zolvaro
