@@ -13,7 +13,7 @@
 #include "platform/child_process.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <chrono>
 #include <csignal>

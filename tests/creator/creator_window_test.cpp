@@ -15,7 +15,7 @@
 #include "platform/office_conversion.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -11,7 +11,7 @@
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -10,7 +10,6 @@
 #include "app/shell_fixture.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/scratch_directory.h"
 #include "protocol/protocol_template.h"
 #include "protocol/result_window.h"
 #include "runner/answer_checking.h"
@@ -18,6 +17,7 @@
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
 #include "support/environment.h"
+#include "support/scratch_directory.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -132,7 +132,7 @@ protected:
     }
     fs::path journalFile() const { return scratch.path() / u8"Физика.log"; }
 
-    testing::ScratchDirectory scratch;
+    testing::ScratchDirectory scratch{testing::TemporaryFolder::Private};
     fs::path executable;
     fs::path temporaryFolder;
     TestSettings settings;

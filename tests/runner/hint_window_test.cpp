@@ -4,9 +4,9 @@
 #include "app/shell_fixture.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/scratch_directory.h"
 #include "runner/hint_window.h"
 #include "runner/page.h"
+#include "support/scratch_directory.h"
 
 #include <QApplication>
 #include <QTextBrowser>
@@ -57,7 +57,7 @@ protected:
         sessionEnded = true;
     }
 
-    testing::ScratchDirectory scratch;
+    testing::ScratchDirectory scratch{testing::TemporaryFolder::Private};
     HintWindowRequest request;
     int clicks = 0;
     int seconds = 0;
