@@ -4,7 +4,6 @@
 // shows is recorded and answered with its first button.
 #pragma once
 
-#include "app/process_state.h"
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
@@ -14,6 +13,7 @@
 #include "runner/runner_window.h"
 #include "runner/test_executable.h"
 #include "runner/test_loading.h"
+#include "shell/process_state.h"
 #include "support/scratch_directory.h"
 
 #include <filesystem>
