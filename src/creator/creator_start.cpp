@@ -1,6 +1,7 @@
 // The start of the creator: its state, its folder, the manual, and
 // CREATETEST; see creator_window.h.
 #include "creator/build_pipeline.h"
+#include "creator/create_settings.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
 #include "markup/creator_settings_file.h"

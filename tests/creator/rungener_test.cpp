@@ -3,8 +3,8 @@
 // progress label shows while the document is processed, stop boxes show a
 // failed resource, and the creator's own places (master, settings file,
 // output directory) are used.
+#include "creator/create_settings.h"
 #include "creator/rungener.h"
-#include "markup/creator_settings_file.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
