@@ -6,7 +6,6 @@
 //
 // The records go to a state folder in the current directory: run the
 // program from a folder on the disk the users' homes are on.
-#include "app/process_state.h"
 #include "markup/initest.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
@@ -19,6 +18,7 @@
 #include "runner/session_record_file.h"
 #include "runner/session_start.h"
 #include "runner/test_loading.h"
+#include "shell/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
 

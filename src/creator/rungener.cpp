@@ -1,11 +1,11 @@
 // RUNGENER over the creator window's controls and the message dialog.
 #include "creator/rungener.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 #include "storage/file.h"
 
 #include <filesystem>

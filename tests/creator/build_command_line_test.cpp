@@ -1,7 +1,7 @@
 // zolvaro-build's arguments, and the command's messages and exit codes for
 // faults found before any office suite is started.
 #include "creator/build_command_line.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

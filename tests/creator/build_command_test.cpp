@@ -14,7 +14,7 @@
 #include "storage/file.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -4,8 +4,6 @@
 // without a dialog and without an executable. The presses come from a timer of
 // the window, which fires while the conversion lets the window's events in.
 // POSIX only: the close case starts the suite through a shell wrapper.
-#include "app/process_state.h"
-#include "app/shell_fixture.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
 #include "markup/file_system_path.h"
@@ -13,7 +11,9 @@
 #include "platform/child_process.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
-#include "storage/storage_test_support.h"
+#include "shell/process_state.h"
+#include "shell/shell_fixture.h"
+#include "support/scratch_directory.h"
 
 #include <chrono>
 #include <csignal>
