@@ -2,9 +2,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace zolvaro {
+
+class File;
 
 // What replaceFileContent did: 0 for success, otherwise the step that failed.
 enum class FileReplacement {
@@ -19,5 +23,20 @@ enum class FileReplacement {
 // failure the new file is removed and `target` keeps its old content.
 // A file that is replaced keeps its permission bits; a new one gets rw-r--r--.
 FileReplacement replaceFileContent(const std::filesystem::path& target, std::string_view content);
+
+// How the new content is written into the new file: true when all of it is.
+using ContentWriter = std::function<bool(File& newFile)>;
+// Run once the new file is flushed and closed, just before the rename; false
+// stops the replacement as NotRenamed. The place to close a file the content
+// was read from: Windows renames nothing over a file that is still open.
+using BeforeRename = std::function<bool()>;
+
+// The same for a content written piece by piece (too large to be held whole,
+// or copied out of the old file): `write` fills the new file beside `target`
+// (a Windows-1251 path), which gets `permissions`, is flushed, closed and,
+// after `beforeRename`, renamed over `target`. On any failure the new file is
+// removed and `target` keeps its old content.
+FileReplacement replaceFileWith(const std::string& target, unsigned permissions,
+                                const ContentWriter& write, const BeforeRename& beforeRename = {});
 
 } // namespace zolvaro
