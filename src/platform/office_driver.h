@@ -27,15 +27,14 @@ public:
     virtual bool send(std::string_view line) = 0;
     // The next line the driver says, without its line break.
     virtual DriverReading readLine(std::string& line, std::chrono::milliseconds patience) = 0;
-    // The driver's report of the suite's process group, so that an end by
-    // force ends the suite too.
-    virtual void setSuiteGroup(long group) = 0;
+    // The suite's process group, as the driver last reported it ("started",
+    // taken in by the reading and never handed on); an end by force kills it.
     virtual std::optional<long> suiteGroup() const = 0;
     // Asks the driver to end the suite and itself and waits a few seconds for
     // that; what still runs then is killed as endByForce kills it.
     virtual void endPolitely() = 0;
     // Kills the suite's process group and the driver's at once and reaps the
-    // driver.
+    // driver. Safe to call again.
     virtual void endByForce() = 0;
 };
 

@@ -8,8 +8,12 @@
 # once when the suite cannot start on it) with a pipe of a private random name
 # as its only way in (never a port), sends the suite's temporary files into the
 # work folder, and speaks a line protocol over its standard input and output:
-#   it says   "ready <process group of the suite>"  once the suite answers,
-#          or "unavailable <reason>"                 and ends, when it cannot;
+#   it says   "started <process group of the suite>" each time it starts one
+#             (the suite runs in a group of its own, so that a suite that
+#             hangs can be ended whatever the driver is doing; it is killed
+#             as well when the driver dies before telling its group),
+#             "ready"                                  once the suite answers,
+#          or "unavailable <reason>"                   and ends, when it cannot;
 #   it takes  "convert <document URL> <HTML URL>"
 #   and says  "converted" | "not-converted <reason>" | "crashed <reason>"
 #             (after "crashed" it ends: the suite is gone or unusable);
@@ -17,6 +21,7 @@
 # URLs are file URLs with every byte beyond plain ASCII percent-encoded, so a
 # line never holds a blank or a line break of a path. The conversion is the
 # one of "soffice --convert-to html:HTML (StarWriter):NoLineLimit".
+import ctypes
 import fcntl
 import os
 import secrets
@@ -32,6 +37,7 @@ FILTER_OPTIONS = "NoLineLimit"
 # The exit code with which the suite asks to be started again (after it has
 # made a new profile).
 RESTART_REQUESTED = 81
+PR_SET_PDEATHSIG = 1
 
 
 def say(line):
@@ -63,6 +69,10 @@ def file_url(path):
     return "file://" + "".join(
         chr(b) if b in plain else "%%%02X" % b for b in os.fsencode(os.path.abspath(path))
     )
+
+
+def die_with_parent():
+    ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 class Suite:
@@ -97,7 +107,9 @@ class Suite:
             stderr=subprocess.DEVNULL,
             env=environment,
             start_new_session=True,
+            preexec_fn=die_with_parent,
         )
+        say("started %d" % self.process.pid)
 
     def connect(self):
         """True once the suite answers on its pipe; false when it ended or
@@ -141,15 +153,14 @@ class Suite:
         return "converted"
 
     def end(self):
-        try:
-            if self.desktop is not None:
+        """Ends the suite: asked to terminate when it answered, killed with
+        its group when it did not end by itself in a few seconds."""
+        if self.desktop is not None:
+            try:
                 self.desktop.terminate()
-        except Exception:
-            pass
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            pass
+                self.process.wait(timeout=10)
+            except Exception:
+                pass
         try:
             os.killpg(self.process.pid, signal.SIGKILL)
         except OSError:
@@ -184,7 +195,7 @@ def main():
     if suite is None:
         say("unavailable not-started")
         return
-    say("ready %d" % suite.process.pid)
+    say("ready")
     try:
         for line in sys.stdin:
             words = line.split()

@@ -70,34 +70,17 @@ public:
     DriverReading readLine(std::string& line, std::chrono::milliseconds patience) override {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         for (;;) {
-            const std::size_t end = buffer_.find('\n');
-            if (end != std::string::npos) {
-                line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
+            if (takeLine(line))
                 return DriverReading::Line;
-            }
             if (ended_)
                 return DriverReading::Ended;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            pollfd look{connection_, POLLIN, 0};
-            const int ready = ::poll(&look, 1, static_cast<int>(std::max(left.count(), 0L)));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready == 0)
+            if (!receive(std::max(left, std::chrono::milliseconds(0))))
                 return DriverReading::Nothing;
-            char piece[4096];
-            const ssize_t got = ready < 0 ? -1 : ::recv(connection_, piece, sizeof piece, 0);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                ended_ = true;
-            else
-                buffer_.append(piece, static_cast<std::size_t>(got));
         }
     }
 
-    void setSuiteGroup(long group) override { suiteGroup_ = group; }
     std::optional<long> suiteGroup() const override { return suiteGroup_; }
 
     void endPolitely() override {
@@ -118,6 +101,12 @@ public:
     }
 
     void endByForce() override {
+        // What the driver said last may tell of a suite it has just started.
+        std::string unread;
+        while (!ended_ && receive(std::chrono::milliseconds(0))) {
+        }
+        while (takeLine(unread)) {
+        }
         if (suiteGroup_ && *suiteGroup_ > 1)
             ::kill(static_cast<pid_t>(-*suiteGroup_), SIGKILL);
         suiteGroup_.reset();
@@ -135,6 +124,47 @@ public:
     }
 
 private:
+    // Takes the next whole line out of what was received; the driver's
+    // "started" reports are taken in as the suite's group and not handed on.
+    bool takeLine(std::string& line) {
+        for (;;) {
+            const std::size_t end = buffer_.find('\n');
+            if (end == std::string::npos)
+                return false;
+            line = buffer_.substr(0, end);
+            buffer_.erase(0, end + 1);
+            if (!line.starts_with("started "))
+                return true;
+            suiteGroup_ = std::strtol(line.c_str() + 8, nullptr, 10);
+        }
+    }
+
+    // Receives what the driver has said within `patience`; false when it
+    // said nothing. The end of its output sets ended_ (and counts as said).
+    bool receive(std::chrono::milliseconds patience) {
+        if (connection_ < 0) {
+            ended_ = true;
+            return true;
+        }
+        pollfd look{connection_, POLLIN, 0};
+        int ready = 0;
+        do
+            ready = ::poll(&look, 1, static_cast<int>(patience.count()));
+        while (ready < 0 && errno == EINTR);
+        if (ready == 0)
+            return false;
+        char piece[4096];
+        ssize_t got = -1;
+        do
+            got = ready < 0 ? -1 : ::recv(connection_, piece, sizeof piece, 0);
+        while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            ended_ = true;
+        else
+            buffer_.append(piece, static_cast<std::size_t>(got));
+        return true;
+    }
+
     // The suite's temporary files, and its profile when another creator of
     // the user holds the reused one; removed after the suite has ended.
     std::unique_ptr<PrivateWorkDirectory> work_;

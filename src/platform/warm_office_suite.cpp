@@ -59,9 +59,12 @@ WarmOfficeSuite::WarmOfficeSuite(fs::path profileFolder)
     : profileFolder_(profileFolder.empty() ? detail::defaultOfficeProfileFolder()
                                            : std::move(profileFolder)) {}
 
+// A suite that has answered is asked to end; one still starting is killed at
+// once, so that closing the window never waits for a start.
 WarmOfficeSuite::~WarmOfficeSuite() {
-    if (driver_)
+    if (driver_ && ready_)
         driver_->endPolitely();
+    end();
 }
 
 void WarmOfficeSuite::startInBackground(const LibreOfficeSettings& settings) {
@@ -121,11 +124,10 @@ WarmOfficeSuite::Attempt WarmOfficeSuite::convertOnce(const fs::path& copy, cons
             form_ = WarmSuiteForm::OneShot;
             return Attempt::NotStarted;
         }
-        if (!line.starts_with("ready ")) {
+        if (line != "ready") {
             end();
             return Attempt::NotStarted;
         }
-        driver_->setSuiteGroup(std::stol(line.substr(6)));
         ready_ = true;
         form_ = WarmSuiteForm::Warm;
     }

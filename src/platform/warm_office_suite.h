@@ -70,7 +70,7 @@ public:
     // How many times the driver was started in this session.
     int starts() const { return starts_; }
     // The process group of the running suite (soffice and what it started),
-    // as the driver reported it; nothing before it answered.
+    // as the driver reported it; nothing before it did.
     std::optional<long> suiteProcessGroup() const;
 
 private:

@@ -56,6 +56,23 @@ bool groupRuns(long group) {
     return true;
 }
 
+// The processes (zombies aside) whose command line mentions `text`.
+int processesMentioning(const std::string& text) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = readWholeFile(entry.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos || stat.substr(close + 2, 1) == "Z")
+            continue;
+        if (readWholeFile(entry.path() / "cmdline").find(text) != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
 // A scratch directory with an output folder "exts" and the suite's profile in
 // "profile".
 struct WarmSuiteTest : ::testing::Test {
@@ -149,7 +166,7 @@ TEST_F(WarmSuiteTest, ASuiteThatNeverAnswersFailsWithTheOneShotMessageAfterOneRe
     REQUIRE_WARM_SUITE();
     // A "suite" that starts and never opens its pipe.
     const fs::path silent = scratch.path() / "soffice";
-    writeWholeFile(silent, "#!/bin/sh\nexec sleep 600\n");
+    writeWholeFile(silent, "#!/bin/sh\nsleep 600\n");
     fs::permissions(silent, fs::perms::owner_all);
     LibreOfficeSettings settings;
     settings.program = fromFileSystemPath(silent);
@@ -161,6 +178,7 @@ TEST_F(WarmSuiteTest, ASuiteThatNeverAnswersFailsWithTheOneShotMessageAfterOneRe
                   fromFileSystemPath(fixtures / "test.odt"));
     EXPECT_EQ(suite->starts(), 2);
     EXPECT_TRUE(fs::is_empty(output));
+    EXPECT_EQ(processesMentioning(silent.string()), 0);
     suite.reset();
     EXPECT_TRUE(fs::is_empty(scratch.temporary()));
 }
@@ -181,6 +199,17 @@ TEST_F(WarmSuiteTest, ACancelledConversionEndsTheSuiteAndTheNextOneStartsIt) {
     cancel = false;
     EXPECT_EQ(convert(fixtures / "test.doc", settings).status, OfficeConversionStatus::Converted);
     EXPECT_EQ(suite->starts(), 2);
+}
+
+TEST_F(WarmSuiteTest, ASessionEndedWhileTheSuiteStartsEndsItAtOnce) {
+    REQUIRE_WARM_SUITE();
+    suite->startInBackground();
+    std::this_thread::sleep_for(700ms); // the suite is on its way up
+    const auto before = std::chrono::steady_clock::now();
+    suite.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    EXPECT_EQ(processesMentioning((scratch.path() / "profile").string()), 0);
+    EXPECT_TRUE(fs::is_empty(scratch.temporary()));
 }
 
 TEST_F(WarmSuiteTest, ADocumentTheSuiteCannotLoadFailsWithoutARestart) {
