@@ -1,15 +1,18 @@
 // The runner's start to its first paint against a bare 800 x 600 frameless Qt
-// window, both as whole processes in one run, each ended right after its
-// first paint by the preloaded first_paint_exit library. The runner runs the
-// small example (examples/physics.doc with its template, built once with
-// zolvaro-build into a scratch folder). Runs on the display the environment
-// gives: under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
+// window (and the same with one line of text), all as whole processes in one run, each ended right
+// after its first paint by the preloaded first_paint_exit library. The runner runs the small
+// example (examples/physics.doc with its template, built once with zolvaro-build into a scratch
+// folder). Runs on the display the environment gives: under xvfb-run, or with
+// QT_QPA_PLATFORM=offscreen.
 #include "platform/child_process.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace zolvaro {
 namespace {
@@ -37,31 +40,18 @@ const Scratch& scratch() {
 }
 
 // Starts `program` until its first paint; false when it did not end there.
-bool startOnce(const fs::path& program) {
+bool startOnce(const fs::path& program, const std::vector<std::string>& arguments) {
     ChildRunOptions options;
     options.timeout = std::chrono::seconds(60);
     options.environment = {"LD_PRELOAD=" + std::string(ZOLVARO_FIRST_PAINT_EXIT)};
     options.outputFile = scratch().root / "output.txt";
-    const ChildOutcome outcome = runChildProcess(program, {}, options);
+    const ChildOutcome outcome = runChildProcess(program, arguments, options);
     return outcome.ending == ChildEnding::Exited && outcome.exitCode == 0;
 }
 
-void timedStarts(benchmark::State& state, const fs::path& program) {
-    if (!startOnce(program)) { // the first start fills the caches for all
-        state.SkipWithError("the program did not paint");
-        return;
-    }
-    for (auto _ : state)
-        if (!startOnce(program))
-            state.SkipWithError("the program did not paint");
-}
-
-void BM_BareFramelessWindow(benchmark::State& state) {
-    timedStarts(state, binaries / "zolvaro_bare_window");
-}
-BENCHMARK(BM_BareFramelessWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void BM_RunnerOfTheSmallExample(benchmark::State& state) {
+// The small example's test executable, built on the first call; empty when
+// zolvaro-build failed.
+fs::path smallExample() {
     const fs::path folder = scratch().root / "READYTEST";
     if (!fs::exists(folder / "physics.exe")) {
         ChildRunOptions options;
@@ -71,14 +61,53 @@ void BM_RunnerOfTheSmallExample(benchmark::State& state) {
                             {"--template", (examples / "protocol.rtf").string(),
                              (examples / "physics.doc").string(), folder.string()},
                             options);
-        if (built.ending != ChildEnding::Exited || built.exitCode != 0) {
-            state.SkipWithError("zolvaro-build failed");
+        if (built.ending != ChildEnding::Exited || built.exitCode != 0)
+            return {};
+    }
+    return folder / "physics.exe";
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Each iteration starts the three programs one after the other, so that a
+// change of the machine's load meets all three alike; the counters give the
+// median milliseconds of each and the ratios to the bare window.
+void BM_StartToFirstPaint(benchmark::State& state) {
+    struct Start {
+        const char* name;
+        fs::path program;
+        std::vector<std::string> arguments;
+        std::vector<double> milliseconds;
+    };
+    std::vector<Start> starts{
+        {"bare window", binaries / "zolvaro_bare_window", {}, {}},
+        {"window with text", binaries / "zolvaro_bare_window", {"--text"}, {}},
+        {"runner", smallExample(), {}, {}}};
+    for (const Start& start : starts) // the first starts fill the caches for all
+        if (start.program.empty() || !startOnce(start.program, start.arguments)) {
+            state.SkipWithError((std::string(start.name) + " did not paint").c_str());
             return;
         }
+    for (auto _ : state) {
+        for (Start& start : starts) {
+            const auto began = std::chrono::steady_clock::now();
+            if (!startOnce(start.program, start.arguments))
+                state.SkipWithError((std::string(start.name) + " did not paint").c_str());
+            start.milliseconds.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+                    .count());
+        }
     }
-    timedStarts(state, folder / "physics.exe");
+    const double bare = median(starts[0].milliseconds);
+    for (const Start& start : starts)
+        state.counters[std::string(start.name) + " ms"] = median(start.milliseconds);
+    state.counters["text/bare"] = median(starts[1].milliseconds) / bare;
+    state.counters["runner/bare"] = median(starts[2].milliseconds) / bare;
 }
-BENCHMARK(BM_RunnerOfTheSmallExample)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 } // namespace zolvaro
