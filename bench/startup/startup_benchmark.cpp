@@ -40,13 +40,25 @@ const Scratch& scratch() {
 }
 
 // Starts `program` until its first paint; false when it did not end there.
+// The program's temporary directory is a folder of the benchmark's own,
+// emptied after each start by the caller (outside the time of a start): a
+// runner ended at its first paint leaves its scratch directory behind, which
+// the next start would otherwise spend its time removing.
 bool startOnce(const fs::path& program, const std::vector<std::string>& arguments) {
+    const fs::path temporary = scratch().root / "tmp";
+    fs::create_directories(temporary);
     ChildRunOptions options;
     options.timeout = std::chrono::seconds(60);
-    options.environment = {"LD_PRELOAD=" + std::string(ZOLVARO_FIRST_PAINT_EXIT)};
+    options.environment = {"LD_PRELOAD=" + std::string(ZOLVARO_FIRST_PAINT_EXIT),
+                           "TMPDIR=" + temporary.string()};
     options.outputFile = scratch().root / "output.txt";
     const ChildOutcome outcome = runChildProcess(program, arguments, options);
     return outcome.ending == ChildEnding::Exited && outcome.exitCode == 0;
+}
+
+void emptyTemporaryDirectory() {
+    for (const auto& entry : fs::directory_iterator(scratch().root / "tmp"))
+        fs::remove_all(entry.path());
 }
 
 // The small example's test executable, built on the first call; empty when
@@ -99,6 +111,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
             start.milliseconds.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
                     .count());
+            emptyTemporaryDirectory();
         }
     }
     const double bare = median(starts[0].milliseconds);
