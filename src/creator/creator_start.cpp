@@ -170,6 +170,7 @@ void CREATETEST() {
     PREPARECREATOR();
     if (!BUILDCREATORWINDOW())
         return;
+    startWarmOfficeSuite();
     DOMETHOD(creatorWindowName, "", "Center");
     ACTIVATEWINDOW(creatorWindowName);
 }

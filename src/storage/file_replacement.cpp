@@ -1,4 +1,4 @@
-// Writing a file whole or not at all, through the file layer.
+// Replacing a file's content whole, through the file layer.
 #include "storage/file_replacement.h"
 
 #include "markup/file_system_path.h"
@@ -40,26 +40,31 @@ std::optional<std::string> readFileContent(const std::filesystem::path& path) {
     return content;
 }
 
-FileReplacement replaceFileContent(const std::filesystem::path& target, std::string_view content) {
-    const std::string path = fromFileSystemPath(target);
-    const unsigned permissions = permissionsFor(path);
+FileReplacement replaceFileWith(const std::string& target, unsigned permissions,
+                                const ContentWriter& write, const BeforeRename& beforeRename) {
     std::string temporaryPath;
-    File temporary = File::createBeside(path, temporaryPath);
+    File temporary = File::createBeside(target, temporaryPath);
     if (!temporary.isOpen())
         return FileReplacement::TemporaryFileNotCreated;
-    const bool written = temporary.setMode(permissions) &&
-                         temporary.writeAll(content.data(), content.size()) &&
-                         temporary.flushToDisk();
+    const bool written =
+        temporary.setMode(permissions) && write(temporary) && temporary.flushToDisk();
     if (!temporary.close() || !written) {
         removeFileQuietly(temporaryPath);
         return FileReplacement::NotWritten;
     }
-    if (!renameFile(temporaryPath, path)) {
+    if ((beforeRename && !beforeRename()) || !renameFile(temporaryPath, target)) {
         removeFileQuietly(temporaryPath);
         return FileReplacement::NotRenamed;
     }
-    flushDirectoryQuietly(fromFileSystemPath(target.parent_path()));
+    flushDirectoryQuietly(fromFileSystemPath(toFileSystemPath(target).parent_path()));
     return FileReplacement::Replaced;
+}
+
+FileReplacement replaceFileContent(const std::filesystem::path& target, std::string_view content) {
+    const std::string path = fromFileSystemPath(target);
+    return replaceFileWith(path, permissionsFor(path), [content](File& temporary) {
+        return temporary.writeAll(content.data(), content.size());
+    });
 }
 
 std::filesystem::path writeNewFileBeside(const std::filesystem::path& folder,

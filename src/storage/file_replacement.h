@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace zolvaro {
 // The whole content of the file `path`; nothing when it is missing or cannot
 // be read to its end (a directory in its place, a read error).
 std::optional<std::string> readFileContent(const std::filesystem::path& path);
+class File;
 
 // What replaceFileContent did: 0 for success, otherwise the step that failed.
 enum class FileReplacement {
@@ -49,5 +51,19 @@ enum class Publishing {
 // file system has no hard links the check comes just before the renaming.
 Publishing publishWithoutReplacing(const std::filesystem::path& written,
                                    const std::filesystem::path& target);
+// How the new content is written into the new file: true when all of it is.
+using ContentWriter = std::function<bool(File& newFile)>;
+// Run once the new file is flushed and closed, just before the rename; false
+// stops the replacement as NotRenamed. The place to close a file the content
+// was read from: Windows renames nothing over a file that is still open.
+using BeforeRename = std::function<bool()>;
+
+// The same for a content written piece by piece (too large to be held whole,
+// or copied out of the old file): `write` fills the new file beside `target`
+// (a Windows-1251 path), which gets `permissions`, is flushed, closed and,
+// after `beforeRename`, renamed over `target`. On any failure the new file is
+// removed and `target` keeps its old content.
+FileReplacement replaceFileWith(const std::string& target, unsigned permissions,
+                                const ContentWriter& write, const BeforeRename& beforeRename = {});
 
 } // namespace zolvaro
