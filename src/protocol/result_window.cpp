@@ -1,12 +1,12 @@
 // The result window and the results step.
 #include "protocol/result_window.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
-#include "app/window_frames.h"
 #include "markup/shared_settings.h"
 #include "platform/toolkit.h"
 #include "protocol/result_texts.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
+#include "shell/window_frames.h"
 
 namespace zolvaro {
 

@@ -1,8 +1,6 @@
 // Question navigation; see question_navigation.h.
 #include "runner/question_navigation.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/shared_settings.h"
 #include "platform/toolkit.h"
 #include "runner/answer_controls.h"
@@ -12,6 +10,8 @@
 #include "runner/runner_texts.h"
 #include "runner/session_recording.h"
 #include "runner/session_rules.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 #include "storage/file.h"
 
 namespace zolvaro {

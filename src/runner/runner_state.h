@@ -3,9 +3,9 @@
 //
 // The test's settings (AINITEST) and the colour scheme (ACLR) live in the
 // shared settings of the process (markup/shared_settings.h), the paths and the
-// product's names in the process state (app/process_state.h), the page head
+// product's names in the process state (shell/process_state.h), the page head
 // CHEADHTM in runner/page.h, the caption and message tables in
-// runner/runner_texts.h and the button colour sets in app/button_colours.h.
+// runner/runner_texts.h and the button colour sets in shell/button_colours.h.
 // Everything else of the runner is here. Test loading fills it once; a
 // session changes only AUSER, AGRID, ROWQUE, LTEMA, NTMR1, TIME1, TIME2,
 // ABUTOT and the session's record.

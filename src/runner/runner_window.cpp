@@ -1,9 +1,6 @@
 // The runner window "WinTest"; see runner_window.h.
 #include "runner/runner_window.h"
 
-#include "app/button_painter.h"
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/shared_settings.h"
 #include "markup/test_header.h"
 #include "markup/windows1251.h"
@@ -17,6 +14,9 @@
 #include "runner/session_start.h"
 #include "runner/test_loading.h"
 #include "runner/window_layout.h"
+#include "shell/button_painter.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 
 namespace zolvaro {
 

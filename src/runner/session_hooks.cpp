@@ -5,8 +5,6 @@
 // window, in the order the step's header gives.
 #include "runner/session_hooks.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/answer_matching.h"
 #include "markup/shared_settings.h"
 #include "markup/test_header.h"
@@ -21,6 +19,8 @@
 #include "runner/session_clocks.h"
 #include "runner/session_end.h"
 #include "runner/session_recording.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 
 #include <cassert>
 #include <string>

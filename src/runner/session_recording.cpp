@@ -2,8 +2,6 @@
 // session_recording.h.
 #include "runner/session_recording.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/shared_settings.h"
 #include "markup/tagged_text.h"
 #include "markup/windows1251.h"
@@ -15,6 +13,8 @@
 #include "runner/session_end.h"
 #include "runner/session_hooks.h"
 #include "runner/session_start.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 
 #include <ctime>
 

@@ -1,8 +1,6 @@
 // The start of a session; see session_start.h.
 #include "runner/session_start.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/shared_settings.h"
 #include "markup/tagged_text.h"
 #include "markup/test_header.h"
@@ -13,6 +11,8 @@
 #include "runner/session_hooks.h"
 #include "runner/session_recording.h"
 #include "runner/session_rules.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 
 #include <ctime>
 

@@ -3,9 +3,9 @@
 // fields, UTF-8 told by its byte-order mark, decimal comma) and exports its
 // cells again as tab-separated text, which is compared cell by cell.
 #include "markup/file_system_path.h"
-#include "platform/scratch_directory.h"
 #include "protocol/results_table.h"
 #include "support/libreoffice_export.h"
+#include "support/scratch_directory.h"
 #include "table_session.h"
 
 #include <filesystem>

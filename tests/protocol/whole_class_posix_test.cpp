@@ -10,12 +10,12 @@
 // folder (for a run on a network file system).
 #include "class_session.h"
 #include "markup/file_system_path.h"
-#include "platform/scratch_directory.h"
 #include "protocol/results_table.h"
 #include "protocol/testing_journal.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"
 #include "storage/resource_store.h"
+#include "support/scratch_directory.h"
 
 #include <algorithm>
 #include <cstdlib>

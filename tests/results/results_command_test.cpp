@@ -1,9 +1,9 @@
 // zolvaro-results as a teacher runs it: files and folders in, the report or
 // the merged table out, and a clear word for what cannot be done.
-#include "platform/scratch_directory.h"
 #include "results/class_results.h"
 #include "results/results_command.h"
 #include "results_fixture.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

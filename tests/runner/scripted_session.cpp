@@ -16,7 +16,6 @@
 //
 // Without an offered session a new one starts ("Петров П.П.", "ФИ-11").
 // Exits 0 once the session has ended, 1 when a step failed.
-#include "app/process_state.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
@@ -26,6 +25,7 @@
 #include "runner/runner_window.h"
 #include "runner/session_recording.h"
 #include "runner/test_loading.h"
+#include "shell/process_state.h"
 
 #include <csignal>
 #include <cstdio>

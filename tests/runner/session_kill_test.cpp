@@ -8,10 +8,10 @@
 // The runner processes are tests/runner/scripted_session.cpp.
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/scratch_directory.h"
 #include "protocol/protocol_filling.h"
 #include "protocol/protocol_template.h"
 #include "runner/test_executable.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -74,6 +74,12 @@ protected:
             messages.push_back(text);
             testing::click("WinMsg", text.starts_with(offerStart) ? offerAnswer : "But1");
         });
+        makeTest(testing::sampleTaggedText());
+    }
+
+    // The test executable of `tagged`, the grid free, two attempts, no
+    // automatic advance, with a protocol template.
+    void makeTest(const std::string& tagged) {
         const PreparedTemplate prepared = CREATEFORMPROT(fromFileSystemPath(
             sourceFolder / "protocol" / "golden" / "word_table" / "template.rtf"));
         ASSERT_TRUE(prepared.succeeded());
@@ -84,9 +90,7 @@ protected:
         settings.Auto = 2;
         executable = (folder / "Physics.exe").string();
         ASSERT_TRUE(testing::makeTestExecutable(
-            executable, {testing::storedTestText(settings, testing::sampleTaggedText()),
-                         prepared.text,
-                         {picture}}));
+            executable, {testing::storedTestText(settings, tagged), prepared.text, {picture}}));
     }
 
     void TearDown() override {
@@ -327,6 +331,75 @@ TEST_F(SessionResumptionTest, TheQuestionOpenAtTheCutIsOpenAgainWithItsSeconds) 
     EXPECT_TRUE(exists("txtDV"));
     EXPECT_EQ(caption("lblTQ"), "060") << "the seconds of the last entry";
     EXPECT_EQ(runnerState().AUSER[1].seconds, 60);
+}
+
+TEST_F(SessionResumptionTest, TheTestClockGoesOnWithTheMinutesLeftAndEndsATimeThatRanOut) {
+    makeTest(testing::sampleTaggedText("Физика:6:2:0"_cp1251)); // two minutes
+    startRunner();
+    begin();
+    answerFrom(0, 1);
+    ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
+    EXPECT_EQ(caption("lblTT"), "001");
+    killRunner();
+    startRunner();
+    offer();
+    EXPECT_EQ(caption("lblTT"), "001") << "the minute counted before the cut stays counted";
+    EXPECT_TRUE(testing::isTimerRunning(runnerWindowName, "TmrTst"));
+    // The runner is cut off again with "Время вышло !" open: the record holds
+    // the last minute, and the session it gives ends as soon as it is taken up.
+    const std::string timeIsUp = "Время вышло !"_cp1251;
+    const fs::path record = records().at(0);
+    std::string recordAtTimeUp;
+    testing::onWindowShown([&](const std::string& window) {
+        if (window == "WinRez") {
+            testing::click("WinRez", "ButOk");
+        } else if (window == "WinMsg") {
+            const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+            messages.push_back(text);
+            if (text == timeIsUp)
+                recordAtTimeUp = readWholeFile(record.string());
+            testing::click("WinMsg", "But1");
+        }
+    });
+    ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
+    EXPECT_FALSE(runnerState().LTEMA);
+    ASSERT_FALSE(recordAtTimeUp.empty());
+    takeResults();
+    testing::writeWholeFile(record.string(), recordAtTimeUp);
+    messages.clear();
+    startRunner();
+    offer();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], timeIsUp);
+    EXPECT_FALSE(runnerState().LTEMA) << "ended at once";
+    EXPECT_TRUE(records().empty());
+    takeResults();
+}
+
+TEST_F(SessionResumptionTest, AFailedWriteNeverStopsTheSessionAndLeavesTheRecordReadable) {
+    for (long failing = 1; failing <= 8; ++failing) {
+        SCOPED_TRACE("file operation " + std::to_string(failing) + " fails");
+        startRunner();
+        begin();
+        answerFrom(0, 1);
+        FileFaults::failOperation(failing);
+        answerFrom(1, 2);
+        const bool fired = FileFaults::hasFired();
+        FileFaults::disarm();
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(runnerState().AUSER[1].verdict, Verdict::Right) << "the session went on";
+        killRunner();
+        messages.clear();
+        startRunner();
+        offer();
+        ASSERT_EQ(messages.size(), 1u) << "the session is offered";
+        EXPECT_EQ(runnerState().AUSER[0].verdict, Verdict::Right) << "what came before is kept";
+        ASSERT_TRUE(click("Start"));
+        killRunner();
+        std::error_code ignored;
+        fs::remove_all(folder / "STD", ignored);
+        fs::remove(folder / "Physics.log", ignored);
+    }
 }
 
 TEST_F(SessionResumptionTest, DamagedOrHeldRecordsAreNeverTakenUp) {

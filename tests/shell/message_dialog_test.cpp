@@ -1,7 +1,7 @@
 // The message dialog: its geometry, its results, its controls, and a second
 // request while it is open.
-#include "app/message_dialog.h"
 #include "markup/windows1251.h"
+#include "shell/message_dialog.h"
 #include "shell_fixture.h"
 
 #include <QTimer>

@@ -7,8 +7,8 @@
 //   creator: the same at rest; plain colour 3 with white text under the mouse.
 #pragma once
 
-#include "app/process_state.h"
 #include "markup/colour_schemes.h"
+#include "shell/process_state.h"
 
 #include <vector>
 

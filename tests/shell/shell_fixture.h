@@ -2,11 +2,11 @@
 // colours and painter, and every window gone after each test.
 #pragma once
 
-#include "app/button_colours.h"
-#include "app/button_painter.h"
 #include "markup/shared_settings.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
+#include "shell/button_colours.h"
+#include "shell/button_painter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The message dialog.
-#include "app/message_dialog.h"
+#include "shell/message_dialog.h"
 
-#include "app/window_frames.h"
 #include "markup/shared_settings.h"
 #include "markup/text.h"
 #include "platform/toolkit.h"
+#include "shell/window_frames.h"
 
 #include <algorithm>
 

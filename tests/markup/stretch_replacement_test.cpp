@@ -1,7 +1,7 @@
 // Repeated stretch replacement: what the loop does, and that the fast way
 // gives byte for byte what the literal loop gives, above all on texts where
 // removals glue new delimiters together or one stretch occurs inside another.
-#include "creator/stretch_replacement.h"
+#include "markup/stretch_replacement.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -60,6 +60,33 @@ TEST(StretchReplacement, RemovesStretchesAsTheLoopDoes) {
     }
 }
 
+TEST(StretchReplacement, EndsAtAClosingBeforeTheFirstOpeningWhenAsked) {
+    const std::vector<Case> cases = {
+        {"closing before the first opening ends the loop", comment, "a-->b<!--c-->d",
+         "a-->b<!--c-->d"},
+        // The first turn removes both comments; the closing text then stands first.
+        {"closing that a turn brings to the front", comment, "<!--x-->a-->b<!--x--><!--y-->c",
+         "a-->b<!--y-->c"},
+        // The removal glues "-->" together in front of the next comment.
+        {"glued closing in front", comment, "<!--x-->--<!--x-->><!--y-->", "--><!--y-->"},
+        {"no closing before the opening", comment, "1<!--x-->2<!--x-->3", "123"},
+        {"markup", markup, "<b>x>y<i>z</i>", "x>y<i>z</i>"},
+        {"bracket replaced before the loop ends", bracket, "[a]b][a][c]", "(*a*)b](*a*)[c]"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto replacement = testCase.delimiters.open == "["
+                                     ? StretchReplacement(bracketsAsMarkers)
+                                     : StretchReplacement(noReplacement);
+        EXPECT_EQ(replaceStretchesLiterally(testCase.text, testCase.delimiters, replacement,
+                                            ClosingBeforeOpening::EndsTheLoop),
+                  testCase.expected);
+        EXPECT_EQ(replaceStretches(testCase.text, testCase.delimiters, replacement,
+                                   ClosingBeforeOpening::EndsTheLoop),
+                  testCase.expected);
+    }
+}
+
 TEST(StretchReplacement, ReplacesEveryOccurrenceOfAStretchWithItsReplacement) {
     // [a] is replaced at both places before [b [a] c] is taken, which then
     // holds the replacement of [a].
@@ -85,11 +112,13 @@ std::string randomText(std::mt19937& random, const std::string& alphabet, std::s
 void expectFastEqualsLiteral(StretchDelimiters delimiters, const std::string& alphabet,
                              const StretchReplacement& replacement, unsigned seed) {
     std::mt19937 random(seed);
-    for (int round = 0; round < 20000; ++round) {
-        const std::string text = randomText(random, alphabet, 40);
-        ASSERT_EQ(replaceStretches(text, delimiters, replacement),
-                  replaceStretchesLiterally(text, delimiters, replacement))
-            << "text: " << text;
+    for (const auto rule : {ClosingBeforeOpening::IsText, ClosingBeforeOpening::EndsTheLoop}) {
+        for (int round = 0; round < 20000; ++round) {
+            const std::string text = randomText(random, alphabet, 40);
+            ASSERT_EQ(replaceStretches(text, delimiters, replacement, rule),
+                      replaceStretchesLiterally(text, delimiters, replacement, rule))
+                << "text: " << text << (rule == ClosingBeforeOpening::IsText ? "" : " (ends)");
+        }
     }
 }
 

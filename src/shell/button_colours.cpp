@@ -1,5 +1,5 @@
 // The roles' button colour sets.
-#include "app/button_colours.h"
+#include "shell/button_colours.h"
 
 #include "markup/shared_settings.h"
 

@@ -4,14 +4,14 @@
 //   result-window-no-grade.png    the same with an empty grading scale
 //   hint-window.png               the hint window of question 7
 // Usage: zolvaro_results_gallery OUTPUT-FOLDER (the hint page is written there)
-#include "app/button_colours.h"
-#include "app/button_painter.h"
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
 #include "protocol/result_window.h"
 #include "runner/hint_window.h"
+#include "shell/button_colours.h"
+#include "shell/button_painter.h"
 
 #include <cstdio>
 #include <string>

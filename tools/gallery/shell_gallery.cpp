@@ -5,14 +5,14 @@
 //   buttons-scheme-N.png (N = 1..8), buttons-creator.png
 //                                       a row of buttons in every state per scheme
 // Usage: zolvaro_gallery OUTPUT-FOLDER
-#include "app/button_colours.h"
-#include "app/button_painter.h"
-#include "app/message_dialog.h"
-#include "app/window_frames.h"
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
+#include "shell/button_colours.h"
+#include "shell/button_painter.h"
+#include "shell/message_dialog.h"
+#include "shell/window_frames.h"
 
 #include <cstdio>
 #include <string>

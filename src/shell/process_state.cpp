@@ -1,5 +1,5 @@
 // Process-wide names and the role decision; see process_state.h.
-#include "app/process_state.h"
+#include "shell/process_state.h"
 
 #include "markup/text.h"
 

@@ -7,20 +7,25 @@
 // text, and "replace every occurrence" means: change every segment whose
 // content ends with the stretch (without its closing text). The closing text of
 // such a segment is gone afterwards, so what is left of the segment joins the
-// next one. Segments are found through an index keyed by the content from the
-// segment's last opening text, which an occurrence of the stretch always shares.
+// next one. A segment only ever grows at its front, so each suffix of its
+// content that begins with an opening text stays a suffix of it for as long
+// as the segment lives; an occurrence of the stretch is one of them. The
+// segments are found through an index of these suffixes by hash and length,
+// entered once for every opening text, and each candidate is compared byte by
+// byte, so a collision of hashes costs time and never changes the result.
 //
 // The literal loop looks at the text anew after every replacement. With
 // delimiters of one byte nothing new can appear where two pieces join; with
 // longer ones a removal can glue an opening or a closing text together (for
 // example "<!-" + "-"). The fast way watches every joint and, where that
 // happens, leaves the whole text to the literal loop.
-#include "creator/stretch_replacement.h"
+#include "markup/stretch_replacement.h"
 
 #include "markup/text.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -32,13 +37,19 @@ std::string noReplacement(std::string_view) {
 }
 
 std::string replaceStretchesLiterally(std::string_view text, StretchDelimiters delimiters,
-                                      const StretchReplacement& replacement) {
+                                      const StretchReplacement& replacement,
+                                      ClosingBeforeOpening closingBeforeOpening) {
     const auto closeLength = static_cast<TextPosition>(delimiters.close.size());
     std::string result(text);
     for (;;) {
         const TextPosition start = FINDFIRST(delimiters.open, result);
         if (start == 0)
             return result;
+        if (closingBeforeOpening == ClosingBeforeOpening::EndsTheLoop) {
+            const TextPosition firstClosing = FINDFIRST(delimiters.close, result);
+            if (firstClosing != 0 && firstClosing < start)
+                return result;
+        }
         // The first closing text that begins at the opening text or behind it.
         const TextPosition closing = FINDNTH(delimiters.close, result, 1, start - 1);
         if (closing == 0)
@@ -50,11 +61,55 @@ std::string replaceStretchesLiterally(std::string_view text, StretchDelimiters d
 
 namespace {
 
+// A polynomial hash modulo 2^61 - 1 of a byte string, built from its end
+// towards its front.
+class SuffixHash {
+public:
+    // Puts `byte` in front of the bytes hashed so far.
+    void prepend(char byte) {
+        value_ = add(multiply(static_cast<unsigned char>(byte) + 1, power_), value_);
+        power_ = multiply(power_, base);
+    }
+    std::uint64_t value() const { return value_; }
+
+private:
+    static constexpr std::uint64_t modulus = (std::uint64_t{1} << 61) - 1;
+    static constexpr std::uint64_t base = 1000003;
+    static std::uint64_t multiply(std::uint64_t left, std::uint64_t right) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(left) * right;
+        const std::uint64_t folded = static_cast<std::uint64_t>(product & modulus) +
+                                     static_cast<std::uint64_t>(product >> 61);
+        return folded >= modulus ? folded - modulus : folded;
+    }
+    static std::uint64_t add(std::uint64_t left, std::uint64_t right) {
+        const std::uint64_t sum = left + right;
+        return sum >= modulus ? sum - modulus : sum;
+    }
+
+    std::uint64_t value_ = 0;
+    std::uint64_t power_ = 1;
+};
+
+// A suffix of a segment's content that begins with an opening text.
+struct SuffixKey {
+    std::uint64_t hash;
+    std::size_t length;
+    bool operator==(const SuffixKey&) const = default;
+};
+
+struct SuffixKeyHash {
+    std::size_t operator()(const SuffixKey& key) const {
+        return static_cast<std::size_t>(key.hash ^ (key.length * 0x9E3779B97F4A7C15ULL));
+    }
+};
+
 // The text between two live closing texts.
 struct Segment {
     std::string content;
-    // The content from its last opening text; empty when it has none.
-    std::string key;
+    // The hash of the last `hashedLength` bytes of the content, which begin
+    // at its first opening text: no opening text begins in front of them.
+    SuffixHash hash;
+    std::size_t hashedLength = 0;
     int previous = -1;
     int next = -1;
     bool live = true;
@@ -63,7 +118,8 @@ struct Segment {
 class StretchReplacer {
 public:
     StretchReplacer(std::string_view text, StretchDelimiters delimiters,
-                    const StretchReplacement& replacement);
+                    const StretchReplacement& replacement,
+                    ClosingBeforeOpening closingBeforeOpening);
 
     // Runs the loop to its end. False when a joint glued a delimiter together;
     // the state is then of no use.
@@ -75,9 +131,9 @@ public:
 private:
     bool opensAt(std::string_view content, std::size_t at) const;
     std::optional<std::size_t> firstOpenStart(std::string_view content) const;
-    std::optional<std::size_t> lastOpenStart(std::string_view content) const;
-    std::string keyOf(std::string_view content) const;
-    std::vector<int> takeMatchingSegments(const std::string& key, std::string_view body);
+    void enterSuffixes(int segment, std::size_t frontLength);
+    static SuffixKey keyOf(std::string_view text);
+    std::vector<int> takeMatchingSegments(std::string_view body);
     bool replaceOccurrences(std::string_view body);
     std::string leftContext(const std::string& base, std::string_view carry,
                             std::string_view before) const;
@@ -89,19 +145,23 @@ private:
     std::string open_;
     std::string close_;
     const StretchReplacement& replacement_;
+    ClosingBeforeOpening closingBeforeOpening_;
     bool watchJoints_;
     std::size_t contextLength_;
     std::vector<Segment> segments_;
-    std::unordered_map<std::string, std::vector<int>> index_;
-    std::string settled_; // final text: holds no opening text
-    int first_ = -1;
+    std::unordered_map<SuffixKey, std::vector<int>, SuffixKeyHash> index_;
+    std::string settled_;                  // final text: holds no opening text
+    int first_ = -1;                       // the first live segment; -1 when none is left
+    bool ended_ = false;                   // the loop ended with segments still live
     std::vector<std::string> tailCarries_; // texts put in front of the tail, oldest first
     std::string tail_;
 };
 
 StretchReplacer::StretchReplacer(std::string_view text, StretchDelimiters delimiters,
-                                 const StretchReplacement& replacement)
+                                 const StretchReplacement& replacement,
+                                 ClosingBeforeOpening closingBeforeOpening)
     : open_(delimiters.open), close_(delimiters.close), replacement_(replacement),
+      closingBeforeOpening_(closingBeforeOpening),
       watchJoints_(open_.size() > 1 || close_.size() > 1),
       contextLength_(std::max(open_.size(), close_.size()) - 1) {
     assert(!open_.empty() && !close_.empty());
@@ -121,9 +181,7 @@ StretchReplacer::StretchReplacer(std::string_view text, StretchDelimiters delimi
         Segment& segment = segments_[index];
         if (index + 1 < segments_.size())
             segment.next = static_cast<int>(index) + 1;
-        segment.key = keyOf(segment.content);
-        if (!segment.key.empty())
-            index_[segment.key].push_back(static_cast<int>(index));
+        enterSuffixes(static_cast<int>(index), segment.content.size());
     }
     first_ = segments_.empty() ? -1 : 0;
 }
@@ -153,21 +211,36 @@ std::optional<std::size_t> StretchReplacer::firstOpenStart(std::string_view cont
     return std::nullopt;
 }
 
-std::optional<std::size_t> StretchReplacer::lastOpenStart(std::string_view content) const {
-    const std::size_t from = content.size() >= open_.size() ? content.size() - open_.size() + 1 : 0;
-    for (std::size_t at = content.size(); at > from; --at) {
-        if (opensAt(content, at - 1))
-            return at - 1;
+// Enters into the index every suffix of a segment's content that begins with
+// an opening text among its first `frontLength` bytes, which were just put in
+// front of the rest. Bytes in front of the first opening text are not hashed
+// until an opening text arrives in front of them.
+void StretchReplacer::enterSuffixes(int index, std::size_t frontLength) {
+    Segment& segment = segments_[index];
+    const std::string_view content = segment.content;
+    std::optional<std::size_t> firstOpen;
+    for (std::size_t at = content.find(open_[0]); at < frontLength;
+         at = content.find(open_[0], at + 1)) {
+        if (opensAt(content, at)) {
+            firstOpen = at;
+            break;
+        }
     }
-    const std::size_t inside = content.rfind(open_);
-    if (inside != std::string_view::npos)
-        return inside;
-    return std::nullopt;
+    if (!firstOpen)
+        return;
+    for (std::size_t at = content.size() - segment.hashedLength; at > *firstOpen; --at) {
+        segment.hash.prepend(content[at - 1]);
+        if (at - 1 < frontLength && opensAt(content, at - 1))
+            index_[{segment.hash.value(), content.size() - (at - 1)}].push_back(index);
+    }
+    segment.hashedLength = content.size() - *firstOpen;
 }
 
-std::string StretchReplacer::keyOf(std::string_view content) const {
-    const auto last = lastOpenStart(content);
-    return last ? std::string(content.substr(*last)) : std::string();
+SuffixKey StretchReplacer::keyOf(std::string_view text) {
+    SuffixHash hash;
+    for (std::size_t at = text.size(); at > 0; --at)
+        hash.prepend(text[at - 1]);
+    return {hash.value(), text.size()};
 }
 
 bool StretchReplacer::run() {
@@ -175,7 +248,12 @@ bool StretchReplacer::run() {
         const Segment& first = segments_[first_];
         const auto open = firstOpenStart(first.content);
         if (!open) {
-            // A closing text with no opening text before it is ordinary text.
+            // A closing text with no opening text before it: the loop ends
+            // there, or it is ordinary text.
+            if (closingBeforeOpening_ == ClosingBeforeOpening::EndsTheLoop) {
+                ended_ = true;
+                return true;
+            }
             settled_ += first.content;
             settled_ += close_;
             unlink(first_);
@@ -188,16 +266,16 @@ bool StretchReplacer::run() {
     return true;
 }
 
-// The live segments whose content ends with `body`, in text order, taken out
-// of the index. Entries that no longer belong under the key are dropped.
-std::vector<int> StretchReplacer::takeMatchingSegments(const std::string& key,
-                                                       std::string_view body) {
-    std::vector<int>& candidates = index_[key];
+// The live segments whose content ends with `body`, which begins with an
+// opening text, in text order, taken out of the index. Entries of segments
+// that are gone are dropped.
+std::vector<int> StretchReplacer::takeMatchingSegments(std::string_view body) {
+    std::vector<int>& candidates = index_[keyOf(body)];
     std::vector<int> matched;
     std::vector<int> kept;
     for (const int index : candidates) {
         const Segment& segment = segments_[index];
-        if (!segment.live || segment.key != key)
+        if (!segment.live)
             continue;
         const std::string_view content = segment.content;
         if (content.size() >= body.size() && content.substr(content.size() - body.size()) == body)
@@ -214,11 +292,10 @@ std::vector<int> StretchReplacer::takeMatchingSegments(const std::string& key,
 // The first live segment is always among them. False when a joint glued a
 // delimiter together.
 bool StretchReplacer::replaceOccurrences(std::string_view body) {
-    const std::string key = segments_[first_].key;
     const std::string replacementText = replacement_(std::string(body) + close_);
     assert(watchJoints_ ? replacementText.empty()
                         : replacementText.find_first_of(open_ + close_) == std::string::npos);
-    const std::vector<int> matched = takeMatchingSegments(key, body);
+    const std::vector<int> matched = takeMatchingSegments(body);
     assert(!matched.empty() && matched.front() == first_);
 
     // What is left of consecutive replaced segments travels on as the carry
@@ -238,9 +315,17 @@ bool StretchReplacer::replaceOccurrences(std::string_view body) {
         if (watchJoints_ && formsDelimiterAcross(leftContext(*base, carry, before),
                                                  rightContext(segments_[index].next)))
             return false;
-        std::string& target = index == first_ ? settled_ : carry;
-        target += before;
-        target += replacementText;
+        if (index != first_ && carry.empty()) {
+            // The carry starts as the segment's own text, cut to what stands
+            // before the stretch: long carries travel without being copied.
+            const std::size_t beforeLength = before.size();
+            carry = std::move(segments_[index].content);
+            carry.resize(beforeLength);
+        } else {
+            std::string& target = index == first_ ? settled_ : carry;
+            target += before;
+        }
+        (index == first_ ? settled_ : carry) += replacementText;
         previous = index;
     }
     prependToSegmentOrTail(segments_[previous].next, std::move(carry));
@@ -295,19 +380,23 @@ void StretchReplacer::prependToSegmentOrTail(int target, std::string carry) {
         tailCarries_.push_back(std::move(carry));
         return;
     }
-    Segment& segment = segments_[target];
-    segment.content.insert(0, carry);
-    // Text put in front changes the key only when the content had no opening text.
-    if (segment.key.empty()) {
-        segment.key = keyOf(segment.content);
-        if (!segment.key.empty())
-            index_[segment.key].push_back(target);
+    const std::size_t frontLength = carry.size();
+    std::string& content = segments_[target].content;
+    if (carry.size() > content.size()) {
+        carry += content;
+        content.swap(carry);
+    } else {
+        content.insert(0, carry);
     }
+    enterSuffixes(target, frontLength);
 }
 
 void StretchReplacer::unlink(int index) {
     Segment& segment = segments_[index];
     segment.live = false;
+    // What a carry took from a segment is not needed twice: long carries
+    // would otherwise keep every copy they left behind.
+    std::string().swap(segment.content);
     if (segment.previous != -1)
         segments_[segment.previous].next = segment.next;
     if (segment.next != -1)
@@ -317,8 +406,12 @@ void StretchReplacer::unlink(int index) {
 }
 
 std::string StretchReplacer::result() const {
-    assert(first_ == -1);
+    assert(first_ == -1 || ended_);
     std::string text = settled_;
+    for (int index = first_; index != -1; index = segments_[index].next) {
+        text += segments_[index].content;
+        text += close_;
+    }
     for (auto carry = tailCarries_.rbegin(); carry != tailCarries_.rend(); ++carry)
         text += *carry;
     text += tail_;
@@ -328,11 +421,12 @@ std::string StretchReplacer::result() const {
 } // namespace
 
 std::string replaceStretches(std::string_view text, StretchDelimiters delimiters,
-                             const StretchReplacement& replacement) {
-    StretchReplacer replacer(text, delimiters, replacement);
+                             const StretchReplacement& replacement,
+                             ClosingBeforeOpening closingBeforeOpening) {
+    StretchReplacer replacer(text, delimiters, replacement, closingBeforeOpening);
     if (replacer.run())
         return replacer.result();
-    return replaceStretchesLiterally(text, delimiters, replacement);
+    return replaceStretchesLiterally(text, delimiters, replacement, closingBeforeOpening);
 }
 
 } // namespace zolvaro

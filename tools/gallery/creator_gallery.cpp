@@ -4,13 +4,13 @@
 //   creator-options.png  with paths in the boxes and options changed
 // The creator's folder is a fresh temporary one, removed afterwards.
 // Usage: zolvaro_creator_gallery OUTPUT-FOLDER
-#include "app/process_state.h"
 #include "creator/creator_window.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
+#include "shell/process_state.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Drawn title bars, strip frames, and dragging a window by its title bar.
-#include "app/window_frames.h"
+#include "shell/window_frames.h"
 #include "shell_fixture.h"
 
 namespace zolvaro {

@@ -1,5 +1,5 @@
 // Drawn title bars and strip frames.
-#include "app/window_frames.h"
+#include "shell/window_frames.h"
 
 #include "markup/shared_settings.h"
 #include "platform/toolkit.h"

@@ -8,7 +8,6 @@
 //   runner-full-screen.png             the idle window scaled to 1024 x 768
 // It stores a sample test in a copy of itself and loads it from there as a
 // test executable would. Usage: zolvaro_runner_gallery OUTPUT-FOLDER
-#include "app/process_state.h"
 #include "markup/initest.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
@@ -17,6 +16,7 @@
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/test_loading.h"
+#include "shell/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"
 #include "storage/image_bundle.h"

@@ -1,11 +1,11 @@
 // Painting owner-drawn buttons.
-#include "app/button_painter.h"
+#include "shell/button_painter.h"
 
-#include "app/button_colours.h"
 #include "markup/colour_schemes.h"
 #include "markup/text.h"
 #include "platform/bitmaps.h"
 #include "platform/toolkit.h"
+#include "shell/button_colours.h"
 
 #include <algorithm>
 
