@@ -114,7 +114,45 @@ std::optional<std::string> resultsTablePath(std::string_view FILESTARTFULL) {
     return REPLACETEXT(FILESTARTFULL, ".exe", ".csv");
 }
 
+namespace {
+
+bool isPlainNumber(std::string_view text) {
+    std::size_t at = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+    bool digits = false;
+    bool separator = false;
+    for (; at < text.size(); ++at) {
+        const char byte = text[at];
+        if (byte >= '0' && byte <= '9') {
+            digits = true;
+        } else if ((byte == ',' || byte == '.') && !separator && digits) {
+            separator = true;
+            digits = false;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+} // namespace
+
+bool isTakenForAFormula(std::string_view text) {
+    if (text.empty())
+        return false;
+    if (text.front() == '\'')
+        return isTakenForAFormula(text.substr(1));
+    return std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           !isPlainNumber(text);
+}
+
 std::string tableField(std::string_view text) {
+    std::string guarded;
+    if (isTakenForAFormula(text)) {
+        guarded.reserve(text.size() + 1);
+        guarded.push_back('\'');
+        guarded.append(text);
+        text = guarded;
+    }
     if (text.find_first_of(";\"\r\n") == std::string_view::npos)
         return std::string(text);
     std::string quoted = "\"";

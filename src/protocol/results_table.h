@@ -52,8 +52,18 @@ std::string resultsTableRow(const ProtocolFacts& facts, const SessionSummary& su
                             const std::vector<QuestionRecord>& AUSER);
 
 // One field as the table writes it: quoted when it holds ";", a quote, CR or
-// LF, with every quote doubled.
+// LF, with every quote doubled; an apostrophe in front when a spreadsheet
+// would take it for a formula (isTakenForAFormula), as spreadsheets write a
+// text that must stay text. A pupil's name or answer is never run as a
+// formula by the spreadsheet a teacher opens the table in.
 std::string tableField(std::string_view text);
+
+// Whether a field gets the apostrophe: it begins with "=", "+", "-", "@", a
+// tab or CR and is not a plain number ("-12", "-0,5"), or it begins with an
+// apostrophe and the rest does. The second rule makes the apostrophe exact to
+// take off again: a field read back that begins with an apostrophe followed
+// by a text this is true for loses that one apostrophe.
+bool isTakenForAFormula(std::string_view text);
 
 // The table step beside the journal: with `Log` 1 the session's row is
 // appended to the table of `FILESTARTFULL` (made with its header when

@@ -115,6 +115,11 @@ TableReading readResultsTable(std::string_view bytes) {
     table.header = std::move(records->front());
     for (std::size_t line = 1; line < records->size(); ++line) {
         std::vector<std::string>& fields = (*records)[line];
+        // The apostrophe the runner put in front of a field a spreadsheet
+        // would take for a formula comes off again.
+        for (std::string& field : fields)
+            if (field.starts_with('\'') && isTakenForAFormula(std::string_view(field).substr(1)))
+                field.erase(0, 1);
         if (fields.size() < sessionColumns ||
             (fields.size() - sessionColumns) % questionColumns != 0)
             return {std::nullopt, lineText(line + 1) + "полей "_cp1251 +

@@ -46,6 +46,20 @@ TEST(ResultsTableField, IsQuotedOnlyWhenItMustBe) {
         {"one\nline", "\"one\nline\""},
         {"a,b", "a,b"},
         {" blanks ", " blanks "},
+        // What a spreadsheet would run as a formula stays text.
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+7 900", "'+7 900"},
+        {"-2+3+cmd|' /C calc'!A0", "'-2+3+cmd|' /C calc'!A0"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"-", "'-"},
+        {"'=x", "''=x"},
+        // Numbers and texts that start otherwise stay as they are.
+        {"-12,5", "-12,5"},
+        {"+3", "+3"},
+        {"-0.5", "-0.5"},
+        {"'quoted'", "'quoted'"},
+        {"a=b", "a=b"},
     };
     for (const auto& testCase : cases)
         EXPECT_EQ(tableField(testCase.text), testCase.field) << testCase.text;

@@ -59,6 +59,20 @@ TEST(ReadResultsTable, ReadsBackEveryFieldTheRunnerWrote) {
     EXPECT_EQ(reading.table->header.size(), row.fields.size());
 }
 
+TEST(ReadResultsTable, TakesOffTheApostropheThatKeptAFieldFromBeingAFormula) {
+    const std::string header = ownHeaderLine();
+    for (const std::string answer :
+         {"=1+1", "-2+3+cmd|' /C calc'!A0", "'=x", "''@y", "-12,5", "'plain", "-"}) {
+        const std::string row = "05.03.2010;10:00:00;" + tableField(answer) +
+                                ";B;T;1;1;0;0;100,0;5;60;1;верно;1;60;" + tableField(answer) +
+                                "\r\n";
+        const TableReading reading = readResultsTable(header + row);
+        ASSERT_TRUE(reading.table) << answer;
+        EXPECT_EQ(reading.table->rows.at(0).name(), answer);
+        EXPECT_EQ(reading.table->rows.at(0).fields.at(16), answer);
+    }
+}
+
 TEST(MergeTables, KeepsARowCollectedTwiceOnceAndOrdersByTime) {
     const ClassResults results = testing::fixtureClass();
     EXPECT_EQ(results.repeatedRows, 1u);
