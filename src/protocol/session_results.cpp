@@ -51,54 +51,60 @@ void writeProtocol(const SessionResults& results, const std::string& protocol,
     }
 }
 
-// The journal step: beside the test, else a journal of the same name in the
-// user's folder.
-void writeJournal(const SessionResults& results, SessionResultsOutcome& outcome) {
-    outcome.journal =
-        writeJournalRecord(results.Log, results.FILESTARTFULL, results.facts, outcome.summary);
-    if (outcome.journal == journalAppended)
-        outcome.journalPlace = ResultPlace::BesideTest;
-    if (!journalFailed(outcome.journal))
+// One appended output of the session (the journal, the table): `besideTest`
+// appends it beside the test; when that fails, `inFolder` appends it to the
+// file of the same name (that of `pathBesideTest`) in the user's folder.
+// `step` and `place` say how it went.
+template <typename BesideTest, typename InFolder>
+void appendWithFallback(const SessionResults& results, SessionResultsOutcome& outcome,
+                        JournalOutcome& step, ResultPlace& place,
+                        const std::optional<std::string>& pathBesideTest,
+                        const BesideTest& besideTest, const InFolder& inFolder) {
+    step = besideTest();
+    if (step == journalAppended)
+        place = ResultPlace::BesideTest;
+    if (!journalFailed(step))
         return;
-    outcome.journalPlace = ResultPlace::Lost;
+    place = ResultPlace::Lost;
     const auto folder = fallbackResultsFolder(results.FILESTARTFULL);
     if (!folder)
         return;
     outcome.fallbackFolder = *folder;
     std::error_code error;
     std::filesystem::create_directories(*folder, error);
-    const std::filesystem::path name =
-        toFileSystemPath(journalPath(results.FILESTARTFULL).value_or("")).filename();
-    outcome.journal =
-        appendJournalRecord(fromFileSystemPath(*folder / name), journalHeader(results.facts.title),
-                            journalRecord(results.facts, outcome.summary));
-    if (outcome.journal == journalAppended)
-        outcome.journalPlace = ResultPlace::FallbackFolder;
+    const std::filesystem::path name = toFileSystemPath(pathBesideTest.value_or("")).filename();
+    step = inFolder(fromFileSystemPath(*folder / name));
+    if (step == journalAppended)
+        place = ResultPlace::FallbackFolder;
 }
 
-// The table step, beside the journal and as it goes: beside the test, else a
-// table of the same name in the user's folder.
+void writeJournal(const SessionResults& results, SessionResultsOutcome& outcome) {
+    appendWithFallback(
+        results, outcome, outcome.journal, outcome.journalPlace, journalPath(results.FILESTARTFULL),
+        [&] {
+            return writeJournalRecord(results.Log, results.FILESTARTFULL, results.facts,
+                                      outcome.summary);
+        },
+        [&](const std::string& path) {
+            return appendJournalRecord(path, journalHeader(results.facts.title),
+                                       journalRecord(results.facts, outcome.summary));
+        });
+}
+
+// The table goes as the journal goes, beside it.
 void writeTable(const SessionResults& results, SessionResultsOutcome& outcome) {
-    outcome.table = writeResultsTableRow(results.Log, results.FILESTARTFULL, results.facts,
-                                         outcome.summary, results.AUSER);
-    if (outcome.table == journalAppended)
-        outcome.tablePlace = ResultPlace::BesideTest;
-    if (!journalFailed(outcome.table))
-        return;
-    outcome.tablePlace = ResultPlace::Lost;
-    const auto folder = fallbackResultsFolder(results.FILESTARTFULL);
-    if (!folder)
-        return;
-    outcome.fallbackFolder = *folder;
-    std::error_code error;
-    std::filesystem::create_directories(*folder, error);
-    const std::filesystem::path name =
-        toFileSystemPath(resultsTablePath(results.FILESTARTFULL).value_or("")).filename();
-    outcome.table = appendResultsTableRow(
-        fromFileSystemPath(*folder / name), resultsTableHeader(results.facts.askedCount),
-        resultsTableRow(results.facts, outcome.summary, results.AUSER));
-    if (outcome.table == journalAppended)
-        outcome.tablePlace = ResultPlace::FallbackFolder;
+    appendWithFallback(
+        results, outcome, outcome.table, outcome.tablePlace,
+        resultsTablePath(results.FILESTARTFULL),
+        [&] {
+            return writeResultsTableRow(results.Log, results.FILESTARTFULL, results.facts,
+                                        outcome.summary, results.AUSER);
+        },
+        [&](const std::string& path) {
+            return appendResultsTableRow(
+                path, resultsTableHeader(results.facts.askedCount),
+                resultsTableRow(results.facts, outcome.summary, results.AUSER));
+        });
 }
 
 } // namespace

@@ -245,20 +245,10 @@ bool File::flushDataToDisk() {
     return flushToDisk();
 }
 
+// A LockFileEx lock is the handle's own and goes with it, as the lock of a
+// process must: the same lock as the records' (the files differ).
 FileLocking File::lockForThisProcess() {
-    if (handle_ == noHandle || FileFaults::shouldFail())
-        return FileLocking::Failed;
-    // One byte far beyond any end of file: the lock keeps every byte of the
-    // file free for reading and writing.
-    OVERLAPPED place{};
-    place.Offset = 0xFFFFFFFEu;
-    place.OffsetHigh = 0x7FFFFFFFu;
-    if (::LockFileEx(handleOf(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
-                     0, &place))
-        return FileLocking::Locked;
-    const DWORD error = ::GetLastError();
-    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? FileLocking::HeldElsewhere
-                                                                      : FileLocking::Failed;
+    return tryLockRecords();
 }
 
 bool File::isNamed(const std::string& path) {
