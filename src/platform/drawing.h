@@ -71,6 +71,9 @@ enum DrawState : unsigned {
     StatePressed = 1,
     StateDisabled = 2,
     StateFocused = 4,
+    // The button has the focus but the mouse, not the keyboard, is in use:
+    // no focus mark is drawn.
+    StateFocusMarkHidden = 8,
 };
 
 enum class DrawnControlKind {

@@ -178,6 +178,11 @@ private:
             item->setForeground(toQColor(options_.fontColour));
             grid_->setItem(row, column, item);
         }
+        if (options_.rowAccessibleText) {
+            const QString spoken = toQt(options_.rowAccessibleText(texts));
+            for (int column = 0; column < grid_->columnCount(); ++column)
+                grid_->item(row, column)->setData(Qt::AccessibleTextRole, spoken);
+        }
     }
 
     // The second column of every row takes the rule's colour. A changed row

@@ -29,6 +29,8 @@ PropertyValue WidgetControl::get(const std::string& property, int index) const {
         return widget_->width();
     if (property == "HEIGHT")
         return widget_->height();
+    if (property == "ACCESSIBLENAME")
+        return fromQt(widget_->accessibleName());
     return Control::get(property, index);
 }
 
@@ -48,6 +50,8 @@ bool WidgetControl::set(const std::string& property, int index, const PropertyVa
         widget_->resize(value.integer(), widget_->height());
     } else if (property == "HEIGHT") {
         widget_->resize(widget_->width(), value.integer());
+    } else if (property == "ACCESSIBLENAME") {
+        widget_->setAccessibleName(toQt(value.text()));
     } else {
         return Control::set(property, index, value);
     }
