@@ -46,6 +46,7 @@ class GridWidget : public QTableWidget {
 public:
     explicit GridWidget(QWidget* parent) : QTableWidget(parent) {}
     std::function<void()> onEnter;
+    std::pair<QColor, QColor> focusColours;
 
 protected:
     // Taking the focus makes no row current (the item view would make the
@@ -53,6 +54,16 @@ protected:
     void focusInEvent(QFocusEvent* event) override {
         QAbstractScrollArea::focusInEvent(event);
         viewport()->update();
+    }
+
+    // While the keyboard is in use the focused grid is marked by a ring
+    // inside its edge, in the current row's colours.
+    void paintEvent(QPaintEvent* event) override {
+        QTableWidget::paintEvent(event);
+        if (!hasFocus() || !keyboardCuesShown())
+            return;
+        QPainter painter(viewport());
+        paintFocusMark(painter, viewport()->rect(), focusColours.first, focusColours.second);
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -79,6 +90,7 @@ public:
         QObject::connect(grid, &QTableWidget::cellDoubleClicked,
                          [this] { runAction(options_.onDoubleClick); });
         grid->onEnter = [this] { runAction(options_.onEnter); };
+        grid->focusColours = {toQColor(options.currentBackground), toQColor(options.background)};
     }
 
     PropertyValue get(const std::string& property, int index) const override {

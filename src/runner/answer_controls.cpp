@@ -5,10 +5,12 @@
 #include "markup/text.h"
 #include "platform/toolkit.h"
 #include "runner/answer_entry.h"
+#include "runner/assistive_texts.h"
 #include "runner/runner_state.h"
 #include "runner/window_layout.h"
 
 #include <cassert>
+#include <vector>
 
 namespace zolvaro {
 
@@ -34,11 +36,33 @@ void paintChoiceButton(const RunnerState& state, int number, bool pressed) {
     DOEVENTS();
     SETPROPERTY(window, "LOt" + digit, "FontColor", pressed ? white : black);
     DOMETHOD(window, "LOt" + digit, "Refresh");
+    SETPROPERTY(window, "LOt" + digit, "AccessibleName", choiceButtonName(number, pressed));
+    SETPROPERTY(window, "LOt" + digit, "Pressed", pressed);
 }
 
-void stepOrderLabel(const std::string& name, int itemCount) {
+// The clicks on the order labels since they were built: the label's place
+// and the number it showed before, the last click last.
+struct OrderStep {
+    int place;
+    int shownBefore;
+};
+
+std::vector<OrderStep>& orderSteps() {
+    static std::vector<OrderStep> steps;
+    return steps;
+}
+
+void showOrderNumber(int place, int number) {
+    const std::string name = "lblAn" + std::to_string(place);
+    SETPROPERTY(window, name, "Caption", std::to_string(number));
+    SETPROPERTY(window, name, "AccessibleName", orderLabelName(place, number));
+}
+
+void stepOrderLabel(int place, int itemCount) {
+    const std::string name = "lblAn" + std::to_string(place);
     const int shown = static_cast<int>(READNUMBER(GETPROPERTY(window, name, "Caption").text()));
-    SETPROPERTY(window, name, "Caption", std::to_string(nextOrderNumber(shown, itemCount)));
+    orderSteps().push_back({place, shown});
+    showOrderNumber(place, nextOrderNumber(shown, itemCount));
 }
 
 } // namespace
@@ -93,6 +117,7 @@ void RANGEAN() {
         return;
     const int itemCount = static_cast<int>(record->rightAnswer.size());
     const Colour background = sharedSettings().ACLR.colour3;
+    orderSteps().clear();
     for (int number = 1; number <= 9; ++number) {
         const std::string name = "lblAn" + std::to_string(number);
         DEFINELABEL(window, name, placementOf(orderLabelPlace(state.scale, number)),
@@ -102,11 +127,22 @@ void RANGEAN() {
                      .background = background,
                      .alignment = Alignment::Centre,
                      .border = Border::Sunken,
-                     .onClick = [name, itemCount] { stepOrderLabel(name, itemCount); }});
+                     .onClick = [number, itemCount] { stepOrderLabel(number, itemCount); }});
+        SETPROPERTY(window, name, "AccessibleName", orderLabelName(number, number));
         if (number > itemCount)
             SETPROPERTY(window, name, "Enabled", false);
         DOMETHOD(window, name, "Refresh");
     }
+}
+
+void UNDOORDERSTEP() {
+    std::vector<OrderStep>& steps = orderSteps();
+    if (steps.empty())
+        return;
+    const OrderStep step = steps.back();
+    steps.pop_back();
+    if (ISCONTROLDEFINED(window, "lblAn" + std::to_string(step.place)))
+        showOrderNumber(step.place, step.shownBefore);
 }
 
 } // namespace zolvaro

@@ -1,0 +1,149 @@
+// The runner window's keys and its words for screen readers; see
+// runner_keyboard.h.
+#include "runner/runner_keyboard.h"
+
+#include "markup/shared_settings.h"
+#include "platform/toolkit.h"
+#include "runner/answer_controls.h"
+#include "runner/assistive_texts.h"
+#include "runner/question_navigation.h"
+#include "runner/runner_state.h"
+#include "runner/session_end.h"
+#include "runner/session_hooks.h"
+#include "runner/session_start.h"
+
+#include <string>
+
+namespace zolvaro {
+
+namespace {
+
+const std::string window = runnerWindowName;
+
+bool questionIsOpen() {
+    return runnerState().LTEMA && GETPROPERTY(window, "OtR", "Enabled").flag();
+}
+
+// The entry of the open question takes the focus: its answer box, else "OtR",
+// whose Enter confirms and whose neighbours by Tab are the choice buttons.
+void focusOpenQuestion() {
+    if (ISCONTROLDEFINED(window, "txtDV"))
+        DOMETHOD(window, "txtDV", "SetFocus");
+    else
+        DOMETHOD(window, "OtR", "SetFocus");
+}
+
+void announceOpenQuestion(std::string prefix) {
+    if (questionIsOpen()) {
+        if (!prefix.empty())
+            prefix += ". ";
+        prefix += GETPROPERTY(window, "lblNQ", "Caption").text();
+    }
+    if (!prefix.empty())
+        ANNOUNCE(window, prefix);
+}
+
+// A digit: the choice button or the order label of that number, when the
+// open question has it and takes it.
+void pressDigit(int number) {
+    if (!questionIsOpen())
+        return;
+    const std::string digit = std::to_string(number);
+    if (ISCONTROLDEFINED(window, "lblAn" + digit))
+        DOMETHOD(window, "lblAn" + digit, "Click");
+    else
+        DOMETHOD(window, "LOt" + digit, "Click");
+}
+
+void changePageTextSize(int percent) {
+    if (percent == pageTextPercent())
+        return;
+    pageTextPercent() = percent;
+    APPLYPAGETEXTSIZE();
+}
+
+} // namespace
+
+void DEFINERUNNERKEYS() {
+    DEFINEWINDOWKEY(window, NoModifier, Key::Enter, [] {
+        if (questionIsOpen())
+            CONFIRMANSWER();
+    });
+    DEFINEWINDOWKEY(window, NoModifier, Key::Escape, [] {
+        if (runnerState().LTEMA)
+            ENDTEMA(stopSessionMode);
+    });
+    DEFINEWINDOWKEY(window, NoModifier, Key::F1, OPENHINT);
+    DEFINEWINDOWKEY(window, NoModifier, Key::Backspace, [] {
+        if (questionIsOpen())
+            UNDOORDERSTEP();
+    });
+    for (int number = 1; number <= 9; ++number) {
+        DEFINEWINDOWKEY(window, NoModifier, letterKey(static_cast<char>('0' + number)),
+                        [number] { pressDigit(number); });
+        SETPROPERTY(window, "LOt" + std::to_string(number), "AccessibleName",
+                    choiceButtonName(number, false));
+        SETPROPERTY(window, "LOt" + std::to_string(number), "Pressed", false);
+    }
+    DEFINEWINDOWKEY(window, ControlModifier, Key::Plus,
+                    [] { changePageTextSize(enlargedPageTextPercent(pageTextPercent())); });
+    DEFINEWINDOWKEY(window, ControlModifier, Key::Minus,
+                    [] { changePageTextSize(reducedPageTextPercent(pageTextPercent())); });
+    DEFINEWINDOWKEY(window, ControlModifier, letterKey('0'),
+                    [] { changePageTextSize(normalPageTextPercent); });
+}
+
+void PRESSSTART() {
+    if (runnerState().LTEMA) {
+        ENDTEMA(stopSessionMode);
+        return;
+    }
+    STARTTEMA();
+    if (runnerState().LTEMA)
+        DOMETHOD(window, "Grid1", "SetFocus");
+}
+
+void OPENQUESTION() {
+    CLICKBIL();
+    if (!questionIsOpen())
+        return;
+    focusOpenQuestion();
+    announceOpenQuestion({});
+}
+
+void CONFIRMANSWER() {
+    RunnerState& state = runnerState();
+    if (!questionIsOpen())
+        return;
+    const int row = state.ROWQUE;
+    const int attempts =
+        row >= 1 && row <= static_cast<int>(state.AUSER.size()) ? state.AUSER[row - 1].attempts : 0;
+    OTREADY();
+    if (!state.LTEMA)
+        return;
+    std::string verdict;
+    if (row >= 1 && row <= static_cast<int>(state.AUSER.size()) &&
+        state.AUSER[row - 1].attempts != attempts)
+        verdict = verdictAnnouncement(state.indicationSetting, state.AGRID[row - 1].verdictDigit);
+    if (questionIsOpen())
+        focusOpenQuestion();
+    else if (GETPROPERTY(window, "Grid1", "Enabled").flag())
+        DOMETHOD(window, "Grid1", "SetFocus");
+    announceOpenQuestion(verdict);
+}
+
+void OPENHINT() {
+    if (!runnerState().LTEMA || !GETPROPERTY(window, "ButHint1", "Enabled").flag())
+        return;
+    const int before = pageTextPercent();
+    SHOWHINT();
+    if (pageTextPercent() != before)
+        APPLYPAGETEXTSIZE();
+}
+
+void APPLYPAGETEXTSIZE() {
+    RunnerState& state = runnerState();
+    state.OWACTIVEX.rescaleShownPage(state.scale.KH() * pageTextPercent() / 100.0);
+}
+
+} // namespace zolvaro
