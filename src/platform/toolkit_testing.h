@@ -37,8 +37,31 @@ bool doubleClickRow(const std::string& window, const std::string& grid, int row)
 // Types characters, given in UTF-8, into a control that has the focus after
 // this call; returns false when the control does not exist.
 bool type(const std::string& window, const std::string& control, const std::string& utf8);
-enum class SpecialKey { Enter, Backspace, Home, End, Left, Right, Up, Down };
+enum class SpecialKey {
+    Enter,
+    Backspace,
+    Home,
+    End,
+    Left,
+    Right,
+    Up,
+    Down,
+    Escape,
+    Tab,
+    Space,
+    F1
+};
 bool pressKey(const std::string& window, const std::string& control, SpecialKey key);
+// A key as the user presses it with the keyboard alone: sent to the control
+// of the window that has the focus, else to the window, and passed on to the
+// window when the control leaves it alone. A character is a digit, a letter,
+// "+", "=" or "-". False when there is no such window or another modal window
+// takes the input.
+bool pressFocusedKey(const std::string& window, SpecialKey key, unsigned modifiers = NoModifier);
+bool pressFocusedCharacter(const std::string& window, char character,
+                           unsigned modifiers = NoModifier);
+// The name of the window's control that has the focus; empty when none has.
+std::string focusedControl(const std::string& window);
 // A hot key as the user would press it in the window.
 bool pressHotKey(const std::string& window, unsigned modifiers, Key key);
 
