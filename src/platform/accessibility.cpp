@@ -31,6 +31,9 @@ public:
         return QAccessibleWidget::text(which);
     }
 
+    // A label becomes a toggle once it is given a pressed state.
+    QAccessible::Role role() const override { return roleOf(label_); }
+
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         const QVariant pressed = label_->property(pressedPropertyName);

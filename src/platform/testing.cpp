@@ -5,6 +5,7 @@
 #include "platform/window_widget.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -239,6 +240,64 @@ bool pressFocusedCharacter(const std::string& window, char character, unsigned m
                              : QString(QChar::fromLatin1(character));
     sendKeyCode(target, upper, qtModifiers(modifiers), text);
     return true;
+}
+
+AccessibleFacts accessibleFacts(const std::string& window, const std::string& control) {
+    AccessibleFacts facts;
+    QWidget* widget = widgetOf(window, control);
+    if (widget == nullptr)
+        return facts;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (face == nullptr)
+        return facts;
+    facts.name = fromQt(face->text(QAccessible::Name));
+    switch (face->role()) {
+    case QAccessible::Button:
+        facts.role = "button";
+        break;
+    case QAccessible::CheckBox:
+        facts.role = "check box";
+        break;
+    case QAccessible::StaticText:
+        facts.role = "label";
+        break;
+    case QAccessible::EditableText:
+        facts.role = "text";
+        break;
+    case QAccessible::Table:
+        facts.role = "table";
+        break;
+    case QAccessible::StatusBar:
+        facts.role = "status bar";
+        break;
+    default:
+        facts.role = "other";
+        break;
+    }
+    const QAccessible::State state = face->state();
+    facts.pressed = state.checked || state.pressed;
+    facts.disabled = state.disabled;
+    if (QAccessibleTableInterface* table = face->tableInterface()) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            std::string cells;
+            for (int column = 0; column < table->columnCount(); ++column) {
+                if (QAccessibleInterface* cell = table->cellAt(row, column)) {
+                    if (!cells.empty())
+                        cells += " | ";
+                    cells += fromQt(cell->text(QAccessible::Name));
+                }
+            }
+            facts.rows.push_back(cells);
+        }
+    }
+    return facts;
+}
+
+std::string lastAnnouncement(const std::string& window) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr || record->announcement == nullptr)
+        return {};
+    return fromQt(record->announcement->accessibleName());
 }
 
 std::string focusedControl(const std::string& window) {

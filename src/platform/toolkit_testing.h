@@ -96,6 +96,21 @@ std::string shownText(const std::string& window, const std::string& control);
 // The text colour a grid row's second column is drawn in, and its background.
 Colour gridRowColour(const std::string& window, const std::string& grid, int row);
 
+// What assistive technology learns of a control through the platform's
+// accessibility interface: its name, its role ("button", "check box",
+// "label", "text", "table", "status bar" or "other"), whether it is pressed
+// (checked) and disabled, and, for a grid, what each row's cells say.
+struct AccessibleFacts {
+    std::string name;
+    std::string role;
+    bool pressed = false;
+    bool disabled = false;
+    std::vector<std::string> rows;
+};
+AccessibleFacts accessibleFacts(const std::string& window, const std::string& control);
+// The text of the window's last announcement (ANNOUNCE); empty before one.
+std::string lastAnnouncement(const std::string& window);
+
 // The window's picture as it is shown (repainted first) into a PNG file; false
 // when there is no such window or the file cannot be written.
 bool saveWindowPicture(const std::string& window, const std::string& path);
