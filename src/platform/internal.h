@@ -48,6 +48,8 @@ class WindowRecord;
 void installKeyboardSupport();
 void installAccessibility();
 bool keyboardCuesShown();
+// As after a press of a mouse button: no focus marks until the next key.
+void forgetKeyboardUseForTests();
 // Runs the window key of `window` that matches a key press the focused
 // control left alone; true when there was one.
 bool runWindowKey(const WindowRecord& window, int qtKeyCode, Qt::KeyboardModifiers modifiers);

@@ -46,6 +46,10 @@ public:
             painter_.drawRect(outline);
     }
 
+    void drawFocusMark(Rectangle area, Colour first, Colour second) override {
+        paintFocusMark(painter_, toRect(area), toQColor(first), toQColor(second));
+    }
+
     void drawText(Rectangle box, const std::string& text, Colour colour) override {
         painter_.save();
         const QRect area = toRect(box);

@@ -421,6 +421,7 @@ void releaseAllWindows() {
     releaseAllForTests();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forgetKeyboardUseForTests();
 }
 
 } // namespace zolvaro::testing

@@ -136,7 +136,8 @@ std::pair<int, int> windowPosition(const std::string& window);
 // definition), so that a test can drive it step by step.
 bool showWindow(const std::string& window);
 
-// Releases every window (after a test), without running the program's end.
+// Releases every window (after a test), without running the program's end;
+// the next test starts with the mouse in use (no focus marks until a key).
 void releaseAllWindows();
 
 } // namespace zolvaro::testing
