@@ -8,6 +8,7 @@
 #include "runner/assistive_texts.h"
 #include "runner/question_navigation.h"
 #include "runner/runner_state.h"
+#include "runner/runner_texts.h"
 #include "runner/session_end.h"
 #include "runner/session_hooks.h"
 #include "runner/session_start.h"
@@ -74,6 +75,9 @@ void DEFINERUNNERKEYS() {
             ENDTEMA(stopSessionMode);
     });
     DEFINEWINDOWKEY(window, NoModifier, Key::F1, OPENHINT);
+    // The hint labels show only "?".
+    SETPROPERTY(window, "ButHint", "AccessibleName", hintToolTip());
+    SETPROPERTY(window, "ButHint1", "AccessibleName", hintToolTip());
     DEFINEWINDOWKEY(window, NoModifier, Key::Backspace, [] {
         if (questionIsOpen())
             UNDOORDERSTEP();
@@ -116,20 +120,22 @@ void CONFIRMANSWER() {
     if (!questionIsOpen())
         return;
     const int row = state.ROWQUE;
-    const int attempts =
-        row >= 1 && row <= static_cast<int>(state.AUSER.size()) ? state.AUSER[row - 1].attempts : 0;
     OTREADY();
     if (!state.LTEMA)
         return;
+    // A refused answer ("Нет ответа !") leaves the same question open; a
+    // judged one closes it, and the automatic advance opens another.
+    const bool judged = !questionIsOpen() || state.ROWQUE != row;
     std::string verdict;
-    if (row >= 1 && row <= static_cast<int>(state.AUSER.size()) &&
-        state.AUSER[row - 1].attempts != attempts)
-        verdict = verdictAnnouncement(state.indicationSetting, state.AGRID[row - 1].verdictDigit);
+    if (judged && row >= 1 && row <= static_cast<int>(state.AGRID.size()))
+        verdict = verdictAnnouncement(state.indicationSetting,
+                                      state.AGRID[static_cast<std::size_t>(row) - 1].verdictDigit);
     if (questionIsOpen())
         focusOpenQuestion();
     else if (GETPROPERTY(window, "Grid1", "Enabled").flag())
         DOMETHOD(window, "Grid1", "SetFocus");
-    announceOpenQuestion(verdict);
+    if (judged)
+        announceOpenQuestion(verdict);
 }
 
 void OPENHINT() {
