@@ -213,6 +213,7 @@ public:
         label->setTextFormat(Qt::PlainText);
         label->setText(toQt(options.text));
         label->setCursor(Qt::PointingHandCursor);
+        label->setFocusPolicy(Qt::TabFocus);
         setTextColour(*label, options.fontColour);
         label->onPress = [] {};
         label->onRelease = [this] {

@@ -68,6 +68,10 @@ std::optional<Key> toolkitKey(int code) {
         return Key::Plus;
     case Qt::Key_Minus:
         return Key::Minus;
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Down:
+        return Key::Down;
     default:
         return std::nullopt;
     }

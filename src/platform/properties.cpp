@@ -31,6 +31,8 @@ PropertyValue WidgetControl::get(const std::string& property, int index) const {
         return widget_->height();
     if (property == "ACCESSIBLENAME")
         return fromQt(widget_->accessibleName());
+    if (property == "TABSTOP")
+        return (widget_->focusPolicy() & Qt::TabFocus) != 0;
     return Control::get(property, index);
 }
 
@@ -52,6 +54,11 @@ bool WidgetControl::set(const std::string& property, int index, const PropertyVa
         widget_->resize(widget_->width(), value.integer());
     } else if (property == "ACCESSIBLENAME") {
         widget_->setAccessibleName(toQt(value.text()));
+    } else if (property == "TABSTOP") {
+        if (!value.flag())
+            widget_->setFocusPolicy(Qt::NoFocus);
+        else if (widget_->focusPolicy() == Qt::NoFocus)
+            widget_->setFocusPolicy(Qt::TabFocus);
     } else {
         return Control::set(property, index, value);
     }
@@ -95,6 +102,19 @@ void WidgetControl::retire() {
 
 namespace {
 
+// The control whose widget has the window's focus, or holds the widget that has it.
+std::string activeControlName(const WindowRecord& window) {
+    const QWidget* focused = window.widget()->focusWidget();
+    if (focused == nullptr)
+        return {};
+    for (const Control* control : window.controls()) {
+        const QWidget* widget = control->widget();
+        if (widget != nullptr && (widget == focused || widget->isAncestorOf(focused)))
+            return control->name();
+    }
+    return {};
+}
+
 PropertyValue windowProperty(const WindowRecord& window, const std::string& property) {
     const QWidget* widget = window.widget();
     if (property == "CAPTION")
@@ -113,6 +133,8 @@ PropertyValue windowProperty(const WindowRecord& window, const std::string& prop
         return widget->height();
     if (property == "NAME")
         return window.name();
+    if (property == "ACTIVECONTROL")
+        return activeControlName(window);
     return {};
 }
 

@@ -301,17 +301,7 @@ std::string lastAnnouncement(const std::string& window) {
 }
 
 std::string focusedControl(const std::string& window) {
-    WindowRecord* record = findWindow(window);
-    if (record == nullptr || record->widget() == nullptr)
-        return {};
-    QWidget* focused = record->widget()->focusWidget();
-    for (Control* control : record->controls()) {
-        QWidget* widget = control->widget();
-        if (widget != nullptr && focused != nullptr &&
-            (widget == focused || widget->isAncestorOf(focused)))
-            return control->name();
-    }
-    return {};
+    return GETPROPERTY(window, "", "ActiveControl").text();
 }
 
 bool pressHotKey(const std::string& window, unsigned modifiers, Key key) {

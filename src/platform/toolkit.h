@@ -263,14 +263,16 @@ enum class Key : int {
     Backspace,
     Plus,  // either "+" key; also "=", which carries "+" on most layouts
     Minus, // either "-" key
+    Up,
+    Down,
 };
 constexpr Key letterKey(char letter) {
     return static_cast<Key>(letter);
 }
 
-// A hot key of a window: a shortcut of the window, and where the display
-// allows it also a system-wide grab, so that it acts while another program has
-// the keyboard. The window's shortcut stays when the grab is refused.
+// A hot key of a window (a letter, digit or function key): a shortcut of the window, and where the
+// display allows it also a system-wide grab, so that it acts while another program has the
+// keyboard. The window's shortcut stays when the grab is refused.
 bool DEFINEHOTKEY(const std::string& window, unsigned modifiers, Key key, Action action);
 
 // A key of one window, never taken system-wide: it runs when the key is
@@ -299,12 +301,13 @@ bool ISCONTROLDEFINED(const std::string& window, const std::string& control);
 // "AccessibleName" (what a screen reader says for the control; by default its
 // text or caption) for every control with a widget, and "Pressed" for labels
 // (a label once given it is told to assistive technology as a toggle button
-// in that state); a
+// in that state), "TabStop" (whether Tab reaches the control) for every
+// control with a widget; a
 // window also has "ToolTipBackColor" (the tool-tip background, which is one
-// for the whole program). Names are compared without regard to case. A grid's
-// "Value" is its current row. Setting "Value" to the value it has
-// runs no change action; any other change of it does. An empty control name
-// addresses the window itself.
+// for the whole program) and "ActiveControl" (the name of its control that has
+// the keyboard focus, empty when none has; read only). Names are compared without regard to case. A
+// grid's "Value" is its current row. Setting "Value" to the value it has runs no change action; any
+// other change of it does. An empty control name addresses the window itself.
 PropertyValue GETPROPERTY(const std::string& window, const std::string& control,
                           const std::string& property, int index = 0);
 bool SETPROPERTY(const std::string& window, const std::string& control, const std::string& property,

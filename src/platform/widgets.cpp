@@ -45,9 +45,15 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ClickLabel::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && onPress) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
+        (onPress || onRelease)) {
         event->accept();
-        onPress();
+        // A copy: the action may release the label.
+        const std::function<void()> release = onRelease;
+        if (onPress)
+            onPress();
+        if (release)
+            release();
         return;
     }
     QLabel::keyPressEvent(event);
