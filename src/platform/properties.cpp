@@ -77,6 +77,9 @@ bool WidgetControl::invoke(const std::string& method, const PropertyValue& argum
     } else if (method == "REFRESH") {
         if (!isPaintActionRunning())
             widget_->update();
+    } else if (method == "REPAINT") {
+        if (!isPaintActionRunning())
+            widget_->repaint();
     } else if (method == "DISABLEUPDATE") {
         widget_->setUpdatesEnabled(false);
     } else if (method == "ENABLEUPDATE") {

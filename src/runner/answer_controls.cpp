@@ -33,7 +33,11 @@ void paintChoiceButton(const RunnerState& state, int number, bool pressed) {
     const std::string digit = std::to_string(number);
     SETPROPERTY(window, "BOt" + digit, "Picture",
                 pressed ? state.pictures.CPICTBUT1 : state.pictures.CPICTBUT0);
-    DOEVENTS();
+    // The picture is painted before the digit changes colour. Painted at once
+    // rather than by letting every waiting event through: a key typed right
+    // after this one must wait for this one's answer (the next digit, or the
+    // Enter that confirms).
+    DOMETHOD(window, "BOt" + digit, "Repaint");
     SETPROPERTY(window, "LOt" + digit, "FontColor", pressed ? white : black);
     DOMETHOD(window, "LOt" + digit, "Refresh");
     SETPROPERTY(window, "LOt" + digit, "AccessibleName", choiceButtonName(number, pressed));

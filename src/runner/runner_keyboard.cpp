@@ -13,6 +13,7 @@
 #include "runner/session_hooks.h"
 #include "runner/session_start.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zolvaro {
@@ -56,6 +57,21 @@ void pressDigit(int number) {
         DOMETHOD(window, "LOt" + digit, "Click");
 }
 
+// Up and Down outside the grid move its current row as they do in it, and
+// give it the focus: from an answer box or "OtR" the pupil goes on to another
+// question without Tab.
+void stepGridRow(int step) {
+    if (!runnerState().LTEMA || !GETPROPERTY(window, "Grid1", "Enabled").flag())
+        return;
+    const int rows = GETPROPERTY(window, "Grid1", "ItemCount").integer();
+    const int current = GETPROPERTY(window, "Grid1", "Value").integer();
+    if (rows == 0)
+        return;
+    const int next = current == 0 ? 1 : std::clamp(current + step, 1, rows);
+    SETPROPERTY(window, "Grid1", "Value", next);
+    DOMETHOD(window, "Grid1", "SetFocus");
+}
+
 void changePageTextSize(int percent) {
     if (percent == pageTextPercent())
         return;
@@ -75,6 +91,8 @@ void DEFINERUNNERKEYS() {
             ENDTEMA(stopSessionMode);
     });
     DEFINEWINDOWKEY(window, NoModifier, Key::F1, OPENHINT);
+    DEFINEWINDOWKEY(window, NoModifier, Key::Up, [] { stepGridRow(-1); });
+    DEFINEWINDOWKEY(window, NoModifier, Key::Down, [] { stepGridRow(1); });
     // The hint labels show only "?".
     SETPROPERTY(window, "ButHint", "AccessibleName", hintToolTip());
     SETPROPERTY(window, "ButHint1", "AccessibleName", hintToolTip());

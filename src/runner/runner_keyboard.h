@@ -4,7 +4,8 @@
 // page text size.
 //
 // Keys of "WinTest" (acting when the control with the focus leaves them
-// alone): Enter confirms the open question as "OtR" does; the digits 1 to 9
+// alone): Up and Down move the grid's current row and give it the focus;
+// Enter confirms the open question as "OtR" does; the digits 1 to 9
 // press the choice buttons or click the order labels; Backspace takes back
 // the last order step; F1 opens the hint when it is offered; Esc asks the
 // stop question as "Stop" does; Ctrl+Plus, Ctrl+Minus and Ctrl+0 enlarge,
