@@ -7,6 +7,7 @@
 #include "runner/answer_entry.h"
 #include "runner/assistive_texts.h"
 #include "runner/runner_state.h"
+#include "runner/runner_texts.h"
 #include "runner/window_layout.h"
 
 #include <cassert>
@@ -112,6 +113,7 @@ void DIRRECTAN() {
         options.maxLength = 255;
     }
     DEFINETEXTBOX(window, "txtDV", placementOf(answerBoxPlace(state.scale, kind)), options);
+    SETPROPERTY(window, "txtDV", "AccessibleName", answerEntryCaption());
 }
 
 void RANGEAN() {

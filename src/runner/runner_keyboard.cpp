@@ -93,7 +93,11 @@ void DEFINERUNNERKEYS() {
     DEFINEWINDOWKEY(window, NoModifier, Key::F1, OPENHINT);
     DEFINEWINDOWKEY(window, NoModifier, Key::Up, [] { stepGridRow(-1); });
     DEFINEWINDOWKEY(window, NoModifier, Key::Down, [] { stepGridRow(1); });
-    // The hint labels show only "?".
+    // The boxes and the grid are named by what the labels beside them say;
+    // the hint labels show only "?".
+    SETPROPERTY(window, "txtFio", "AccessibleName", ALANG(1));
+    SETPROPERTY(window, "txtGrup", "AccessibleName", ALANG(2));
+    SETPROPERTY(window, "Grid1", "AccessibleName", ALANG(3));
     SETPROPERTY(window, "ButHint", "AccessibleName", hintToolTip());
     SETPROPERTY(window, "ButHint1", "AccessibleName", hintToolTip());
     DEFINEWINDOWKEY(window, NoModifier, Key::Backspace, [] {

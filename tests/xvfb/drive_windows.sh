@@ -21,6 +21,10 @@
 #     order steps, typed answers, F1 and Esc for a hint, Esc, Enter for "Да"
 #     and for the result window); the two protocols and journal records are
 #     the same but for the clock times.
+#   screen-reader: under a private accessibility bus (dbus-daemon and
+#     at-spi2-core's bus launcher) read_accessible_tree.py reads the runner's
+#     controls as a screen reader does while keys drive a session; skipped
+#     (77) without python3-pyatspi or at-spi2-core.
 #   signals: a pupil types "12,5" into the number box of question 3, which is
 #     taken as a right answer; SIGTERM during the session writes its protocol
 #     and journal record and leaves no scratch folder in $TMPDIR; a runner
@@ -30,7 +34,7 @@
 #
 # Usage: drive_windows.sh teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR
 #        drive_windows.sh student BUILDER MASTER SOURCE_DIR SCRATCH_DIR [LAUNCHER...]
-#        drive_windows.sh two-runners|signals|keyboard BUILDER MASTER SOURCE_DIR SCRATCH_DIR
+#        drive_windows.sh two-runners|signals|keyboard|screen-reader BUILDER MASTER SOURCE_DIR SCRATCH_DIR
 # (ZOLVARO_XVFB_ON_FAILURE, when set, is a command run on a failure while the
 # display is still up, for instance one that saves a picture of the screen.)
 # PROGRAM is the built Zolvaro.exe; it is copied into SCRATCH_DIR (emptied
@@ -52,7 +56,7 @@ teacher-and-student)
     source_dir=$2
     scratch=$3
     ;;
-student | two-runners | signals | keyboard)
+student | two-runners | signals | keyboard | screen-reader)
     builder=$1
     master=$2
     source_dir=$3
@@ -68,6 +72,16 @@ esac
 
 tools=(Xvfb xdotool)
 [ "$mode" != two-runners ] || tools+=(xwininfo)
+# The system's Python, where Debian's python3-pyatspi lives.
+system_python=/usr/bin/python3
+at_spi_launcher=/usr/libexec/at-spi-bus-launcher
+if [ "$mode" = screen-reader ]; then
+    tools+=(dbus-daemon)
+    if ! [ -x "$at_spi_launcher" ] || ! "$system_python" -c 'import pyatspi' 2>/dev/null; then
+        echo "drive_windows: at-spi2-core or python3-pyatspi is not installed; skipping"
+        exit 77
+    fi
+fi
 for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "drive_windows: $tool is not installed; skipping"
@@ -506,9 +520,38 @@ keyboard() {
     echo "drive_windows: passed (the keyboard's session equals the mouse's)"
 }
 
+screen_reader() {
+    # A private session bus with its own accessibility bus, for this runner only.
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$scratch/bus-address" \
+        4>"$scratch/bus-pid"
+    pids+=($(cat "$scratch/bus-pid"))
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus-address")
+    "$at_spi_launcher" --launch-immediately >"$scratch/at-spi.log" 2>&1 &
+    pids+=($!)
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    start_runner "$test_folder" physics
+    xdotool windowfocus --sync "$main_window"
+    "$system_python" "$source_dir/tests/xvfb/read_accessible_tree.py" ||
+        fail "the accessible tree"
+    xdotool key Escape
+    wait_until 20 find_dialog
+    xdotool key Return # "Да"
+    wait_until 20 find_dialog
+    xdotool key Return # the result window
+    sleep 0.5
+    xdotool key alt+x
+    expect_clean_exit $runner "the runner"
+    echo "drive_windows: passed (the accessible tree as a screen reader reads it)"
+}
+
 case $mode in
 two-runners)
     two_runners
+    exit 0
+    ;;
+screen-reader)
+    screen_reader
     exit 0
     ;;
 keyboard)
