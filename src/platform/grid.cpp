@@ -155,6 +155,8 @@ private:
         grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid_->setSelectionMode(QAbstractItemView::SingleSelection);
         grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Tab leaves the grid for the next control (rows are for the arrows).
+        grid_->setTabKeyNavigation(false);
         grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
         grid_->setItemDelegate(new CellPainter(options_, grid_));
         QPalette palette = grid_->palette();

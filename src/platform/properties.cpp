@@ -77,6 +77,12 @@ bool WidgetControl::invoke(const std::string& method, const PropertyValue& argum
     } else if (method == "REFRESH") {
         if (!isPaintActionRunning())
             widget_->update();
+    } else if (method == "TABAFTER") {
+        // Tab goes from the named control of the same window to this one.
+        const Control* before = window().find(argument.text());
+        if (before == nullptr || before->widget() == nullptr)
+            return false;
+        QWidget::setTabOrder(before->widget(), widget_);
     } else if (method == "REPAINT") {
         if (!isPaintActionRunning())
             widget_->repaint();

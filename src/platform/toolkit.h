@@ -317,7 +317,9 @@ bool SETPROPERTY(const std::string& window, const std::string& control, const st
 
 // Methods: "Release", "Center", "SetFocus", "Click" (runs the click action of
 // an enabled, shown label or button, as the mouse would), "Repaint" (paints
-// the control at once, where "Refresh" asks for a paint), "AddItem" (a list of texts),
+// the control at once, where "Refresh" asks for a paint), "TabAfter" (the
+// name of the control of the same window after which Tab reaches this one),
+// "AddItem" (a list of texts),
 // "DeleteAllItems", "DisableUpdate", "EnableUpdate", "Refresh", "Show",
 // "Hide". An empty control name addresses the window.
 bool DOMETHOD(const std::string& window, const std::string& control, const std::string& method,

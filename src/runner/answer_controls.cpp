@@ -114,6 +114,8 @@ void DIRRECTAN() {
     }
     DEFINETEXTBOX(window, "txtDV", placementOf(answerBoxPlace(state.scale, kind)), options);
     SETPROPERTY(window, "txtDV", "AccessibleName", answerEntryCaption());
+    // Tab reads on from the question's hint to the answer, then to "OtR".
+    DOMETHOD(window, "txtDV", "TabAfter", std::string("ButHint1"));
 }
 
 void RANGEAN() {
@@ -135,6 +137,8 @@ void RANGEAN() {
                      .border = Border::Sunken,
                      .onClick = [number, itemCount] { stepOrderLabel(number, itemCount); }});
         SETPROPERTY(window, name, "AccessibleName", orderLabelName(number, number));
+        DOMETHOD(window, name, "TabAfter",
+                 number == 1 ? std::string("ButHint1") : "lblAn" + std::to_string(number - 1));
         if (number > itemCount)
             SETPROPERTY(window, name, "Enabled", false);
         DOMETHOD(window, name, "Refresh");

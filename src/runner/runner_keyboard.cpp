@@ -99,6 +99,8 @@ void DEFINERUNNERKEYS() {
     SETPROPERTY(window, "txtGrup", "AccessibleName", ALANG(2));
     SETPROPERTY(window, "Grid1", "AccessibleName", ALANG(3));
     SETPROPERTY(window, "ButHint", "AccessibleName", hintToolTip());
+    // The grey "?" is the red one's shadow: one stop for Tab is enough.
+    SETPROPERTY(window, "ButHint", "TabStop", false);
     SETPROPERTY(window, "ButHint1", "AccessibleName", hintToolTip());
     DEFINEWINDOWKEY(window, NoModifier, Key::Backspace, [] {
         if (questionIsOpen())

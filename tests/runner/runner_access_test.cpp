@@ -81,8 +81,22 @@ TEST_F(RunnerAccess, EveryControlHasANameAndRoleAndTheChoicesTheirState) {
     EXPECT_EQ(facts("LOt3").name, "Вариант 3"_cp1251);
     EXPECT_FALSE(facts("LOt3").pressed);
 
-    // The order labels say their place and number, also after a step back.
+    // Tab reads on from the grid to the answer and then to "OtR".
+    ASSERT_TRUE(openRow(2));
+    DOMETHOD(runnerWindowName, "Grid1", "SetFocus");
+    ASSERT_TRUE(testing::pressFocusedKey(runnerWindowName, SpecialKey::Tab));
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), "txtDV");
+    ASSERT_TRUE(testing::pressFocusedKey(runnerWindowName, SpecialKey::Tab));
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), "OtR");
+
+    // The order labels say their place and number, also after a step back;
+    // Tab goes through them before "OtR".
     ASSERT_TRUE(openRow(5));
+    DOMETHOD(runnerWindowName, "Grid1", "SetFocus");
+    for (const char* next : {"lblAn1", "lblAn2", "lblAn3", "lblAn4", "OtR"}) {
+        ASSERT_TRUE(testing::pressFocusedKey(runnerWindowName, SpecialKey::Tab));
+        EXPECT_EQ(testing::focusedControl(runnerWindowName), next);
+    }
     click("lblAn2");
     EXPECT_EQ(facts("lblAn2").name, "Пункт 2, место 3"_cp1251);
     ASSERT_TRUE(testing::pressFocusedKey(runnerWindowName, SpecialKey::Backspace));
