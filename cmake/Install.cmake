@@ -25,8 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The pages are drawn with Liberation fonts; the shared-library scan cannot see that.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-# LibreOffice converts the teachers' documents; Qt's translations give the
+# LibreOffice converts the teachers' documents (kept running through its Python
+# bridge, python3-uno, when that is there); Qt's translations give the
 # file dialog, the text boxes' menus and the standard buttons their Russian.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "libreoffice-writer-nogui | libreoffice-writer, qt6-translations-l10n")
+    "libreoffice-writer-nogui | libreoffice-writer, python3-uno, qt6-translations-l10n")
 include(CPack)

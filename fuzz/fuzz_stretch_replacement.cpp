@@ -1,7 +1,7 @@
 // Fuzz target: the fast stretch replacement must give exactly what the
 // literal loop gives. The first byte chooses the delimiters (comments, markup
 // or brackets with a replacement), the rest is the text.
-#include "creator/stretch_replacement.h"
+#include "markup/stretch_replacement.h"
 
 #include <cstddef>
 #include <cstdint>

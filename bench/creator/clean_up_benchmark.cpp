@@ -9,7 +9,7 @@
 #include "creator/office_clean_up.h"
 #include "creator/openoffice_form.h"
 #include "creator/question_numbering.h"
-#include "creator/stretch_replacement.h"
+#include "markup/stretch_replacement.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -4,7 +4,6 @@
 // STARTTEMA with 1000 questions (read every question, shuffle, fill the
 // grid), building and first painting the runner window, and creating and
 // first painting an empty frameless Qt window in the same run.
-#include "app/process_state.h"
 #include "markup/initest.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
@@ -14,6 +13,7 @@
 #include "runner/runner_window.h"
 #include "runner/session_start.h"
 #include "runner/test_loading.h"
+#include "shell/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"

@@ -5,7 +5,6 @@
 // needs to be switched here; tool-tips are the toolkit's.
 #include "app/main_entry.h"
 
-#include "app/process_state.h"
 #include "creator/creator_window.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
@@ -13,6 +12,7 @@
 #include "platform/toolkit.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
+#include "shell/process_state.h"
 
 #include <filesystem>
 #include <system_error>

@@ -6,7 +6,7 @@
 // becomes a bracket again (also one the document itself contained).
 #include "creator/bracket_tags.h"
 
-#include "creator/stretch_replacement.h"
+#include "markup/stretch_replacement.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
 

@@ -6,11 +6,13 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
+#include "platform/warm_office_suite.h"
 
 #include <array>
 #include <charconv>
 #include <filesystem>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 namespace zolvaro {
@@ -133,18 +135,19 @@ ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arg
             positional.push_back(argument);
         }
     }
-    if (positional.size() != 2)
-        return failed("a document and an output directory are wanted");
-    line.document = windows1251(positional[0]);
-    line.outputDirectory = windows1251(positional[1]);
+    if (positional.size() < 2)
+        return failed("a document (or several) and an output directory are wanted");
+    for (std::size_t at = 0; at + 1 < positional.size(); ++at)
+        line.documents.push_back(windows1251(positional[at]));
+    line.outputDirectory = windows1251(positional.back());
     ParsedBuildCommandLine parsed;
     parsed.line = std::move(line);
     return parsed;
 }
 
 std::string buildCommandUsage() {
-    return "usage: zolvaro-build [options] DOCUMENT OUTPUT-DIRECTORY\n"
-           "Builds a test executable from a test document (.doc, .docx, .odt).\n"
+    return "usage: zolvaro-build [options] DOCUMENT... OUTPUT-DIRECTORY\n"
+           "Builds a test executable from each test document (.doc, .docx, .odt).\n"
            "  --template FILE     protocol template (RTF); none: the test has no protocol\n"
            "  --mix 1..3          question order: in order, by the test, at random\n"
            "  --indication 1..3   answers in the grid: none, answered, right or wrong\n"
@@ -175,15 +178,21 @@ std::string buildCommandVersion() {
 }
 
 TerminalBuildFrontEnd::TerminalBuildFrontEnd(std::ostream& output, std::ostream& errors,
-                                             std::istream& input, Confirmation confirmation)
-    : output_(output), errors_(errors), input_(input), confirmation_(confirmation) {}
+                                             std::istream& input, Confirmation confirmation,
+                                             std::string faultPrefix)
+    : output_(output), errors_(errors), input_(input), confirmation_(confirmation),
+      faultPrefix_(std::move(faultPrefix)) {}
 
 void TerminalBuildFrontEnd::showMessage(const std::string& text, MessageKind kind) {
-    (kind == MessageKind::Success ? output_ : errors_) << terminalText(text) << '\n' << std::flush;
+    if (kind == MessageKind::Success)
+        output_ << terminalText(text) << '\n' << std::flush;
+    else
+        errors_ << faultPrefix_ << terminalText(text) << '\n' << std::flush;
 }
 
 void TerminalBuildFrontEnd::showStop(const std::string& text, const std::string& title) {
-    errors_ << terminalText(title) << ": " << terminalText(text) << '\n' << std::flush;
+    errors_ << faultPrefix_ << terminalText(title) << ": " << terminalText(text) << '\n'
+            << std::flush;
 }
 
 bool TerminalBuildFrontEnd::confirm(const std::string& text) {
@@ -204,6 +213,39 @@ void TerminalBuildFrontEnd::showProgress(const std::string& text) {
 
 void TerminalBuildFrontEnd::conversionRunning(std::chrono::milliseconds) {}
 
+namespace {
+
+// Builds one document of the command into `outputDirectory` (ending with "/")
+// through `office`; true when its executable was written.
+bool buildDocument(const BuildCommandLine& line, const std::string& document,
+                   const std::string& outputDirectory, const std::string& masterExecutable,
+                   const LibreOfficeSettings& office, TerminalBuildFrontEnd& frontEnd,
+                   std::ostream& errors) {
+    namespace fs = std::filesystem;
+    const std::string workDirectory = createPrivateTemporaryDirectory();
+    if (workDirectory.empty()) {
+        errors << "zolvaro-build: no temporary directory could be made\n";
+        return false;
+    }
+    BuildRequest request;
+    request.CFILETEST = document;
+    request.CFILEPROT = line.protocolTemplate;
+    request.AINI = line.options;
+    request.masterExecutable = masterExecutable;
+    request.directories = {workDirectory, outputDirectory};
+    request.bracketTagsCopy = BracketTagsCopy::NotWritten;
+    request.convert = officeConverter(office);
+    const BuildResult result = runBuild(request, frontEnd);
+    removePrivateTemporaryDirectory(workDirectory);
+    // A build that stopped leaves the conversion's bundle behind for the
+    // next one, as in the creator; a command leaves no such file.
+    std::error_code error;
+    fs::remove(toFileSystemPath(outputDirectory + "imgtest"), error);
+    return result.succeeded();
+}
+
+} // namespace
+
 int runBuildCommand(const std::vector<std::string>& arguments, const std::string& commandPath,
                     std::ostream& output, std::ostream& errors, std::istream& input) {
     const ParsedBuildCommandLine parsed = parseBuildCommandLine(arguments);
@@ -223,16 +265,7 @@ int runBuildCommand(const std::vector<std::string>& arguments, const std::string
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(toFileSystemPath(line.outputDirectory), error);
-    const std::string workDirectory = createPrivateTemporaryDirectory();
-    if (workDirectory.empty()) {
-        errors << "zolvaro-build: no temporary directory could be made\n";
-        return 1;
-    }
-    BuildRequest request;
-    request.CFILETEST = line.document;
-    request.CFILEPROT = line.protocolTemplate;
-    request.AINI = line.options;
-    request.masterExecutable =
+    const std::string masterExecutable =
         line.masterExecutable.empty()
             ? fromFileSystemPath(fs::path(toFileSystemPath(commandPath)).parent_path() /
                                  "Zolvaro.exe")
@@ -240,18 +273,36 @@ int runBuildCommand(const std::vector<std::string>& arguments, const std::string
     std::string outputDirectory = line.outputDirectory;
     if (!outputDirectory.ends_with('/'))
         outputDirectory += '/';
-    request.directories = {workDirectory, outputDirectory};
-    request.bracketTagsCopy = BracketTagsCopy::NotWritten;
+    // One suite for every document of the command, started by the first
+    // conversion (a command whose documents all fail their checks starts
+    // none) and ended when the command ends.
     LibreOfficeSettings office;
     office.timeout = line.timeout;
-    request.convert = officeConverter(office);
-    TerminalBuildFrontEnd frontEnd(output, errors, input, line.confirmation);
-    const BuildResult result = runBuild(request, frontEnd);
-    removePrivateTemporaryDirectory(workDirectory);
-    // A build that stopped leaves the conversion's bundle behind for the
-    // next one, as in the creator; a command leaves no such file.
-    fs::remove(toFileSystemPath(outputDirectory + "imgtest"), error);
-    return result.succeeded() ? 0 : 1;
+    if (line.options.Ole == 2)
+        office.warmSuite = std::make_shared<WarmOfficeSuite>();
+    const bool batch = line.documents.size() > 1;
+    const std::string count = std::to_string(line.documents.size());
+    std::vector<std::string> notBuilt;
+    for (std::size_t at = 0; at < line.documents.size(); ++at) {
+        const std::string& document = line.documents[at];
+        const std::string name = terminalText(document);
+        if (batch)
+            output << terminalText("Документ "_cp1251) << at + 1 << terminalText(" из "_cp1251)
+                   << count << ": " << name << '\n'
+                   << std::flush;
+        TerminalBuildFrontEnd frontEnd(output, errors, input, line.confirmation,
+                                       batch ? name + ": " : std::string());
+        if (!buildDocument(line, document, outputDirectory, masterExecutable, office, frontEnd,
+                           errors))
+            notBuilt.push_back(name);
+    }
+    if (batch) {
+        output << terminalText("Собрано тестов: "_cp1251) << line.documents.size() - notBuilt.size()
+               << terminalText(" из "_cp1251) << count << '\n';
+        for (const std::string& name : notBuilt)
+            errors << terminalText("Не собран: "_cp1251) << name << '\n';
+    }
+    return notBuilt.empty() ? 0 : 1;
 }
 
 } // namespace zolvaro

@@ -2,7 +2,12 @@
 // window. Its arguments, and the front end that prints the build's messages
 // on the terminal.
 //
-//   zolvaro-build [options] DOCUMENT OUTPUT-DIRECTORY
+//   zolvaro-build [options] DOCUMENT... OUTPUT-DIRECTORY
+//
+// Several documents are built one after another into the same directory,
+// converted through one start of the office suite (platform/warm_office_suite.h),
+// each announced by a progress line; one document's fault is told with its
+// name and the others are still built.
 //
 // The twelve options of the creator by name, each with a number and the
 // creator's default where no choice was saved (defaultCreatorOptions: 1, and
@@ -30,7 +35,7 @@ enum class Confirmation { Assumed, Asked };
 
 // The arguments read; texts in Windows-1251 (argument bytes are UTF-8).
 struct BuildCommandLine {
-    std::string document;
+    std::vector<std::string> documents; // one at least, in the order given
     std::string outputDirectory;
     std::string protocolTemplate; // empty: no protocol
     std::string masterExecutable; // empty: the default beside the command
@@ -50,8 +55,9 @@ struct ParsedBuildCommandLine {
 // Reads the arguments behind the program name. An unknown option, a missing
 // value, a value that is not a whole number inside the option's range
 // (1 to 3 for --mix, --indication, --attempts; 0 or 1 for the five toggles;
-// 1 to 2 for --journal, --screen, --office; 1 to 8 for --scheme), or other
-// than two positional arguments is an error.
+// 1 to 2 for --journal, --screen, --office; 1 to 8 for --scheme), or fewer
+// than two positional arguments (documents, then the output directory) is an
+// error.
 ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arguments);
 
 // The usage text, in UTF-8.
@@ -65,8 +71,10 @@ std::string buildCommandVersion();
 // cancels).
 class TerminalBuildFrontEnd : public BuildFrontEnd {
 public:
+    // `faultPrefix` goes before every fault and stop box (the document's
+    // name in a batch).
     TerminalBuildFrontEnd(std::ostream& output, std::ostream& errors, std::istream& input,
-                          Confirmation confirmation);
+                          Confirmation confirmation, std::string faultPrefix = {});
     void showMessage(const std::string& text, MessageKind kind) override;
     void showStop(const std::string& text, const std::string& title) override;
     bool confirm(const std::string& text) override;
@@ -78,12 +86,16 @@ private:
     std::ostream& errors_;
     std::istream& input_;
     Confirmation confirmation_;
+    std::string faultPrefix_;
 };
 
-// Runs the command: the build with a private working directory, no settings
+// Runs the command: each build with a private working directory, no settings
 // file and no "ccccc.htm" copy; a build that stops leaves no bundle file in
-// the output directory. Returns the process exit code: 0 when the test
-// executable was written with all its resources, 1 after any fault of the
+// the output directory. With several documents each build is announced as
+// "Документ N из M: NAME" on `output`, its faults are prefixed with "NAME: ",
+// and a last line tells how many were built ("Собрано тестов: K из M") and
+// which were not. Returns the process exit code: 0 when every test
+// executable was written with all its resources, 1 after any fault of any
 // build, 2 for unusable arguments.
 int runBuildCommand(const std::vector<std::string>& arguments, const std::string& commandPath,
                     std::ostream& output, std::ostream& errors, std::istream& input);

@@ -1,5 +1,7 @@
-// The settings step of a confirmed build: remember the creator's options and
-// paths, and give the INITEST string the test executable will carry.
+// The creator's settings file on the disk: reading it at the creator's start,
+// and the settings step of a confirmed build, which remembers the creator's
+// options and paths and gives the INITEST string the test executable will
+// carry.
 #pragma once
 
 #include "markup/creator_settings_file.h"
@@ -10,6 +12,11 @@
 #include <string>
 
 namespace zolvaro {
+
+// Reads "zolvaro.cfg" in `folder`. A missing, unreadable or damaged file gives
+// `defaults` and no paths silently; a sound one keeps every saved field.
+CreatorSettings READGENCFG(const std::filesystem::path& folder,
+                           const SettingsFields& defaults = {});
 
 // Creates or replaces "zolvaro.cfg" in `folder` (storage/file_replacement.h:
 // the old file stays whole when writing fails).

@@ -1,10 +1,7 @@
 // The start of the creator: its state, its folder, the manual, and
 // CREATETEST; see creator_window.h.
-#include "app/button_colours.h"
-#include "app/button_painter.h"
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "creator/build_pipeline.h"
+#include "creator/create_settings.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
 #include "markup/creator_settings_file.h"
@@ -13,6 +10,10 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
+#include "shell/button_colours.h"
+#include "shell/button_painter.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 #include "storage/file.h"
 
 #include <algorithm>
@@ -169,6 +170,7 @@ void CREATETEST() {
     PREPARECREATOR();
     if (!BUILDCREATORWINDOW())
         return;
+    startWarmOfficeSuite();
     DOMETHOD(creatorWindowName, "", "Center");
     ACTIVATEWINDOW(creatorWindowName);
 }

@@ -3,14 +3,14 @@
 // creator_window.h.
 #include "creator/creator_window.h"
 
-#include "app/process_state.h"
-#include "app/window_frames.h"
 #include "creator/rungener.h"
 #include "markup/colour_schemes.h"
 #include "markup/shared_settings.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
+#include "shell/process_state.h"
+#include "shell/window_frames.h"
 
 #include <algorithm>
 #include <cassert>

@@ -10,6 +10,7 @@
 #include "storage/resource_store.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace zolvaro {
 
@@ -111,11 +112,16 @@ PackagingResult CREATEEXE(const PackagingPlaces& places, std::string_view testTe
         return result;
     }
     const std::string& output = result.executablePath;
-    bool failed =
-        storeFailed(STRINGTORES(output, "TEST", "TDATA", COMPRESSTEXT(testText)), "TEST", frontEnd);
-    failed |= storeFailed(STRINGTORES(output, "PROT", "TDATA", COMPRESSTEXT(templateText)), "PROT",
-                          frontEnd);
-    failed |= storeFailed(FILETORES(output, "IMGTEST", "IMG", bundle), "IMGTEST", frontEnd);
+    // The three resources go in with one rewrite of the executable; each
+    // reports its own step as its own call would.
+    const std::vector<ResourceToStore> resources{
+        {"TEST", "TDATA", ResourceSource::Bytes, COMPRESSTEXT(testText)},
+        {"PROT", "TDATA", ResourceSource::Bytes, COMPRESSTEXT(templateText)},
+        {"IMGTEST", "IMG", ResourceSource::File, bundle}};
+    const std::vector<int> codes = storeResources(output, resources);
+    bool failed = false;
+    for (std::size_t at = 0; at < resources.size(); ++at)
+        failed |= storeFailed(codes[at], resources[at].resourceName, frontEnd);
     result.outcome = failed ? PackagingOutcome::ResourceFailed : PackagingOutcome::Packed;
     announced(result, frontEnd);
     std::error_code ignored;

@@ -50,8 +50,9 @@ struct PackagingResult {
 // большой!"); copies the master executable to the output path (a failure is
 // shown with the path and nothing is stored); stores "TEST" and "PROT" of
 // type "TDATA" (COMPRESSTEXT of the texts) and "IMGTEST" of type "IMG" (the
-// bundle file) in that order, a failure of each shown as a stop box titled
-// with the resource's name and the others still tried; shows
+// bundle file) with one rewrite of the copy (storeResources), a failure of
+// each shown in that order as a stop box titled with the resource's name and
+// its own step code; shows
 // "Исполняемый файл создан!" and the path, or after a failed store removes
 // the copy and shows "Исполняемый файл не создан!" and the path; deletes the
 // bundle file and removes PATHTMP "tw.files" when it is empty.

@@ -2,7 +2,7 @@
 // the order in which they must run.
 #include "creator/office_clean_up.h"
 
-#include "creator/stretch_replacement.h"
+#include "markup/stretch_replacement.h"
 #include "markup/text.h"
 
 #include <array>

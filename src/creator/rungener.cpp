@@ -1,14 +1,16 @@
 // RUNGENER over the creator window's controls and the message dialog.
 #include "creator/rungener.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
+#include "platform/warm_office_suite.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 #include "storage/file.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace zolvaro {
 
@@ -134,6 +136,17 @@ void ABANDONBUILD() {
     CreatorState& creator = creatorState();
     if (creator.activity == BuildActivity::Running)
         creator.activity = BuildActivity::Abandoned;
+    // A running build holds the suite until it has ended.
+    creator.office.warmSuite.reset();
+}
+
+void startWarmOfficeSuite() {
+    CreatorState& creator = creatorState();
+    if (creator.convert)
+        return;
+    creator.office.warmSuite = std::make_shared<WarmOfficeSuite>();
+    if (creator.AINI.Ole == 2)
+        creator.office.warmSuite->startInBackground(creator.office);
 }
 
 } // namespace zolvaro

@@ -39,7 +39,9 @@ struct CreatorState {
     std::string CTHEME;
     std::string CFORMPROT;
     std::string CINITEST;
-    // How LibreOffice is started for the creator's conversions.
+    // How LibreOffice is started for the creator's conversions; its warm
+    // suite is the one the creator window keeps while it is open
+    // (startWarmOfficeSuite).
     LibreOfficeSettings office;
     // The conversion; none: the office suites with `office`.
     DocumentConverter convert;
@@ -75,7 +77,15 @@ public:
 void RUNGENER();
 
 // The creator window is closing: a running build is abandoned (it ends at
-// its next look, see RUNGENER); nothing happens when none runs.
+// its next look, see RUNGENER), and the warm office suite is ended (after the
+// abandoned build has let go of it).
 void ABANDONBUILD();
+
+// The creator window has opened: unless a stand-in does the conversions
+// (CreatorState::convert), the window gets a warm office suite
+// (platform/warm_office_suite.h) for its session, started at once in the
+// background when the options choose OpenOffice.org (else on the first
+// conversion through it).
+void startWarmOfficeSuite();
 
 } // namespace zolvaro

@@ -1,10 +1,9 @@
-// Writing and reading the creator settings file.
+// The text of the creator settings file: making it and reading it back (the
+// file itself is read and written by the creator, creator/create_settings.h).
 #include "markup/creator_settings_file.h"
 
 #include "markup/text.h"
 #include "markup/text_checksum.h"
-
-#include <fstream>
 
 namespace zolvaro {
 
@@ -87,19 +86,6 @@ CreatorSettings readCreatorSettingsText(std::string_view fileText, const Setting
     settings.paths = CreatorPaths{unescapedPath(TOKENNTH(content, ",", testPathFieldNumber)),
                                   unescapedPath(TOKENNTH(content, ",", templatePathFieldNumber))};
     return settings;
-}
-
-CreatorSettings READGENCFG(const std::filesystem::path& folder, const SettingsFields& defaults) {
-    std::ifstream file(folder / creatorSettingsFileName, std::ios::binary);
-    std::string text;
-    char chunk[4096];
-    // istream::read turns a read error (a directory in the file's place, for
-    // one) into badbit instead of an exception.
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
-        text.append(chunk, static_cast<std::size_t>(file.gcount()));
-    if (!file.eof())
-        return {defaults, std::nullopt};
-    return readCreatorSettingsText(text, defaults);
 }
 
 } // namespace zolvaro

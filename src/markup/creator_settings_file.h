@@ -15,7 +15,6 @@
 
 #include "markup/settings_fields.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,10 +53,5 @@ std::string creatorSettingsFileText(const SettingsFields& fields, const CreatorP
 // `defaults` and no paths: no choice was saved. Never fails.
 CreatorSettings readCreatorSettingsText(std::string_view fileText,
                                         const SettingsFields& defaults = {});
-
-// Reads "zolvaro.cfg" in `folder`. A missing, unreadable or damaged file gives
-// `defaults` and no paths silently; a sound one keeps every saved field.
-CreatorSettings READGENCFG(const std::filesystem::path& folder,
-                           const SettingsFields& defaults = {});
 
 } // namespace zolvaro

@@ -11,7 +11,9 @@
 //     the remaining bytes as they are.
 //
 // Done literally this rescans the whole text once per distinct stretch.
-// withoutMarkup gives the same result in time close to linear in the text.
+// withoutMarkup gives the same result in about one pass: it is the stretch
+// replacement loop (stretch_replacement.h) in which a closing text in front of
+// the first opening text ends the loop.
 #pragma once
 
 #include <string>
@@ -23,13 +25,6 @@ namespace zolvaro {
 // "<" with no ">" behind it, or a ">" before the first "<", ends the removal
 // and the rest of the text stays as it is. No CR LF handling, no trimming:
 // the tag extraction does those around this call.
-//
-// Running time is close to linear in the text (hashing every "<" once, plus
-// sorting the stretches removed together) for every text converted office
-// HTML produces, and for stray "<" and ">" in text. Only contrived texts,
-// in which many stretches holding a stray "<" reach back into bytes left over
-// by earlier removals, make a removal compare its stretch against many
-// segments that end in the same tag; 530000 such bytes take seconds.
 std::string withoutMarkup(std::string_view text);
 
 } // namespace zolvaro

@@ -6,6 +6,7 @@
 #include "platform/child_process.h"
 #include "platform/office_program.h"
 #include "platform/process_environment.h"
+#include "platform/warm_office_suite.h"
 
 #include <cassert>
 #include <filesystem>
@@ -24,38 +25,23 @@ using detail::fileSystemText;
 const char* const convertFilter = "html:HTML (StarWriter):NoLineLimit";
 const char* const htmlName = "tw.html";
 
-// A directory of this conversion's own (see createPrivateTemporaryDirectory)
-// in the user's temporary directory, removed with everything in it when the
-// object dies. Empty when none could be made.
-class PrivateWorkDirectory {
-public:
-    PrivateWorkDirectory() : made_(createPrivateTemporaryDirectory()) {
-        if (!made_.empty())
-            path_ = toFileSystemPath(made_);
-    }
-    PrivateWorkDirectory(const PrivateWorkDirectory&) = delete;
-    PrivateWorkDirectory& operator=(const PrivateWorkDirectory&) = delete;
-    // The directory's lock is given back first: it keeps its file from being
-    // deleted on Windows, and its descriptor would outlive the directory.
-    ~PrivateWorkDirectory() {
-        if (made_.empty())
-            return;
-        removePrivateTemporaryDirectory(made_);
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
+} // namespace
 
-    const fs::path& path() const { return path_; }
+namespace detail {
 
-private:
-    std::string made_;
-    fs::path path_;
-};
+PrivateWorkDirectory::PrivateWorkDirectory() : made_(createPrivateTemporaryDirectory()) {
+    if (!made_.empty())
+        path_ = toFileSystemPath(made_);
+}
 
-// "file://" and the absolute path (in UTF-8, with "/" separators) with every
-// byte but the unreserved ones and "/" percent-encoded. A path with a drive
-// ("C:/dir") gets a "/" before it and keeps the drive's ":"; a network path
-// ("//server/share") takes the place of the URL's "//".
+PrivateWorkDirectory::~PrivateWorkDirectory() {
+    if (made_.empty())
+        return;
+    removePrivateTemporaryDirectory(made_);
+    std::error_code error;
+    fs::remove_all(path_, error);
+}
+
 std::string fileUrl(const fs::path& absolutePath) {
     assert(absolutePath.is_absolute());
     static const char hex[] = "0123456789ABCDEF";
@@ -78,6 +64,10 @@ std::string fileUrl(const fs::path& absolutePath) {
     }
     return url;
 }
+
+} // namespace detail
+
+namespace {
 
 // "tw" with the document's extension when that is a short run of ASCII
 // letters and digits (the suite takes it as a hint of the format); any other
@@ -135,7 +125,7 @@ std::string joinedPath(std::string_view directory, std::string_view name) {
 
 std::vector<std::string> libreOfficeArguments(const fs::path& profile, const fs::path& output,
                                               const fs::path& copy) {
-    return {"-env:UserInstallation=" + fileUrl(profile),
+    return {"-env:UserInstallation=" + detail::fileUrl(profile),
             "--headless",
             "--convert-to",
             convertFilter,
@@ -144,14 +134,11 @@ std::vector<std::string> libreOfficeArguments(const fs::path& profile, const fs:
             fileSystemText(copy)};
 }
 
-// Runs the suite on the copy and judges the result by the HTML file.
-OfficeConversionStatus runLibreOffice(const fs::path& program, const fs::path& work,
-                                      const fs::path& copy, const fs::path& output,
-                                      const LibreOfficeSettings& settings,
-                                      const ConversionProgress& progress) {
-    std::error_code error;
-    fs::remove(output / htmlName, error);
-    const std::set<fs::path> before = fileNamesIn(output);
+// Starts the suite once for the copy and waits for it to end.
+detail::SuiteRunEnding runOneShot(const fs::path& program, const fs::path& work,
+                                  const fs::path& copy, const fs::path& output,
+                                  const LibreOfficeSettings& settings,
+                                  const ConversionProgress& progress) {
     ChildRunOptions options;
     options.outputFile = work / "messages";
     options.timeout = settings.timeout;
@@ -160,38 +147,62 @@ OfficeConversionStatus runLibreOffice(const fs::path& program, const fs::path& w
     options.cancelRequested = settings.cancelRequested;
     // The suite's own temporary files (left behind when it is killed) stay in
     // the private directory too.
+    std::error_code error;
     fs::create_directory(work / "tmp", error);
     options.environment = detail::suiteTemporaryEnvironment(work / "tmp");
     const ChildOutcome outcome =
         runChildProcess(program, libreOfficeArguments(work / "profile", output, copy), options);
-    if (outcome.ending == ChildEnding::NotStarted)
+    switch (outcome.ending) {
+    case ChildEnding::NotStarted:
+        return detail::SuiteRunEnding::NotStarted;
+    case ChildEnding::TimedOut:
+        return detail::SuiteRunEnding::TimedOut;
+    case ChildEnding::Cancelled:
+        return detail::SuiteRunEnding::Cancelled;
+    case ChildEnding::Exited:
+    case ChildEnding::Signalled:
+        break;
+    }
+    return detail::SuiteRunEnding::Ended;
+}
+
+// Runs the suite on the copy and judges the result by the HTML file.
+OfficeConversionStatus runSuite(const detail::SuiteRunner& run, const fs::path& work,
+                                const fs::path& copy, const fs::path& output) {
+    std::error_code error;
+    fs::remove(output / htmlName, error);
+    const std::set<fs::path> before = fileNamesIn(output);
+    const detail::SuiteRunEnding ending = run(work, copy, output);
+    if (ending == detail::SuiteRunEnding::NotStarted)
         return OfficeConversionStatus::SuiteUnavailable;
     const bool stopped =
-        outcome.ending == ChildEnding::TimedOut || outcome.ending == ChildEnding::Cancelled;
+        ending == detail::SuiteRunEnding::TimedOut || ending == detail::SuiteRunEnding::Cancelled;
     if (!stopped && fs::is_regular_file(output / htmlName, error))
         return OfficeConversionStatus::Converted;
     removeFilesOtherThan(output, before);
-    if (outcome.ending == ChildEnding::Cancelled)
+    if (ending == detail::SuiteRunEnding::Cancelled)
         return OfficeConversionStatus::Cancelled;
-    return outcome.ending == ChildEnding::TimedOut ? OfficeConversionStatus::TimedOut
-                                                   : OfficeConversionStatus::DocumentNotConverted;
+    return ending == detail::SuiteRunEnding::TimedOut
+               ? OfficeConversionStatus::TimedOut
+               : OfficeConversionStatus::DocumentNotConverted;
 }
 
 } // namespace
 
-OfficeConversionResult convertWithLibreOffice(std::string_view documentPath,
-                                              std::string_view outputDirectory,
-                                              const LibreOfficeSettings& settings,
-                                              const ConversionProgress& progress) {
+namespace detail {
+
+OfficeConversionResult convertPrivateCopy(std::string_view documentPath,
+                                          std::string_view outputDirectory,
+                                          const LibreOfficeSettings& settings,
+                                          const SuiteRunner& run) {
     assert(!outputDirectory.empty());
     assert(settings.timeout.count() > 0 && settings.progressInterval.count() > 0);
     OfficeConversionResult result;
     result.suite = OfficeSuite::OpenOffice;
     result.documentPath = std::string(documentPath);
     result.timeout = settings.timeout;
-    const fs::path program = detail::libreOfficeProgram(settings);
-    const PrivateWorkDirectory work;
-    if (program.empty() || work.path().empty())
+    const detail::PrivateWorkDirectory work;
+    if (work.path().empty())
         return result; // SuiteUnavailable
     const fs::path document = toFileSystemPath(documentPath);
     const fs::path copy = work.path() / copyName(document);
@@ -202,11 +213,38 @@ OfficeConversionResult convertWithLibreOffice(std::string_view documentPath,
         return result;
     }
     const fs::path output = fs::absolute(toFileSystemPath(outputDirectory), error);
-    result.status = runLibreOffice(program, work.path(), copy, output, settings, progress);
+    result.status = runSuite(run, work.path(), copy, output);
     result.suiteOutput = suiteOutputIn(work.path() / "messages");
     if (result.status == OfficeConversionStatus::Converted)
         result.htmlPath = joinedPath(outputDirectory, htmlName);
     return result;
+}
+
+SuiteRunner oneShotRunner(const std::filesystem::path& program, const LibreOfficeSettings& settings,
+                          const ConversionProgress& progress) {
+    return [program, &settings, &progress](const fs::path& work, const fs::path& copy,
+                                           const fs::path& output) {
+        return runOneShot(program, work, copy, output, settings, progress);
+    };
+}
+
+} // namespace detail
+
+OfficeConversionResult convertWithLibreOffice(std::string_view documentPath,
+                                              std::string_view outputDirectory,
+                                              const LibreOfficeSettings& settings,
+                                              const ConversionProgress& progress) {
+    if (settings.warmSuite)
+        return settings.warmSuite->convert(documentPath, outputDirectory, settings, progress);
+    const fs::path program = detail::libreOfficeProgram(settings);
+    if (program.empty()) {
+        OfficeConversionResult result;
+        result.documentPath = std::string(documentPath);
+        result.timeout = settings.timeout;
+        return result; // SuiteUnavailable
+    }
+    return detail::convertPrivateCopy(documentPath, outputDirectory, settings,
+                                      detail::oneShotRunner(program, settings, progress));
 }
 
 OfficeConversionResult convertWithWord(std::string_view documentPath, std::string_view) {

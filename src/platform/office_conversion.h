@@ -1,7 +1,8 @@
 // The office suites that turn a test document into HTML.
 //
 // LibreOffice stands in for OpenOffice.org: it is started headless for each
-// conversion with a profile directory of its own and converts a copy of the
+// conversion with a profile directory of its own, or kept running for a whole
+// creator session (warm_office_suite.h), and converts a copy of the
 // document, named "tw" with the document's extension, into "tw.html" in the
 // given output directory, its pictures beside it. Both the profile and the
 // copy live in a private directory outside the output directory (the caller
@@ -17,10 +18,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace zolvaro {
+
+class WarmOfficeSuite;
 
 // The office suite of the creator setting "Обработка с помощью".
 enum class OfficeSuite {
@@ -59,6 +63,9 @@ struct LibreOfficeSettings {
     // suite with whatever it started, and the conversion ends Cancelled. None:
     // the conversion runs until it ends or its time is up.
     std::function<bool()> cancelRequested;
+    // The suite kept running to convert through (warm_office_suite.h); none:
+    // the suite is started for each conversion.
+    std::shared_ptr<WarmOfficeSuite> warmSuite;
 };
 
 // Called once as soon as the suite runs and then every progress interval
@@ -67,7 +74,8 @@ struct LibreOfficeSettings {
 // there; the conversion waits for it to return.
 using ConversionProgress = std::function<void(std::chrono::milliseconds elapsed)>;
 
-// Converts `documentPath` to HTML with LibreOffice:
+// Converts `documentPath` to HTML with LibreOffice (through settings.warmSuite
+// when there is one, which converts the same way):
 //   soffice -env:UserInstallation=file:///<private profile> --headless
 //           --convert-to "html:HTML (StarWriter):NoLineLimit"
 //           --outdir <outputDirectory> <private copy>/tw.<extension>

@@ -4,9 +4,9 @@
 #include "markup/file_system_path.h"
 #include "markup/text.h"
 #include "storage/file.h"
+#include "storage/file_replacement.h"
 
 #include <cassert>
-#include <random>
 #include <system_error>
 
 namespace zolvaro {
@@ -40,60 +40,11 @@ std::string safeNamePart(std::string_view userName) {
     return name;
 }
 
-// Creates a new file with a fresh hidden name in `folder` and writes
-// `content` into it. The path written, or an empty path on failure (nothing
-// is then left behind).
-std::filesystem::path writeNewFileBeside(const std::filesystem::path& folder,
-                                         std::string_view content) {
-    std::random_device seed;
-    std::mt19937_64 numbers(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path file =
-            folder / (".protocol-" + std::to_string(numbers()) + ".tmp");
-        const std::string path = fromFileSystemPath(file);
-        File stream = File::createNew(path);
-        if (!stream.isOpen()) {
-            std::error_code error;
-            if (std::filesystem::exists(file, error))
-                continue;
-            return {};
-        }
-        // On the disk before it gets its name, so that a protocol is never
-        // seen half written, not even after a power cut.
-        const bool written =
-            stream.writeAll(content.data(), content.size()) && stream.flushToDisk();
-        if (stream.close() && written)
-            return file;
-        removeFileQuietly(path);
-        return {};
-    }
-    return {};
-}
-
-enum class Publishing { Done, NameTaken, Failed };
-
-// Gives the new file `written` the name `target` unless a file of that name
-// exists. A hard link makes the check and the naming one step; where the
-// file system has no hard links the check comes just before the renaming.
-Publishing publishWithoutReplacing(const std::filesystem::path& written,
-                                   const std::filesystem::path& target) {
-    std::error_code error;
-    std::filesystem::create_hard_link(written, target, error);
-    if (!error) {
-        std::filesystem::remove(written, error);
-        return Publishing::Done;
-    }
-    if (error == std::errc::file_exists || std::filesystem::exists(target, error))
-        return Publishing::NameTaken;
-    std::filesystem::rename(written, target, error);
-    return error ? Publishing::Failed : Publishing::Done;
-}
-
 // The user's next protocol written into the existing `folder`.
 ProtocolFileResult writeIntoExistingFolder(const std::filesystem::path& folder,
                                            std::string_view userName, std::string_view content) {
     std::error_code error;
-    const std::filesystem::path written = writeNewFileBeside(folder, content);
+    const std::filesystem::path written = writeNewFileBeside(folder, ".protocol-", content);
     if (written.empty())
         return {.failure = protocolContentFailed, .file = {}};
 

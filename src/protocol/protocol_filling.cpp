@@ -36,12 +36,29 @@ const std::string& verdictText(Verdict verdict) {
     return "Пропущен"_cp1251;
 }
 
+} // namespace
+
+const std::string& interruptionNote(SessionInterruption interruption) {
+    static const std::string none;
+    switch (interruption) {
+    case SessionInterruption::Resumed:
+        return "Сеанс прерывался и был продолжен"_cp1251;
+    case SessionInterruption::EndedAsRecorded:
+        return "Сеанс прервался и завершён по последней записи"_cp1251;
+    case SessionInterruption::None:
+        break;
+    }
+    return none;
+}
+
+namespace {
+
 std::string blankAnd(std::string_view text) {
     return std::string(" ").append(text);
 }
 
-// The nineteen document placeholders with their texts, in filling order.
-std::array<Filling, 19> documentFillings(const ProtocolFacts& facts,
+// The twenty document placeholders with their texts, in filling order.
+std::array<Filling, 20> documentFillings(const ProtocolFacts& facts,
                                          const SessionSummary& summary) {
     return {{
         {"DATETEST", DATETEXT(facts.date)},
@@ -63,6 +80,9 @@ std::array<Filling, 19> documentFillings(const ProtocolFacts& facts,
         {"TIMER", blankAnd(switchText(facts.Timer))},
         {"ALLOWATT", blankAnd(numberInWidth(facts.Rep, 2))},
         {"HINT", blankAnd(switchText(facts.Hint))},
+        {"INTERRUPTED", facts.interruption == SessionInterruption::None
+                            ? std::string()
+                            : blankAnd(escapedForRtf(interruptionNote(facts.interruption)))},
     }};
 }
 

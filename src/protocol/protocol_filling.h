@@ -1,7 +1,7 @@
 // Filling the protocol template with a finished session.
 //
 // The stored template (protocol_template.h) holds bare placeholder names.
-// Nineteen of them are replaced once for the whole document; the stretch
+// Twenty of them are replaced once for the whole document; the stretch
 // between the first and the last "TABLEA" is the row template, repeated once
 // per asked question with six row placeholders filled. Everything taken from
 // the session or the test goes in as plain RTF text, and nothing put in is
@@ -27,6 +27,20 @@
 
 namespace zolvaro {
 
+// Whether the session ran in one go. A session whose runner was cut off (a
+// crash, a power cut, a logout) is taken up again from its record, or ended
+// as its record left it, by the next runner of the test.
+enum class SessionInterruption {
+    None,
+    Resumed,         // taken up again and ended by the pupil
+    EndedAsRecorded, // ended as its record left it, without going on
+};
+
+// The note on an interrupted session in the protocol (placeholder
+// "INTERRUPTED") and the journal record; empty for a session that ran in one
+// go, so that its protocol and record are what they always were.
+const std::string& interruptionNote(SessionInterruption interruption);
+
 // What a protocol says about the session besides its question records.
 struct ProtocolFacts {
     // The values of the name and group boxes, as typed (trimmed here).
@@ -49,6 +63,7 @@ struct ProtocolFacts {
     int Timer = 0;
     int Rep = 1;
     int Hint = 0;
+    SessionInterruption interruption = SessionInterruption::None;
 };
 
 // `value` right-aligned in `width` characters, blanks on the left; `width`

@@ -1,12 +1,12 @@
 // The result window and the results step.
 #include "protocol/result_window.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
-#include "app/window_frames.h"
 #include "markup/shared_settings.h"
 #include "platform/toolkit.h"
 #include "protocol/result_texts.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
+#include "shell/window_frames.h"
 
 namespace zolvaro {
 
@@ -59,13 +59,17 @@ void showResultWindow(const SessionSummary& summary) {
     ACTIVATEWINDOW(window);
 }
 
-SessionResultsOutcome PROTOCOL(const SessionResults& results) {
-    SessionResultsOutcome outcome = writeSessionResults(results);
+void presentSessionResults(const SessionResultsOutcome& outcome) {
     // Told before the grade, so that nothing hides it.
     if (const std::optional<std::string> message = resultPlaceMessage(outcome))
         MSG2(processState().CNAMEAPP, *message);
     if (outcome.answered)
         showResultWindow(outcome.summary);
+}
+
+SessionResultsOutcome PROTOCOL(const SessionResults& results) {
+    SessionResultsOutcome outcome = writeSessionResults(results);
+    presentSessionResults(outcome);
     return outcome;
 }
 

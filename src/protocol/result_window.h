@@ -32,4 +32,8 @@ void showResultWindow(const SessionSummary& summary);
 // the window has been closed (at once when nothing was answered).
 SessionResultsOutcome PROTOCOL(const SessionResults& results);
 
+// PROTOCOL's steps after writeSessionResults, for a caller that has something
+// to do between the writing and the window: the message, then the window.
+void presentSessionResults(const SessionResultsOutcome& outcome);
+
 } // namespace zolvaro

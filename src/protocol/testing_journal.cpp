@@ -81,6 +81,8 @@ std::string journalRecord(const ProtocolFacts& facts, const SessionSummary& summ
     record.append(summaryCountsLine(summary)).append(lineBreak);
     record.append(summaryPercentageLine(summary)).append(gradeCaption(summary.grade));
     record.append(lineBreak);
+    if (facts.interruption != SessionInterruption::None)
+        record.append(interruptionNote(facts.interruption)).append(lineBreak);
     return record;
 }
 

@@ -1,7 +1,6 @@
 // The hint window.
 #include "runner/hint_window.h"
 
-#include "app/window_frames.h"
 #include "markup/file_system_path.h"
 #include "markup/shared_settings.h"
 #include "platform/html_view.h"
@@ -9,6 +8,7 @@
 #include "runner/assistive_texts.h"
 #include "runner/page.h"
 #include "runner/runner_texts.h"
+#include "shell/window_frames.h"
 
 #include <fstream>
 #include <memory>

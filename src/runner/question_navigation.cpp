@@ -1,8 +1,6 @@
 // Question navigation; see question_navigation.h.
 #include "runner/question_navigation.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/shared_settings.h"
 #include "platform/toolkit.h"
 #include "runner/answer_controls.h"
@@ -10,7 +8,10 @@
 #include "runner/page.h"
 #include "runner/runner_state.h"
 #include "runner/runner_texts.h"
+#include "runner/session_recording.h"
 #include "runner/session_rules.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 #include "storage/file.h"
 
 namespace zolvaro {
@@ -113,6 +114,7 @@ void CLICKBIL() {
     record = currentRecord(state);
     if (record == nullptr)
         return;
+    recordSessionEvent(state, EntryKind::Opening, state.ROWQUE);
     writeQuestionPage(*record);
     showPage(state, questionPageFileName);
     SETPROPERTY(window, "lblNQ", "Caption",

@@ -3,23 +3,26 @@
 //
 // The test's settings (AINITEST) and the colour scheme (ACLR) live in the
 // shared settings of the process (markup/shared_settings.h), the paths and the
-// product's names in the process state (app/process_state.h), the page head
+// product's names in the process state (shell/process_state.h), the page head
 // CHEADHTM in runner/page.h, the caption and message tables in
-// runner/runner_texts.h and the button colour sets in app/button_colours.h.
+// runner/runner_texts.h and the button colour sets in shell/button_colours.h.
 // Everything else of the runner is here. Test loading fills it once; a
-// session changes only AUSER, AGRID, ROWQUE, LTEMA, NTMR1, TIME1, TIME2 and
-// ABUTOT.
+// session changes only AUSER, AGRID, ROWQUE, LTEMA, NTMR1, TIME1, TIME2,
+// ABUTOT and the session's record.
 #pragma once
 
 #include "markup/grading_scale.h"
 #include "markup/test_header.h"
 #include "platform/html_view.h"
+#include "protocol/protocol_filling.h"
 #include "protocol/session_records.h"
 #include "runner/answer_entry.h"
 #include "runner/question_selection.h"
 #include "runner/runner_colours.h"
 #include "runner/screen_scale.h"
+#include "runner/session_record_file.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +61,13 @@ struct RunnerState {
     std::string TIME1;                 // start of the session, "hh:mm:ss"
     std::string TIME2;                 // end of the session
     ChoiceButtonStates ABUTOT = releasedChoiceButtons();
+
+    // The record that keeps the running session (session_recording.h), and
+    // whether the session was taken up from one: its protocol says so. A
+    // session ended as its record left it ends at its last entry's time.
+    SessionRecordFile sessionRecord;
+    SessionInterruption interruption = SessionInterruption::None;
+    std::optional<std::int64_t> endWallClockSeconds;
 
     int NSCRWIDTH = designWindowWidth; // the primary screen in pixels
     int NSCRHEIGHT = designWindowHeight;

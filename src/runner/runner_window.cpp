@@ -1,9 +1,6 @@
 // The runner window "WinTest"; see runner_window.h.
 #include "runner/runner_window.h"
 
-#include "app/button_painter.h"
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/shared_settings.h"
 #include "markup/test_header.h"
 #include "markup/windows1251.h"
@@ -15,9 +12,13 @@
 #include "runner/runner_keyboard.h"
 #include "runner/runner_texts.h"
 #include "runner/session_hooks.h"
+#include "runner/session_recording.h"
 #include "runner/session_start.h"
 #include "runner/test_loading.h"
 #include "runner/window_layout.h"
+#include "shell/button_painter.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 
 namespace zolvaro {
 
@@ -224,6 +225,9 @@ void defineTimers() {
     SETPROPERTY(window, "TmrTst", "Enabled", false);
     DEFINETIMER(window, "TmrQ", 1000, TIMERQ);
     SETPROPERTY(window, "TmrQ", "Enabled", false);
+    // Started by RUNTEST: fires once, as soon as the window shows.
+    DEFINETIMER(window, interruptedSessionTimer, 1, OFFERINTERRUPTEDSESSION);
+    SETPROPERTY(window, interruptedSessionTimer, "Enabled", false);
 }
 
 } // namespace
@@ -270,6 +274,7 @@ void RUNTEST() {
     if (!BUILDRUNNERWINDOW(state))
         return;
     ONTERMINATIONREQUEST(ENDONREQUEST);
+    SETPROPERTY(window, interruptedSessionTimer, "Enabled", true);
     ACTIVATEWINDOW(window);
 }
 

@@ -72,24 +72,41 @@ IdleRunnerValues idleRunnerValues() {
 
 namespace {
 
-std::tm localNow() {
-    const std::time_t now = std::time(nullptr);
+std::tm localTimeAt(std::time_t moment) {
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&moment, &local);
     return local;
+}
+
+std::tm localNow() {
+    return localTimeAt(std::time(nullptr));
+}
+
+Date dateOf(const std::tm& local) {
+    return {.day = local.tm_mday, .month = local.tm_mon + 1, .year = local.tm_year + 1900};
+}
+
+std::string timeOfDayTextOf(const std::tm& local) {
+    // A leap second (60) is shown as the last second of its minute.
+    return timeOfDayText(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
 }
 
 } // namespace
 
 Date todayDate() {
-    const std::tm local = localNow();
-    return {.day = local.tm_mday, .month = local.tm_mon + 1, .year = local.tm_year + 1900};
+    return dateOf(localNow());
 }
 
 std::string currentTimeOfDayText() {
-    const std::tm local = localNow();
-    // A leap second (60) is shown as the last second of its minute.
-    return timeOfDayText(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
+    return timeOfDayTextOf(localNow());
+}
+
+Date dateAt(std::int64_t secondsSince1970) {
+    return dateOf(localTimeAt(static_cast<std::time_t>(secondsSince1970)));
+}
+
+std::string timeOfDayTextAt(std::int64_t secondsSince1970) {
+    return timeOfDayTextOf(localTimeAt(static_cast<std::time_t>(secondsSince1970)));
 }
 
 } // namespace zolvaro

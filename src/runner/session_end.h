@@ -22,6 +22,7 @@
 #include "protocol/session_records.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,5 +86,9 @@ IdleRunnerValues idleRunnerValues();
 // TIME2 ("hh:mm:ss") when a session ends.
 Date todayDate();
 std::string currentTimeOfDayText();
+// The same for a moment given in seconds since 1970 (the time of a record's
+// entry).
+Date dateAt(std::int64_t secondsSince1970);
+std::string timeOfDayTextAt(std::int64_t secondsSince1970);
 
 } // namespace zolvaro

@@ -5,8 +5,6 @@
 // window, in the order the step's header gives.
 #include "runner/session_hooks.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/answer_matching.h"
 #include "markup/shared_settings.h"
 #include "markup/test_header.h"
@@ -20,6 +18,9 @@
 #include "runner/runner_texts.h"
 #include "runner/session_clocks.h"
 #include "runner/session_end.h"
+#include "runner/session_recording.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 
 #include <cassert>
 #include <string>
@@ -95,7 +96,8 @@ SessionResults finishedSessionResults(const RunnerState& state) {
     ProtocolFacts& facts = results.facts;
     facts.userName = GETPROPERTY(window, "txtFio", "Value").text();
     facts.group = GETPROPERTY(window, "txtGrup", "Value").text();
-    facts.date = todayDate();
+    facts.date = state.endWallClockSeconds ? dateAt(*state.endWallClockSeconds) : todayDate();
+    facts.interruption = state.interruption;
     facts.TIME1 = state.TIME1;
     facts.TIME2 = state.TIME2;
     facts.title = state.ATEMA.title;
@@ -114,6 +116,18 @@ SessionResults finishedSessionResults(const RunnerState& state) {
     results.PATHTMP = process.PATHTMP;
     results.testModulePath = state.testModulePath;
     return results;
+}
+
+// TIME2: now, or the time of the last entry of a session ended as its
+// record left it.
+std::string sessionEndTimeOfDay(const RunnerState& state) {
+    return state.endWallClockSeconds ? timeOfDayTextAt(*state.endWallClockSeconds)
+                                     : currentTimeOfDayText();
+}
+
+void forgetInterruption(RunnerState& state) {
+    state.interruption = SessionInterruption::None;
+    state.endWallClockSeconds.reset();
 }
 
 void showStatisticsRows(const StatisticsDisplay& display) {
@@ -159,6 +173,8 @@ void OTREADY() {
     const std::string entry = enteredAnswer(state, *question);
     const AnswerConfirmation judged =
         confirmAnswer(state.AUSER, state.ROWQUE, entry, sharedSettings().AINITEST);
+    if (judged.outcome != ConfirmationOutcome::NoOpenQuestion)
+        recordConfirmation(state, state.ROWQUE, judged);
     if (judged.outcome == ConfirmationOutcome::Refused) {
         MSG2(processState().CNAMEAPP, judged.message);
         if (judged.focusAnswerBox && state.LTEMA)
@@ -172,6 +188,7 @@ void TIMERTST() {
     RunnerState& state = runnerState();
     SETPROPERTY(window, "TmrTst", "Enabled", false);
     const TestMinuteStep step = countTestMinute(state.NTMR1, state.ATEMA.timeLimitMinutes);
+    recordSessionEvent(state, EntryKind::Clock);
     SETPROPERTY(window, "lblTT", "Caption", step.label);
     if (!step.timeIsUp) {
         SETPROPERTY(window, "TmrTst", "Enabled", true);
@@ -186,6 +203,8 @@ void TIMERQ() {
     const QuestionSecondStep step = countQuestionSecond(state.AUSER, state.ROWQUE);
     if (!step.counted)
         return;
+    if (state.AUSER[static_cast<std::size_t>(state.ROWQUE) - 1].seconds % 60 == 0)
+        recordSessionEvent(state, EntryKind::Clock);
     SETPROPERTY(window, "TmrQ", "Enabled", false);
     SETPROPERTY(window, "lblTQ", "Caption", step.label);
     SETPROPERTY(window, "TmrQ", "Enabled", true);
@@ -201,10 +220,13 @@ void ENDTEMA(int mode) {
     if (!goesOnToEnd(mode, answer, state.LTEMA))
         return;
     DOEVENTS();
-    state.TIME2 = currentTimeOfDayText();
+    state.TIME2 = sessionEndTimeOfDay(state);
     SETPROPERTY(window, "TmrTst", "Enabled", false);
     OTED(false);
-    PROTOCOL(finishedSessionResults(state));
+    const SessionResultsOutcome outcome = writeSessionResults(finishedSessionResults(state));
+    finishSessionRecord(state, outcome);
+    forgetInterruption(state);
+    presentSessionResults(outcome);
     returnWindowToIdle(state);
 }
 
@@ -212,10 +234,11 @@ void ENDSESSIONONREQUEST() {
     RunnerState& state = runnerState();
     if (!state.LTEMA || ISWINDOWDEFINED(std::string(resultWindowName)))
         return;
-    state.TIME2 = currentTimeOfDayText();
+    state.TIME2 = sessionEndTimeOfDay(state);
     SETPROPERTY(window, "TmrTst", "Enabled", false);
     OTED(false);
-    writeSessionResults(finishedSessionResults(state));
+    finishSessionRecord(state, writeSessionResults(finishedSessionResults(state)));
+    forgetInterruption(state);
     state.LTEMA = false;
 }
 
@@ -225,6 +248,7 @@ void SHOWHINT() {
     if (question == nullptr)
         return;
     const GridRow& row = state.AGRID[static_cast<std::size_t>(state.ROWQUE) - 1];
+    recordSessionEvent(state, EntryKind::Hint, state.ROWQUE);
     showHintWindow({question->hintHtml, row.label, processState().PATHTMP, window, state.scale});
 }
 

@@ -1,8 +1,6 @@
 // The start of a session; see session_start.h.
 #include "runner/session_start.h"
 
-#include "app/message_dialog.h"
-#include "app/process_state.h"
 #include "markup/shared_settings.h"
 #include "markup/tagged_text.h"
 #include "markup/test_header.h"
@@ -11,7 +9,10 @@
 #include "runner/question_navigation.h"
 #include "runner/runner_texts.h"
 #include "runner/session_hooks.h"
+#include "runner/session_recording.h"
 #include "runner/session_rules.h"
+#include "shell/message_dialog.h"
+#include "shell/process_state.h"
 
 #include <ctime>
 
@@ -28,12 +29,15 @@ std::string currentTimeOfDay() {
     return timeOfDayText(local.tm_hour, local.tm_min, local.tm_sec);
 }
 
-// The test clock's label and timer at "Start".
+// The test clock's label and timer at "Start", or as a session taken up
+// again left them: the minutes counted already are not left.
 void startTestClock(const RunnerState& state) {
-    const TestClockStart clock =
+    TestClockStart clock =
         testClockAtStart(state.ATEMA.timeLimitMinutes, sharedSettings().AINITEST.Timer);
     if (state.ATEMA.timeLimitMinutes <= 0)
         return;
+    if (clock.runs && state.NTMR1 > 0)
+        clock.label = threeDigitLabel(state.ATEMA.timeLimitMinutes - state.NTMR1);
     SETPROPERTY(window, "TmrTst", "Enabled", clock.runs);
     SETPROPERTY(window, "lblTT", "Caption", clock.label);
     if (clock.runs)
@@ -84,12 +88,20 @@ void STARTTEMA() {
         return;
     }
     buildSessionQuestions(state);
+    state.TIME1 = currentTimeOfDay();
+    state.NTMR1 = 0;
+    state.interruption = SessionInterruption::None;
+    state.endWallClockSeconds.reset();
+    recordSessionStart(state, GETPROPERTY(window, "txtFio", "Value").text(),
+                       GETPROPERTY(window, "txtGrup", "Value").text());
+    enterSession(state);
+}
+
+void enterSession(RunnerState& state) {
     SETPROPERTY(window, "Start", "Caption", std::string(stopCaption));
     startTestClock(state);
     SETPROPERTY(window, "lblTQ", "FontColor", unpackedColour(runningClockColour));
     state.LTEMA = true;
-    state.TIME1 = currentTimeOfDay();
-    state.NTMR1 = 0;
     SETPROPERTY(window, "txtFio", "Enabled", false);
     OTED(false);
     STATIS();

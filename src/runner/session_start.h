@@ -25,4 +25,9 @@ void buildSessionQuestions(RunnerState& state);
 // changes nothing else.
 void STARTTEMA();
 
+// The window switched into the session state for the questions, TIME1 and
+// NTMR1 already in `state`: "Stop", the test clock (showing the minutes left
+// after NTMR1), the name box locked, the statistics and the grid; LTEMA true.
+void enterSession(RunnerState& state);
+
 } // namespace zolvaro

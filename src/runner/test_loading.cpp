@@ -1,8 +1,6 @@
 // Loading the test of a test executable; see test_loading.h.
 #include "runner/test_loading.h"
 
-#include "app/button_colours.h"
-#include "app/process_state.h"
 #include "markup/file_system_path.h"
 #include "markup/initest.h"
 #include "markup/shared_settings.h"
@@ -10,6 +8,8 @@
 #include "runner/assistive_texts.h"
 #include "runner/page.h"
 #include "runner/runner_texts.h"
+#include "shell/button_colours.h"
+#include "shell/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"
 #include "storage/image_bundle.h"

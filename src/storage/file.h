@@ -53,6 +53,13 @@ enum class Appending {
     ExistingOnly, // the file must exist; a pipe in its place never blocks
 };
 
+// Whether a file lock was had.
+enum class FileLocking {
+    Locked,        // this open file now holds the lock
+    HeldElsewhere, // another open file (another process) holds it
+    Failed,
+};
+
 // An open file, closed when the object goes away. A File that could
 // not be opened is not open; every operation on it fails.
 class File {
@@ -82,6 +89,11 @@ public:
     // processes append to it too. `failure` tells why nothing was opened.
     static File openForAppending(const std::string& path, Appending appending,
                                  OpeningFailure& failure);
+
+    // A file for reading and writing that is created (mode 0600) when
+    // missing and kept as it is when it exists; a symbolic link in its place
+    // is refused (POSIX).
+    static File openOrCreateForReadingAndWriting(const std::string& path);
 
     bool isOpen() const { return handle_ != noHandle; }
 
@@ -116,6 +128,18 @@ public:
     bool setMode(unsigned mode);
     // Hands the written bytes to the disk (fsync); false on an error.
     bool flushToDisk();
+    // Hands the written bytes, and the size that reads them back, to the disk
+    // (fdatasync; FlushFileBuffers on Windows); false on an error.
+    bool flushDataToDisk();
+    // Takes the exclusive lock by which a process tells that it owns the file,
+    // without waiting. The lock is advisory (reads and writes go on), belongs
+    // to this open file and goes with it: when the file is closed or its
+    // process ends in any way, killed included.
+    FileLocking lockForThisProcess();
+    // Whether `path` still names this open file: false once the name was
+    // removed or given to another file since this one was opened, or on an
+    // error.
+    bool isNamed(const std::string& path);
     // Closes the file; false when the close reports an error (the descriptor
     // is gone either way). Closing a file that is not open succeeds.
     bool close();
@@ -156,6 +180,12 @@ std::optional<std::string> resolvedFilePath(const std::string& path);
 // A path under which the running executable can be opened for reading:
 // /proc/self/exe on Linux, the module's own file name on Windows.
 std::string runningModulePath();
+
+// The folder in which the program keeps the user's state between runs
+// (Windows-1251 path text, no separator at its end): XDG_STATE_HOME when it
+// is an absolute path, else HOME + "/.local/state" on POSIX; LOCALAPPDATA,
+// else USERPROFILE + "\\AppData\\Local" on Windows. Nothing when none is set.
+std::optional<std::string> userStateFolder();
 
 // The user's own folder (Windows-1251 path text): HOME on POSIX; on Windows
 // HOME where it is set, else the profile folder USERPROFILE. Nothing when

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +56,12 @@ File File::createNew(const std::string& path, unsigned mode) {
     if (path.empty() || FileFaults::shouldFail())
         return File();
     return File(openDescriptor(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
+}
+
+File File::openOrCreateForReadingAndWriting(const std::string& path) {
+    if (path.empty() || FileFaults::shouldFail())
+        return File();
+    return File(openDescriptor(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
 }
 
 File File::createBeside(const std::string& path, std::string& temporaryPath) {
@@ -169,6 +176,35 @@ bool File::flushToDisk() {
     return ::fsync(descriptorOf(handle_)) == 0;
 }
 
+bool File::flushDataToDisk() {
+    if (handle_ == noHandle || FileFaults::shouldFail())
+        return false;
+    return ::fdatasync(descriptorOf(handle_)) == 0;
+}
+
+FileLocking File::lockForThisProcess() {
+    if (handle_ == noHandle || FileFaults::shouldFail())
+        return FileLocking::Failed;
+    // flock, not fcntl: an fcntl lock belongs to the process and goes as soon
+    // as any descriptor of the file is closed, a read elsewhere included.
+    int result;
+    do {
+        result = ::flock(descriptorOf(handle_), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return FileLocking::Locked;
+    return errno == EWOULDBLOCK ? FileLocking::HeldElsewhere : FileLocking::Failed;
+}
+
+bool File::isNamed(const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    if (handle_ == noHandle || path.empty() || ::fstat(descriptorOf(handle_), &opened) != 0 ||
+        ::lstat(toFileSystemPath(path).c_str(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 bool renameFile(const std::string& from, const std::string& to) {
     if (from.empty() || to.empty() || FileFaults::shouldFail())
         return false;
@@ -216,6 +252,16 @@ std::optional<std::string> resolvedFilePath(const std::string& path) {
 
 std::string runningModulePath() {
     return "/proc/self/exe";
+}
+
+std::optional<std::string> userStateFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/')
+        return fromFileSystemPath(std::filesystem::path(state));
+    const std::optional<std::string> home = userHomeFolder();
+    if (!home)
+        return std::nullopt;
+    return *home + "/.local/state";
 }
 
 std::optional<std::string> userHomeFolder() {

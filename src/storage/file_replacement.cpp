@@ -4,7 +4,10 @@
 #include "markup/file_system_path.h"
 #include "storage/file.h"
 
+#include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 
 namespace zolvaro {
 namespace {
@@ -18,26 +21,91 @@ unsigned permissionsFor(const std::string& target) {
 
 } // namespace
 
-FileReplacement replaceFileContent(const std::filesystem::path& target, std::string_view content) {
-    const std::string path = fromFileSystemPath(target);
-    const unsigned permissions = permissionsFor(path);
+std::optional<std::string> readFileContent(const std::filesystem::path& path) {
+    File file = File::openForReading(fromFileSystemPath(path));
+    if (!file.isOpen())
+        return std::nullopt;
+    std::string content;
+    char chunk[4096];
+    for (;;) {
+        const long count = file.readSome(chunk, sizeof chunk);
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break;
+        content.append(chunk, static_cast<std::size_t>(count));
+    }
+    if (!file.close())
+        return std::nullopt;
+    return content;
+}
+
+FileReplacement replaceFileWith(const std::string& target, unsigned permissions,
+                                const ContentWriter& write, const BeforeRename& beforeRename) {
     std::string temporaryPath;
-    File temporary = File::createBeside(path, temporaryPath);
+    File temporary = File::createBeside(target, temporaryPath);
     if (!temporary.isOpen())
         return FileReplacement::TemporaryFileNotCreated;
-    const bool written = temporary.setMode(permissions) &&
-                         temporary.writeAll(content.data(), content.size()) &&
-                         temporary.flushToDisk();
+    const bool written =
+        temporary.setMode(permissions) && write(temporary) && temporary.flushToDisk();
     if (!temporary.close() || !written) {
         removeFileQuietly(temporaryPath);
         return FileReplacement::NotWritten;
     }
-    if (!renameFile(temporaryPath, path)) {
+    if ((beforeRename && !beforeRename()) || !renameFile(temporaryPath, target)) {
         removeFileQuietly(temporaryPath);
         return FileReplacement::NotRenamed;
     }
-    flushDirectoryQuietly(fromFileSystemPath(target.parent_path()));
+    flushDirectoryQuietly(fromFileSystemPath(toFileSystemPath(target).parent_path()));
     return FileReplacement::Replaced;
+}
+
+FileReplacement replaceFileContent(const std::filesystem::path& target, std::string_view content) {
+    const std::string path = fromFileSystemPath(target);
+    return replaceFileWith(path, permissionsFor(path), [content](File& temporary) {
+        return temporary.writeAll(content.data(), content.size());
+    });
+}
+
+std::filesystem::path writeNewFileBeside(const std::filesystem::path& folder,
+                                         std::string_view namePrefix, std::string_view content) {
+    std::random_device seed;
+    std::mt19937_64 numbers(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path file =
+            folder / (std::string(namePrefix) + std::to_string(numbers()) + ".tmp");
+        const std::string path = fromFileSystemPath(file);
+        File stream = File::createNew(path);
+        if (!stream.isOpen()) {
+            std::error_code error;
+            if (std::filesystem::exists(file, error))
+                continue;
+            return {};
+        }
+        // On the disk before it gets its name, so that the file is never
+        // seen half written, not even after a power cut.
+        const bool written =
+            stream.writeAll(content.data(), content.size()) && stream.flushToDisk();
+        if (stream.close() && written)
+            return file;
+        removeFileQuietly(path);
+        return {};
+    }
+    return {};
+}
+
+Publishing publishWithoutReplacing(const std::filesystem::path& written,
+                                   const std::filesystem::path& target) {
+    std::error_code error;
+    std::filesystem::create_hard_link(written, target, error);
+    if (!error) {
+        std::filesystem::remove(written, error);
+        return Publishing::Done;
+    }
+    if (error == std::errc::file_exists || std::filesystem::exists(target, error))
+        return Publishing::NameTaken;
+    std::filesystem::rename(written, target, error);
+    return error ? Publishing::Failed : Publishing::Done;
 }
 
 } // namespace zolvaro

@@ -1,10 +1,21 @@
-// Replacing a file's content so that no failure can leave it half written.
+// Whole files: reading one whole, replacing a file's content so that no
+// failure can leave it half written, and publishing a new file under a name
+// without ever replacing a file that has that name. All of it goes through
+// the file layer (storage/file.h) and its fault switch.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace zolvaro {
+
+// The whole content of the file `path`; nothing when it is missing or cannot
+// be read to its end (a directory in its place, a read error).
+std::optional<std::string> readFileContent(const std::filesystem::path& path);
+class File;
 
 // What replaceFileContent did: 0 for success, otherwise the step that failed.
 enum class FileReplacement {
@@ -19,5 +30,40 @@ enum class FileReplacement {
 // failure the new file is removed and `target` keeps its old content.
 // A file that is replaced keeps its permission bits; a new one gets rw-r--r--.
 FileReplacement replaceFileContent(const std::filesystem::path& target, std::string_view content);
+
+// Creates a new file with a fresh hidden name in `folder`, `namePrefix` and a
+// random number (".protocol-1234.tmp"), writes `content` into it and flushes
+// it to the disk, so that it is never seen half written once it is given its
+// name, not even after a power cut. The path written, or an empty path on
+// failure (nothing is then left behind).
+std::filesystem::path writeNewFileBeside(const std::filesystem::path& folder,
+                                         std::string_view namePrefix, std::string_view content);
+
+// What publishWithoutReplacing did.
+enum class Publishing {
+    Done,      // `written` now has the name `target`
+    NameTaken, // a file of that name exists; both are left as they are
+    Failed,    // the naming failed; `written` is left as it is
+};
+
+// Gives the new file `written` the name `target` unless a file of that name
+// exists. A hard link makes the check and the naming one step; where the
+// file system has no hard links the check comes just before the renaming.
+Publishing publishWithoutReplacing(const std::filesystem::path& written,
+                                   const std::filesystem::path& target);
+// How the new content is written into the new file: true when all of it is.
+using ContentWriter = std::function<bool(File& newFile)>;
+// Run once the new file is flushed and closed, just before the rename; false
+// stops the replacement as NotRenamed. The place to close a file the content
+// was read from: Windows renames nothing over a file that is still open.
+using BeforeRename = std::function<bool()>;
+
+// The same for a content written piece by piece (too large to be held whole,
+// or copied out of the old file): `write` fills the new file beside `target`
+// (a Windows-1251 path), which gets `permissions`, is flushed, closed and,
+// after `beforeRename`, renamed over `target`. On any failure the new file is
+// removed and `target` keeps its old content.
+FileReplacement replaceFileWith(const std::string& target, unsigned permissions,
+                                const ContentWriter& write, const BeforeRename& beforeRename = {});
 
 } // namespace zolvaro

@@ -74,6 +74,12 @@ File File::createNew(const std::string& path, unsigned mode) {
     return File(openHandle(wideName(path), GENERIC_WRITE, CREATE_NEW, attributes));
 }
 
+File File::openOrCreateForReadingAndWriting(const std::string& path) {
+    if (path.empty() || FileFaults::shouldFail())
+        return File();
+    return File(openHandle(wideName(path), GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS));
+}
+
 File File::createBeside(const std::string& path, std::string& temporaryPath) {
     if (path.empty() || FileFaults::shouldFail())
         return File();
@@ -208,6 +214,41 @@ bool File::setMode(unsigned mode) {
            0;
 }
 
+bool File::flushDataToDisk() {
+    return flushToDisk();
+}
+
+FileLocking File::lockForThisProcess() {
+    if (handle_ == noHandle || FileFaults::shouldFail())
+        return FileLocking::Failed;
+    // One byte far beyond any end of file: the lock keeps every byte of the
+    // file free for reading and writing.
+    OVERLAPPED place{};
+    place.Offset = 0xFFFFFFFEu;
+    place.OffsetHigh = 0x7FFFFFFFu;
+    if (::LockFileEx(handleOf(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                     0, &place))
+        return FileLocking::Locked;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? FileLocking::HeldElsewhere
+                                                                      : FileLocking::Failed;
+}
+
+bool File::isNamed(const std::string& path) {
+    if (handle_ == noHandle || path.empty())
+        return false;
+    const NativeHandle named = openHandle(wideName(path), 0, OPEN_EXISTING);
+    if (named == noHandle)
+        return false;
+    const std::optional<BY_HANDLE_FILE_INFORMATION> namedInformation = informationOf(named);
+    closeHandle(named);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> openInformation = informationOf(handle_);
+    return namedInformation && openInformation &&
+           namedInformation->dwVolumeSerialNumber == openInformation->dwVolumeSerialNumber &&
+           namedInformation->nFileIndexHigh == openInformation->nFileIndexHigh &&
+           namedInformation->nFileIndexLow == openInformation->nFileIndexLow;
+}
+
 bool File::flushToDisk() {
     if (handle_ == noHandle || FileFaults::shouldFail())
         return false;
@@ -280,6 +321,30 @@ std::string runningModulePath() {
         }
         name.resize(name.size() * 2);
     }
+}
+
+namespace {
+
+std::optional<std::string> environmentFolder(const wchar_t* name) {
+    const DWORD length = ::GetEnvironmentVariableW(name, nullptr, 0);
+    if (length <= 1)
+        return std::nullopt;
+    std::wstring value(length, L'\0');
+    const DWORD written = ::GetEnvironmentVariableW(name, value.data(), length);
+    if (written == 0 || written >= length)
+        return std::nullopt;
+    value.resize(written);
+    return fromFileSystemPath(std::filesystem::path(value));
+}
+
+} // namespace
+
+std::optional<std::string> userStateFolder() {
+    if (std::optional<std::string> local = environmentFolder(L"LOCALAPPDATA"))
+        return local;
+    if (std::optional<std::string> profile = environmentFolder(L"USERPROFILE"))
+        return *profile + "\\AppData\\Local";
+    return std::nullopt;
 }
 
 std::optional<std::string> userHomeFolder() {

@@ -5,6 +5,7 @@
 #include "storage/resource_store.h"
 
 #include "storage/file.h"
+#include "storage/file_replacement.h"
 #include "storage/portable_executable.h"
 #include "storage/resource_index.h"
 
@@ -58,25 +59,6 @@ bool acceptableNames(std::string_view resourceName, std::string_view typeName) {
            resourceName.size() <= longestResourceName && typeName.size() <= longestResourceName;
 }
 
-// Writes a new file beside `path` with `write(File&)`, gives it `mode`,
-// flushes it and renames it over `path`, once `old` (the open file at `path`)
-// is closed: Windows renames nothing over a file that is still open. False on
-// any failure, and then the new file is gone and `path` untouched.
-template <typename Write>
-bool commitBeside(const std::string& path, unsigned mode, File& old, Write write) {
-    std::string temporaryPath;
-    File temporary = File::createBeside(path, temporaryPath);
-    if (!temporary.isOpen())
-        return false;
-    bool committed = write(temporary) && temporary.setMode(mode) && temporary.flushToDisk() &&
-                     temporary.close() && old.close() && renameFile(temporaryPath, path);
-    if (!committed) {
-        temporary.close();
-        removeFileQuietly(temporaryPath);
-    }
-    return committed;
-}
-
 // Copies `size` bytes from `offset` of `from` to the end of `to`.
 bool copyBytes(File& from, std::uint64_t offset, std::uint64_t size, File& to) {
     if (!from.seek(offset))
@@ -91,115 +73,187 @@ bool copyBytes(File& from, std::uint64_t offset, std::uint64_t size, File& to) {
     return true;
 }
 
-// The resource list after the update, with the new resource marked by an
-// offset of UINT64_MAX: in place of the one it replaces, else at the end.
-std::vector<ResourceEntry> entriesAfterUpdate(const std::vector<ResourceEntry>& entries,
-                                              std::string_view type, std::string_view name,
-                                              std::uint64_t size) {
-    std::vector<ResourceEntry> updated = entries;
-    ResourceEntry added{std::string(type), std::string(name), neutralLanguage, UINT64_MAX, size};
-    for (ResourceEntry& entry : updated)
-        if (entry.type == type && entry.name == name && entry.language == neutralLanguage) {
-            entry = added;
-            return updated;
+// One resource of an update on its way into the file: its bytes and the code
+// it will report, whose step numbers begin at `firstStep` (open for update,
+// add or replace, commit: 1 for bytes given, 4 after a source file's steps).
+struct PendingResource {
+    std::string_view type;
+    std::string_view name;
+    std::string_view bytes;
+    int firstStep = 1;
+    int code = 0;
+};
+
+enum class UpdateStep { Open = 0, Add = 1, Commit = 2 };
+
+// Gives every resource that has no fault yet the code of `step`.
+void failEachAt(std::vector<PendingResource>& pending, UpdateStep step) {
+    for (PendingResource& resource : pending)
+        if (resource.code == 0)
+            resource.code = resource.firstStep + static_cast<int>(step);
+}
+
+// Checks the names of every resource (a fault is its add step); true when
+// every resource is still free of faults, the sources' and the names' alike.
+bool namesAcceptable(std::vector<PendingResource>& pending) {
+    bool acceptable = true;
+    for (PendingResource& resource : pending) {
+        if (resource.code == 0 && !acceptableNames(resource.name, resource.type))
+            resource.code = resource.firstStep + static_cast<int>(UpdateStep::Add);
+        acceptable = acceptable && resource.code == 0;
+    }
+    return acceptable;
+}
+
+// Writes the new file through the file layer's replacement, closing `old`
+// just before the rename; every resource gets its commit step on failure.
+void commit(const std::string& path, unsigned mode, File& old, const ContentWriter& write,
+            std::vector<PendingResource>& pending) {
+    if (replaceFileWith(path, mode, write, [&old] { return old.close(); }) !=
+        FileReplacement::Replaced)
+        failEachAt(pending, UpdateStep::Commit);
+}
+
+// The resource list after the update, with each new resource's bytes beside
+// the entry they fill (nothing for the entries copied from the old file): in
+// place of the one it replaces, else at the end.
+struct UpdatedEntries {
+    std::vector<ResourceEntry> entries;
+    std::vector<std::optional<std::string_view>> newBytes;
+};
+
+UpdatedEntries entriesAfterUpdate(const std::vector<ResourceEntry>& entries,
+                                  const std::vector<PendingResource>& pending) {
+    UpdatedEntries updated{entries, std::vector<std::optional<std::string_view>>(entries.size())};
+    for (const PendingResource& resource : pending) {
+        ResourceEntry added{std::string(resource.type), std::string(resource.name), neutralLanguage,
+                            0, resource.bytes.size()};
+        auto same = std::find_if(updated.entries.begin(), updated.entries.end(),
+                                 [&](const ResourceEntry& entry) {
+                                     return entry.type == added.type && entry.name == added.name &&
+                                            entry.language == neutralLanguage;
+                                 });
+        if (same == updated.entries.end()) {
+            updated.entries.push_back(added);
+            updated.newBytes.emplace_back(resource.bytes);
+        } else {
+            const auto at = static_cast<std::size_t>(same - updated.entries.begin());
+            *same = added;
+            updated.newBytes[at] = resource.bytes;
         }
-    updated.push_back(added);
+    }
     return updated;
 }
 
 // Writes the updated executable into `temporary`: the old file's own bytes,
-// every resource in list order (the new one from `data`), the index.
-bool writeUpdatedFile(File& old, const ResourceIndex& index, std::vector<ResourceEntry> entries,
-                      std::string_view data, File& temporary) {
+// every resource in list order (the new ones from their bytes), the index.
+bool writeUpdatedFile(File& old, const ResourceIndex& index, UpdatedEntries updated,
+                      File& temporary) {
     if (!copyBytes(old, 0, index.executableSize, temporary))
         return false;
     std::uint64_t offset = index.executableSize;
-    for (ResourceEntry& entry : entries) {
-        bool written = entry.offset == UINT64_MAX
-                           ? temporary.writeAll(data.data(), data.size())
-                           : copyBytes(old, entry.offset, entry.size, temporary);
+    for (std::size_t at = 0; at < updated.entries.size(); ++at) {
+        ResourceEntry& entry = updated.entries[at];
+        const std::optional<std::string_view>& bytes = updated.newBytes[at];
+        const bool written = bytes ? temporary.writeAll(bytes->data(), bytes->size())
+                                   : copyBytes(old, entry.offset, entry.size, temporary);
         if (!written)
             return false;
         entry.offset = offset;
         offset += entry.size;
     }
-    std::string tail = encodeResourceIndex(entries, index.executableSize, offset);
+    std::string tail = encodeResourceIndex(updated.entries, index.executableSize, offset);
     return temporary.writeAll(tail.data(), tail.size());
 }
 
-// The steps of an update, from the first one's number on.
-struct UpdateSteps {
-    int open, add, commit;
-    explicit UpdateSteps(int first) : open(first), add(first + 1), commit(first + 2) {}
-};
-
-// The update of a PE image: its whole tree is rebuilt around the resource.
-int updatePortableExecutable(File& old, const std::string& path, unsigned mode,
-                             std::string_view resourceName, std::string_view typeName,
-                             std::string_view data, UpdateSteps steps) {
+// The update of a PE image: its whole tree is rebuilt around each resource in
+// turn, in memory, and the image written once.
+void updatePortableExecutable(File& old, const std::string& path, unsigned mode,
+                              std::vector<PendingResource>& pending) {
     using Outcome = PortableExecutableUpdate::Outcome;
     std::optional<std::string> image = wholeFile(old);
     if (!image ||
         readPortableExecutableResources(*image).state != PortableExecutableResources::State::Read)
-        return steps.open;
-    if (!acceptableNames(resourceName, typeName))
-        return steps.add;
-    const PortableExecutableUpdate update = withPortableExecutableResource(
-        *image, {resourceIdentifierFromText(typeName), resourceIdentifierFromText(resourceName),
-                 neutralLanguage, 0, data});
-    if (update.outcome == Outcome::TooLarge)
-        return steps.add;
-    if (update.outcome != Outcome::Updated)
-        return steps.open;
-    image.reset();
-    bool committed = commitBeside(path, mode, old, [&](File& temporary) {
-        return temporary.writeAll(update.image.data(), update.image.size());
-    });
-    return committed ? 0 : steps.commit;
+        return failEachAt(pending, UpdateStep::Open);
+    if (!namesAcceptable(pending))
+        return;
+    for (PendingResource& resource : pending) {
+        PortableExecutableUpdate update =
+            withPortableExecutableResource(*image, {resourceIdentifierFromText(resource.type),
+                                                    resourceIdentifierFromText(resource.name),
+                                                    neutralLanguage, 0, resource.bytes});
+        if (update.outcome != Outcome::Updated) {
+            resource.code =
+                resource.firstStep + static_cast<int>(update.outcome == Outcome::TooLarge
+                                                          ? UpdateStep::Add
+                                                          : UpdateStep::Open);
+            return;
+        }
+        image = std::move(update.image);
+    }
+    commit(
+        path, mode, old,
+        [&](File& temporary) { return temporary.writeAll(image->data(), image->size()); }, pending);
 }
 
 // The update of any other file: the resources and the index appended.
-int updateAppended(File& old, const std::string& path, unsigned mode, std::string_view resourceName,
-                   std::string_view typeName, std::string_view data, UpdateSteps steps) {
+void updateAppended(File& old, const std::string& path, unsigned mode,
+                    std::vector<PendingResource>& pending) {
     ResourceIndex index = readResourceIndex(old);
     if (index.state != ResourceIndex::State::Read && index.state != ResourceIndex::State::NoStore)
-        return steps.open;
-    if (!acceptableNames(resourceName, typeName))
-        return steps.add;
-    std::vector<ResourceEntry> entries =
-        entriesAfterUpdate(index.entries, typeName, resourceName, data.size());
-    bool committed = commitBeside(path, mode, old, [&](File& temporary) {
-        return writeUpdatedFile(old, index, std::move(entries), data, temporary);
-    });
-    return committed ? 0 : steps.commit;
+        return failEachAt(pending, UpdateStep::Open);
+    if (!namesAcceptable(pending))
+        return;
+    commit(
+        path, mode, old,
+        [&](File& temporary) {
+            return writeUpdatedFile(old, index, entriesAfterUpdate(index.entries, pending),
+                                    temporary);
+        },
+        pending);
 }
 
-// Stores `data` as the resource; the step numbers of the result begin at
-// `firstStep` (open for update, add or replace, commit).
-int updateResource(const std::string& executablePath, std::string_view resourceName,
-                   std::string_view typeName, std::string_view data, int firstStep) {
-    const UpdateSteps steps(firstStep);
+// Stores the pending resources (those with a fault of their own already
+// count, and nothing is then written).
+void updateResources(const std::string& executablePath, std::vector<PendingResource>& pending) {
     std::optional<std::string> path = resolvedFilePath(executablePath);
     if (!path)
-        return steps.open;
+        return failEachAt(pending, UpdateStep::Open);
     // Opening for writing proves that the file may be changed and is not a
     // running program; the change itself goes through a new file.
     File probe = File::openForUpdate(*path);
     if (!probe.isOpen() || !probe.close())
-        return steps.open;
+        return failEachAt(pending, UpdateStep::Open);
     File old = File::openForReading(*path);
     std::optional<unsigned> mode = old.mode();
     if (!mode)
-        return steps.open;
+        return failEachAt(pending, UpdateStep::Open);
     switch (formatOf(old)) {
     case ExecutableFormat::PortableExecutable:
-        return updatePortableExecutable(old, *path, *mode, resourceName, typeName, data, steps);
+        return updatePortableExecutable(old, *path, *mode, pending);
     case ExecutableFormat::Other:
-        return updateAppended(old, *path, *mode, resourceName, typeName, data, steps);
+        return updateAppended(old, *path, *mode, pending);
     case ExecutableFormat::Unreadable:
         break;
     }
-    return steps.open;
+    failEachAt(pending, UpdateStep::Open);
+}
+
+// Reads the whole source file of FILETORES into `bytes`: 0, or its step 1
+// (open), 2 (size, 0 counting as failure) or 3 (read).
+int readSourceFile(const std::string& sourcePath, std::string& bytes) {
+    File source = File::openForReading(sourcePath);
+    if (!source.isOpen())
+        return 1;
+    std::optional<std::uint64_t> size = source.size();
+    if (!size || *size == 0)
+        return 2;
+    if (*size > SIZE_MAX / 2)
+        return 3;
+    bytes.resize(static_cast<std::size_t>(*size));
+    if (!source.readExactly(bytes.data(), bytes.size()))
+        return 3;
+    return 0;
 }
 
 // A resource's bytes, or the step (2 to 5 of RESTOFILE) that failed.
@@ -243,28 +297,44 @@ FoundResource appendedResource(File& module, std::string_view resourceName,
 
 } // namespace
 
+std::vector<int> storeResources(const std::string& executablePath,
+                                const std::vector<ResourceToStore>& resources) {
+    std::vector<std::string> sourceBytes(resources.size()); // never reallocated
+    std::vector<PendingResource> pending;
+    pending.reserve(resources.size());
+    for (std::size_t at = 0; at < resources.size(); ++at) {
+        const ResourceToStore& resource = resources[at];
+        PendingResource& added = pending.emplace_back();
+        added.type = resource.typeName;
+        added.name = resource.resourceName;
+        if (resource.source == ResourceSource::Bytes) {
+            added.bytes = resource.content;
+        } else {
+            added.firstStep = 4;
+            added.code = readSourceFile(resource.content, sourceBytes[at]);
+            added.bytes = sourceBytes[at];
+        }
+    } // every source is closed before the update
+    updateResources(executablePath, pending);
+    std::vector<int> codes;
+    codes.reserve(pending.size());
+    for (const PendingResource& resource : pending)
+        codes.push_back(resource.code);
+    return codes;
+}
+
 int STRINGTORES(const std::string& executablePath, std::string_view resourceName,
                 std::string_view typeName, std::string_view data) {
-    return updateResource(executablePath, resourceName, typeName, data, 1);
+    std::vector<PendingResource> pending{{typeName, resourceName, data, 1, 0}};
+    updateResources(executablePath, pending);
+    return pending.front().code;
 }
 
 int FILETORES(const std::string& executablePath, std::string_view resourceName,
               std::string_view typeName, const std::string& sourcePath) {
-    std::string bytes;
-    {
-        File source = File::openForReading(sourcePath);
-        if (!source.isOpen())
-            return 1;
-        std::optional<std::uint64_t> size = source.size();
-        if (!size || *size == 0)
-            return 2;
-        if (*size > SIZE_MAX / 2)
-            return 3;
-        bytes.resize(static_cast<std::size_t>(*size));
-        if (!source.readExactly(bytes.data(), bytes.size()))
-            return 3;
-    } // the source is closed before the update
-    return updateResource(executablePath, resourceName, typeName, bytes, 4);
+    return storeResources(executablePath, {{std::string(resourceName), std::string(typeName),
+                                            ResourceSource::File, sourcePath}})
+        .front();
 }
 
 int RESTOFILE(const std::optional<std::string>& modulePath, std::string_view resourceName,

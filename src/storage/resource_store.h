@@ -1,13 +1,14 @@
 // The resource store: named byte sequences carried inside an executable file,
 // identified by a type name, a resource name and a language (always 0).
 //
-// Two operations write a resource into an executable that is not running, one
-// copies a resource of a module (normally the running executable) into a
-// file. Each returns 0 on success or the number of the step that failed. A
-// write is committed only at its last step and atomically: the updated file is
-// written beside the old one, flushed, given the old one's permission bits and
-// renamed over it, so a failure at any step leaves the executable byte for
-// byte as it was.
+// Two operations write a resource into an executable that is not running, a
+// third writes several at once, one copies a resource of a module (normally
+// the running executable) into a file. Each returns 0 on success or the number
+// of the step that failed. A write is committed only at its last step and
+// atomically: the updated file is written beside the old one, flushed, given
+// the old one's permission bits and renamed over it
+// (storage/file_replacement.h), so a failure at any step leaves the executable
+// byte for byte as it was.
 //
 // The form follows the executable's own format. A PE image (a Windows
 // executable) carries real PE resources in its resource section, which the
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolvaro {
 
@@ -36,6 +38,33 @@ int STRINGTORES(const std::string& executablePath, std::string_view resourceName
 // to 3 of STRINGTORES.
 int FILETORES(const std::string& executablePath, std::string_view resourceName,
               std::string_view typeName, const std::string& sourcePath);
+
+// Where a resource of a combined update takes its bytes from.
+enum class ResourceSource {
+    Bytes, // `content` is the resource's bytes, as STRINGTORES takes them
+    File,  // `content` is the path of a file holding them, as FILETORES takes it
+};
+
+struct ResourceToStore {
+    std::string resourceName;
+    std::string typeName;
+    ResourceSource source = ResourceSource::Bytes;
+    std::string content;
+};
+
+// Stores every resource of `resources` with one rewrite of the executable: one
+// new file, one flush, one rename; a later resource of the same type and name
+// replaces an earlier one. Gives one code per resource, with the steps its own
+// STRINGTORES (Bytes) or FILETORES (File) call would report: the sources are
+// read first (FILETORES's steps 1 to 3), then the executable is opened (every
+// resource not already failed gets its open step), the names are checked one
+// by one (each its add step), and the new file is committed (every resource
+// gets its commit step when that fails). The executable is written only when
+// every code is 0; when one is not, the file is untouched and a resource that
+// had no fault of its own reads 0 all the same, so that only the faulty ones
+// are reported.
+std::vector<int> storeResources(const std::string& executablePath,
+                                const std::vector<ResourceToStore>& resources);
 
 // Writes the bytes of the resource to `outputPath` (created, or emptied when
 // it exists). The module is the running executable when none is given

@@ -1,7 +1,7 @@
 // zolvaro-build's arguments, and the command's messages and exit codes for
 // faults found before any office suite is started.
 #include "creator/build_command_line.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -25,7 +25,7 @@ TEST(BuildCommandLine, OptionsByNameWithTheCreatorsDefaults) {
     EXPECT_EQ(line.options.Ind, 1);
     EXPECT_EQ(line.options.Log, 1);
     EXPECT_EQ(line.confirmation, Confirmation::Asked);
-    EXPECT_EQ(line.document, "\xD2\xE5\xF1\xF2.doc"); // Windows-1251
+    EXPECT_EQ(line.documents, std::vector<std::string>{"\xD2\xE5\xF1\xF2.doc"}); // Windows-1251
     EXPECT_EQ(line.protocolTemplate, "\xEF\xF0\xEE\xF2\xEE\xEA\xEE\xEB.rtf");
     EXPECT_EQ(line.outputDirectory, "out");
 
@@ -39,15 +39,21 @@ TEST(BuildCommandLine, OptionsByNameWithTheCreatorsDefaults) {
     EXPECT_EQ(parseBuildCommandLine({"--office", "1", "a.doc", "out"}).line->options.Ole, 1);
     EXPECT_EQ(defaults.line->confirmation, Confirmation::Assumed);
     EXPECT_TRUE(defaults.line->protocolTemplate.empty());
+
+    // Several documents: the last argument is the output directory.
+    const auto batch = parseBuildCommandLine({"a.doc", "--mix", "2", "b.docx", "c.odt", "out/"});
+    ASSERT_TRUE(batch.line) << batch.error;
+    EXPECT_EQ(batch.line->documents, (std::vector<std::string>{"a.doc", "b.docx", "c.odt"}));
+    EXPECT_EQ(batch.line->outputDirectory, "out/");
 }
 
 TEST(BuildCommandLine, UnusableArgumentsAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--mix", "4", "a.doc", "out"},  {"--mix", "x", "a.doc", "out"},
-        {"--next", "2", "a.doc", "out"}, {"--scheme", "0", "a.doc", "out"},
-        {"--journal=", "a.doc", "out"},  {"--colour", "2", "a.doc", "out"},
-        {"a.doc", "out", "--mix"},       {"a.doc"},
-        {"a.doc", "out", "extra"},       {"--timeout", "0", "a.doc", "out"},
+        {"--mix", "4", "a.doc", "out"},     {"--mix", "x", "a.doc", "out"},
+        {"--next", "2", "a.doc", "out"},    {"--scheme", "0", "a.doc", "out"},
+        {"--journal=", "a.doc", "out"},     {"--colour", "2", "a.doc", "out"},
+        {"a.doc", "out", "--mix"},          {"a.doc"},
+        {"--timeout", "0", "a.doc", "out"},
     };
     for (const auto& arguments : cases) {
         const auto parsed = parseBuildCommandLine(arguments);
@@ -80,6 +86,22 @@ TEST(BuildCommand, FaultsBeforeTheConversionGiveTheirMessageInUtf8) {
     std::istringstream input;
     EXPECT_EQ(runBuildCommand({"--help"}, "", output, errors, input), 0);
     EXPECT_TRUE(output.str().starts_with("usage: zolvaro-build"));
+}
+
+TEST(BuildCommand, SeveralDocumentsAreEachAnnouncedAndTheirFaultsNamed) {
+    ScratchDirectory scratch;
+    const std::string first = scratch.file("первый.doc");
+    const std::string second = scratch.file("второй.odt");
+    std::ostringstream output, errors;
+    std::istringstream input;
+    EXPECT_EQ(runBuildCommand({first, second, scratch.file("out")}, scratch.file("zolvaro-build"),
+                              output, errors, input),
+              1);
+    EXPECT_EQ(output.str(), "Документ 1 из 2: " + first + "\nДокумент 2 из 2: " + second +
+                                "\nСобрано тестов: 0 из 2\n");
+    EXPECT_EQ(errors.str(), first + ": Отсутствует файл теста\n" + first + "\n" + second +
+                                ": Отсутствует файл теста\n" + second + "\nНе собран: " + first +
+                                "\nНе собран: " + second + "\n");
 }
 
 TEST(BuildCommand, VersionNamesBothLicencesAndTheQtItCarries) {

@@ -14,7 +14,7 @@
 #include "storage/file.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -35,8 +35,10 @@ struct CommandRun {
     std::string output; // standard output and error together
 };
 
-CommandRun runBuildCommand(const ScratchDirectory& scratch, std::vector<std::string> arguments) {
+CommandRun runBuildCommand(const ScratchDirectory& scratch, std::vector<std::string> arguments,
+                           std::vector<std::string> environment = {}) {
     ChildRunOptions options;
+    options.environment = std::move(environment);
     options.outputFile = scratch.path() / "command-output.txt";
     options.timeout = std::chrono::milliseconds(180000);
     CommandRun run;
@@ -141,6 +143,40 @@ TEST(BuildCommand, FaultyTestIsReportedAndLeavesNothingInTheOutputDirectory) {
     EXPECT_EQ(run.output, "*** Идет обработка ***\n" + document +
                               "\nВопрос № 1 Отсутствует содержание вопроса\n\n");
     EXPECT_TRUE(fs::is_empty(scratch.path() / "READYTEST"));
+}
+
+TEST(BuildCommand, SeveralDocumentsAreBuiltThroughOneSuiteStartAndAFaultyOneIsNamed) {
+    if (findExecutableProgram("soffice").empty())
+        GTEST_SKIP() << "soffice is not installed";
+    ScratchDirectory scratch;
+    // The suite through a wrapper that counts its starts.
+    const fs::path wrapper = scratch.path() / "soffice";
+    testing::writeWholeFile(wrapper.string(), "#!/bin/sh\necho start >> '" +
+                                                  scratch.file("starts") +
+                                                  "'\nexec soffice \"$@\"\n");
+    fs::permissions(wrapper, fs::perms::owner_all);
+    const std::string broken = scratch.file("сломанный.docx");
+    testing::writeWholeFile(broken, std::string("PK\x03\x04", 4) + "no zip follows");
+    const std::string output = scratch.file("READYTEST");
+    const std::string physics = (examples / "physics.doc").string();
+    const CommandRun run = runBuildCommand(
+        scratch, {physics, broken, fixtures + "test.odt", output},
+        {"ZOLVARO_SOFFICE=" + wrapper.string(), "XDG_CACHE_HOME=" + scratch.file("cache")});
+    ASSERT_EQ(run.outcome.ending, ChildEnding::Exited) << run.output;
+    EXPECT_EQ(run.outcome.exitCode, 1) << run.output;
+    for (const std::string& line :
+         {"Документ 1 из 3: " + physics + "\n", "Документ 2 из 3: " + broken + "\n",
+          "Документ 3 из 3: " + fixtures + "test.odt\n",
+          broken + ": OpenOffice.org не смог открыть файл теста\n" + broken + "\n",
+          std::string("Собрано тестов: 2 из 3\n"), "Не собран: " + broken + "\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(EXPANDTEXT(resource(output + "/test.exe", "PROT", "TDATA", scratch)).text, "NOTPROT");
+    EXPECT_NE(resource(output + "/physics.exe", "IMGTEST", "IMG", scratch).find("PNG"),
+              std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 2);
+    if (std::system("/usr/bin/python3 -c 'import uno' 2>/dev/null") == 0) {
+        EXPECT_EQ(readWholeFile(scratch.file("starts")), "start\n");
+    }
 }
 
 TEST(BuildCommand, MicrosoftOfficeCannotBeConnectedAndTheCommandFails) {

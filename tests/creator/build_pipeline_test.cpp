@@ -2,13 +2,13 @@
 // checks of the chosen files, the conversion's failure, validation, the
 // protocol template, the confirmation and what a confirmed build writes.
 #include "creator/build_pipeline.h"
+#include "creator/create_settings.h"
 #include "creator/recording_front_end.h"
-#include "markup/creator_settings_file.h"
 #include "markup/windows1251.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"
 #include "storage/resource_store.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

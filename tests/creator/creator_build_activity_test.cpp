@@ -4,8 +4,6 @@
 // without a dialog and without an executable. The presses come from a timer of
 // the window, which fires while the conversion lets the window's events in.
 // POSIX only: the close case starts the suite through a shell wrapper.
-#include "app/process_state.h"
-#include "app/shell_fixture.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
 #include "markup/file_system_path.h"
@@ -13,13 +11,17 @@
 #include "platform/child_process.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
-#include "storage/storage_test_support.h"
+#include "platform/warm_office_suite.h"
+#include "shell/process_state.h"
+#include "shell/shell_fixture.h"
+#include "support/scratch_directory.h"
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 namespace zolvaro {
 namespace {
@@ -146,6 +148,43 @@ TEST_F(CreatorBuildActivityTest, ClosingTheWindowDuringTheConversionAbandonsTheB
     const pid_t suite = std::stoi(testing::readWholeFile(scratch.file("suite.pid")));
     EXPECT_NE(::kill(suite, 0), 0) << "the suite's process is gone (and reaped)";
     EXPECT_EQ(creatorState().activity, BuildActivity::Idle);
+}
+
+TEST_F(CreatorBuildActivityTest, TheWindowBuildsThroughItsWarmSuiteAndEndsItWhenItCloses) {
+    if (std::system("/usr/bin/python3 -c 'import uno' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-uno is not installed";
+    // The user's reused profile, in a cache folder of the test's own.
+    const char* previous = std::getenv("XDG_CACHE_HOME");
+    const std::string savedCache = previous == nullptr ? "" : previous;
+    testing::setEnvironmentVariable("XDG_CACHE_HOME", scratch.file("cache"));
+    startWarmOfficeSuite();
+    testing::setEnvironmentVariable("XDG_CACHE_HOME", savedCache);
+    std::shared_ptr<WarmOfficeSuite> suite = creatorState().office.warmSuite;
+    ASSERT_TRUE(suite);
+    for (int build = 0; build < 2; ++build) {
+        ASSERT_TRUE(testing::click(window, "ButCreate"));
+        ASSERT_EQ(dialogs.size(), 2u * (build + 1)) << dialogs.back();
+        EXPECT_TRUE(dialogs.back().starts_with("Исполняемый файл создан!"_cp1251))
+            << dialogs.back();
+    }
+    EXPECT_EQ(namesIn(scratch.path() / "READYTEST"),
+              (std::set<std::string>{"physics.exe", "physics_1.exe"}));
+    EXPECT_EQ(testing::readWholeFile(scratch.file("READYTEST/physics.exe")),
+              testing::readWholeFile(scratch.file("READYTEST/physics_1.exe")));
+    EXPECT_EQ(suite->form(), WarmSuiteForm::Warm);
+    EXPECT_EQ(suite->starts(), 1);
+    EXPECT_TRUE(fs::is_directory(scratch.path() / "cache/zolvaro/office-profile"));
+    const long group = suite->suiteProcessGroup().value_or(0);
+    ASSERT_GT(group, 1);
+    suite.reset();
+    ASSERT_TRUE(testing::click(window, "WinClose"));
+    EXPECT_FALSE(creatorState().office.warmSuite);
+    bool suiteRuns = true;
+    for (int look = 0; look < 100 && suiteRuns; ++look) {
+        suiteRuns = ::kill(static_cast<pid_t>(-group), 0) == 0;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_FALSE(suiteRuns) << "the suite ends with the window";
 }
 
 } // namespace

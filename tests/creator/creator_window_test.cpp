@@ -3,8 +3,6 @@
 // the option groups, toggles and wrapping spinners, the file choosers, a
 // build from "Создать" with a stand-in conversion, the manual and the link,
 // and the creator's folder for a program that cannot write beside itself.
-#include "app/process_state.h"
-#include "app/shell_fixture.h"
 #include "creator/create_settings.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
@@ -15,7 +13,9 @@
 #include "platform/office_conversion.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
-#include "storage/storage_test_support.h"
+#include "shell/process_state.h"
+#include "shell/shell_fixture.h"
+#include "support/scratch_directory.h"
 
 #include <QGuiApplication>
 #include <QScreen>

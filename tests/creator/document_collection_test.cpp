@@ -5,7 +5,7 @@
 #include "markup/windows1251.h"
 #include "storage/file.h"
 #include "storage/image_bundle.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

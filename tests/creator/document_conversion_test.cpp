@@ -12,7 +12,7 @@
 #include "platform/child_process.h"
 #include "storage/file.h"
 #include "storage/image_bundle.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "storage/file.h"
 #include "storage/resource_index.h"
 #include "storage/resource_store.h"
-#include "storage/storage_test_support.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // progress label shows while the document is processed, stop boxes show a
 // failed resource, and the creator's own places (master, settings file,
 // output directory) are used.
-#include "app/process_state.h"
-#include "app/shell_fixture.h"
+#include "creator/create_settings.h"
 #include "creator/rungener.h"
-#include "markup/creator_settings_file.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
-#include "storage/storage_test_support.h"
+#include "shell/process_state.h"
+#include "shell/shell_fixture.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

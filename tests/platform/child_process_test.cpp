@@ -2,7 +2,7 @@
 // apart, and a program that overruns its time or whose run is cancelled is
 // killed with what it started.
 #include "platform/child_process.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 #include <chrono>
 #include <csignal>
@@ -15,11 +15,12 @@ namespace zolvaro {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::readFileIfPresent;
 using testing::readWholeFile;
 using testing::ScratchDirectory;
 
 TEST(ChildProcess, ArgumentsReachTheProgramByteForByteWithoutAShell) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const std::vector<std::string> arguments = {"%s\n",
                                                 "two  blanks",
                                                 "\"double\" 'single'",
@@ -40,7 +41,7 @@ TEST(ChildProcess, ArgumentsReachTheProgramByteForByteWithoutAShell) {
 }
 
 TEST(ChildProcess, EnvironmentChangesReplaceOrAddVariables) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     ChildRunOptions options;
     options.outputFile = scratch.path() / "out";
     options.environment = {"TMPDIR=/changed", "ZOLVARO_PROBE=1"};
@@ -68,7 +69,7 @@ TEST(ChildProcess, EndingsAndExitCodes) {
 
 // Whether `pid` is gone or only a zombie waiting for its new parent.
 bool hasEnded(pid_t pid) {
-    const std::string stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = readFileIfPresent("/proc/" + std::to_string(pid) + "/stat");
     const auto close = stat.rfind(')');
     return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
 }
@@ -85,7 +86,7 @@ void expectEndedSoon(pid_t grandchild) {
 }
 
 TEST(ChildProcess, AnOverrunKillsTheWholeGroupAndReportsProgressMeanwhile) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     ChildRunOptions options;
     options.outputFile = scratch.path() / "out";
     options.timeout = 400ms;
@@ -106,7 +107,7 @@ TEST(ChildProcess, AnOverrunKillsTheWholeGroupAndReportsProgressMeanwhile) {
 }
 
 TEST(ChildProcess, ACancellationKillsTheWholeGroupLongBeforeTheTimeout) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     ChildRunOptions options;
     options.outputFile = scratch.path() / "out";
     options.timeout = 60s;
@@ -130,7 +131,7 @@ TEST(ChildProcess, ACancellationKillsTheWholeGroupLongBeforeTheTimeout) {
 }
 
 TEST(FindExecutableProgram, LooksUpNamesOnThePathAndTakesPathsAsTheyAre) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const auto script = scratch.path() / "tool";
     testing::writeWholeFile(script, "#!/bin/sh\n");
     const auto plain = scratch.path() / "plain";

@@ -5,7 +5,7 @@
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/internal.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -47,7 +47,7 @@ public:
 // the dialog keeps inside; a Cyrillic folder name survives both ways.
 TEST_F(DialogsTest, FileDialogOffersTheFiltersInTheStartFolderAndGivesThePath) {
     const QtOwnDialogs ownDialogs;
-    const testing::ScratchDirectory scratch;
+    const testing::ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const fs::path folder = scratch.path() / u8"Тесты";
     fs::create_directories(folder);
     std::ofstream(folder / "physics.doc") << "x";

@@ -8,7 +8,7 @@
 #include "markup/windows1251.h"
 #include "platform/child_process.h"
 #include "platform/office_conversion.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::namesIn;
+using testing::readFileIfPresent;
 using testing::readWholeFile;
 using testing::ScratchDirectory;
 using testing::writeWholeFile;
@@ -48,7 +49,7 @@ class FixtureConversion : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FixtureConversion, GivesUtf8HtmlWithTheTagsAndThePictureBeside) {
     REQUIRE_LIBREOFFICE();
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const fs::path output = scratch.path() / "exts";
     fs::create_directory(output);
     int progressCalls = 0;
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, FixtureConversion, ::testing::Values("doc", "d
 
 TEST(LibreOfficeConversion, ADocumentPathWithBlanksQuotesAndCyrillicConverts) {
     REQUIRE_LIBREOFFICE();
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const fs::path folder = scratch.path() / "Мои тесты 'новые'";
     fs::create_directory(folder);
     const fs::path document = folder / "Тест \"по\" физике; $(touch x) Δ.odt";
@@ -91,7 +92,7 @@ TEST(LibreOfficeConversion, ADocumentPathWithBlanksQuotesAndCyrillicConverts) {
 
 TEST(LibreOfficeConversion, ABrokenDocumentFailsAndLeavesNothingBehind) {
     REQUIRE_LIBREOFFICE();
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     // Bytes that are no document at all load as plain text; a broken package
     // is what the suite cannot load.
     const fs::path document = scratch.path() / "broken.docx";
@@ -114,11 +115,11 @@ int processesMentioning(const std::string& text) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        const std::string stat = readWholeFile(entry.path() / "stat");
+        const std::string stat = readFileIfPresent(entry.path() / "stat");
         const auto close = stat.rfind(')');
         if (close == std::string::npos || stat.substr(close + 2, 1) == "Z")
             continue;
-        std::string commandLine = readWholeFile(entry.path() / "cmdline");
+        std::string commandLine = readFileIfPresent(entry.path() / "cmdline");
         if (commandLine.find(text) != std::string::npos)
             ++count;
     }
@@ -128,7 +129,7 @@ int processesMentioning(const std::string& text) {
 TEST(LibreOfficeConversion, AnOverrunStopsTheSuiteAndEveryProcessItStarted) {
     REQUIRE_LIBREOFFICE();
     using namespace std::chrono_literals;
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const fs::path output = scratch.path() / "exts";
     fs::create_directory(output);
     LibreOfficeSettings settings;

@@ -5,7 +5,7 @@
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/office_conversion.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -57,7 +57,7 @@ const char* const writesHtmlAndPicture =
     "echo html > \"$6/tw.html\"; echo png > \"$6/tw_html_1.png\"";
 
 TEST(LibreOfficeAdapter, StartsTheSuiteOnAPrivateCopyWithAPrivateProfile) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const StandInSuite suite(scratch, std::string(writesHtmlAndPicture) + "; echo \"$TMPDIR\" > '" +
                                           (scratch.path() / "tmpdir").string() + "'");
     const fs::path document = scratch.path() / "Мой \"тест\" $(x) Δ.docx";
@@ -102,7 +102,7 @@ TEST(LibreOfficeAdapter, StartsTheSuiteOnAPrivateCopyWithAPrivateProfile) {
 }
 
 TEST(LibreOfficeAdapter, TheProfileUrlIsPercentEncoded) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const StandInSuite suite(scratch, writesHtmlAndPicture);
     const fs::path temporary = scratch.path() / "врем 1%";
     fs::create_directory(temporary);
@@ -126,7 +126,7 @@ TEST(LibreOfficeAdapter, TheCopyKeepsOnlyAPlainExtension) {
         {"файл.док", "tw"},        {"a.b c", "tw"},           {".hidden", "tw"},
         {"long.abcdefghij", "tw"}, {"two.dots.doc", "tw.doc"}};
     for (const auto& [name, copyName] : cases) {
-        ScratchDirectory scratch;
+        ScratchDirectory scratch{testing::TemporaryFolder::Private};
         const StandInSuite suite(scratch, writesHtmlAndPicture);
         writeWholeFile(scratch.path() / name, "x");
         LibreOfficeSettings settings;
@@ -160,7 +160,7 @@ TEST(LibreOfficeAdapter, OnlyTheHtmlFileTellsSuccessAndAFailureLeavesTheOutputAs
          OfficeConversionStatus::Cancelled, "", Cancellation::AtOnce},
     };
     for (const auto& failure : cases) {
-        ScratchDirectory scratch;
+        ScratchDirectory scratch{testing::TemporaryFolder::Private};
         const StandInSuite suite(scratch, failure.behaviour);
         const fs::path document = scratch.path() / "test.doc";
         writeWholeFile(document, "x");
@@ -195,7 +195,7 @@ TEST(LibreOfficeAdapter, OnlyTheHtmlFileTellsSuccessAndAFailureLeavesTheOutputAs
 }
 
 TEST(LibreOfficeAdapter, TheSuiteSaysWhyItFailed) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const StandInSuite suite(scratch, "echo 'Error: source file could not be loaded' >&2");
     writeWholeFile(scratch.path() / "a.doc", "x");
     LibreOfficeSettings settings;
@@ -207,7 +207,7 @@ TEST(LibreOfficeAdapter, TheSuiteSaysWhyItFailed) {
 }
 
 TEST(LibreOfficeAdapter, ASuiteThatCannotBeFoundOrStartedCannotBeConnected) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const fs::path document = scratch.path() / "test.odt";
     writeWholeFile(document, "x");
     const fs::path notExecutable = scratch.path() / "soffice-text";
@@ -227,7 +227,7 @@ TEST(LibreOfficeAdapter, ASuiteThatCannotBeFoundOrStartedCannotBeConnected) {
 }
 
 TEST(LibreOfficeAdapter, TheEnvironmentMayNameTheSuiteWhenTheSettingDoesNot) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const StandInSuite suite(scratch, writesHtmlAndPicture);
     writeWholeFile(scratch.path() / "a.odt", "x");
     const fs::path output = scratch.path() / "out";
@@ -244,7 +244,7 @@ TEST(LibreOfficeAdapter, TheEnvironmentMayNameTheSuiteWhenTheSettingDoesNot) {
 }
 
 TEST(LibreOfficeAdapter, ADocumentThatCannotBeReadIsNotHandedOver) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const StandInSuite suite(scratch, writesHtmlAndPicture);
     const fs::path output = scratch.path() / "out";
     fs::create_directory(output);
@@ -263,7 +263,7 @@ TEST(LibreOfficeAdapter, ADocumentThatCannotBeReadIsNotHandedOver) {
 }
 
 TEST(WordAdapter, WordCannotBeConnectedAndNothingIsTouched) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
     writeWholeFile(scratch.path() / "test.doc", "x");
     const fs::path output = scratch.path() / "out";
     fs::create_directory(output);

@@ -1,7 +1,7 @@
 // The single-instance lock and the private scratch directory.
 #include "markup/file_system_path.h"
 #include "platform/process_environment.h"
-#include "scratch_directory.h"
+#include "support/scratch_directory.h"
 
 #include <csignal>
 #include <filesystem>
@@ -111,7 +111,7 @@ private:
 };
 
 TEST(PrivateTemporaryDirectory, OnlyAbandonedDirectoriesOfOursAreReclaimed) {
-    const testing::ScratchDirectory scratch;
+    const testing::ScratchDirectory scratch{testing::TemporaryFolder::Private};
     namespace fs = std::filesystem;
     ScratchHolder live;
     ScratchHolder killed;

@@ -4,8 +4,8 @@
 
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/scratch_directory.h"
 #include "protocol/testing_journal.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ protected:
         return writeJournalRecord(Log, executable(), sessionFacts(), summary(right));
     }
 
-    testing::ScratchDirectory scratch_;
+    testing::ScratchDirectory scratch_{testing::TemporaryFolder::Private};
 };
 
 } // namespace zolvaro

@@ -10,8 +10,8 @@
 #include "markup/file_system_path.h"
 #include "markup/grading_scale.h"
 #include "markup/windows1251.h"
-#include "platform/scratch_directory.h"
 #include "protocol/testing_journal.h"
+#include "support/scratch_directory.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -78,7 +78,7 @@ TEST(GoldenJournals, MatchTheExpectedFiles) {
             continue;
         ++cases;
         SCOPED_TRACE(entry.path().filename().string());
-        const testing::ScratchDirectory scratch;
+        const testing::ScratchDirectory scratch{testing::TemporaryFolder::Private};
         const std::string executable = fromFileSystemPath(scratch.path()) + "/Физика.exe"_cp1251;
         const fs::path journal = scratch.path() / u8"Физика.log";
         if (fs::exists(entry.path() / "existing.log"))

@@ -125,6 +125,17 @@ TEST(DocumentPlaceholders, AreFilledInTheirOrderInEveryOccurrence) {
               "TIME good  " + "Включено"_cp1251 + "  " + "Включено"_cp1251);
 }
 
+TEST(DocumentPlaceholders, InterruptedSaysHowAnInterruptedSessionEnded) {
+    ProtocolFacts facts = knownFacts();
+    EXPECT_EQ(filled("[INTERRUPTED]", facts), "[]") << "a session in one go";
+    facts.interruption = SessionInterruption::Resumed;
+    EXPECT_EQ(filled("[INTERRUPTED]", facts),
+              "[ " + "Сеанс прерывался и был продолжен"_cp1251 + "]");
+    facts.interruption = SessionInterruption::EndedAsRecorded;
+    EXPECT_EQ(filled("[INTERRUPTED]", facts),
+              "[ " + "Сеанс прервался и завершён по последней записи"_cp1251 + "]");
+}
+
 TEST(SessionTexts, AreEscapedAndNeverFilledAgain) {
     ProtocolFacts facts = knownFacts();
     facts.userName = "TIMER {x}\\";

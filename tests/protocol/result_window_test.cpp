@@ -1,8 +1,8 @@
 // The result window on real widgets: every element of it, its place on the
 // screen, and the button that closes it.
-#include "app/shell_fixture.h"
 #include "markup/windows1251.h"
 #include "protocol/result_window.h"
+#include "shell/shell_fixture.h"
 
 #include <QApplication>
 #include <QLabel>

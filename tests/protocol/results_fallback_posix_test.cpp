@@ -4,11 +4,11 @@
 // child process of its own (skipped where none can be made).
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/scratch_directory.h"
 #include "protocol/session_results.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
 #include "support/environment.h"
+#include "support/scratch_directory.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -78,7 +78,7 @@ std::string resultPlacesUnder(const SessionResults& results, const fs::path& fol
 }
 
 TEST(ResultsFallback, AFullDiskOrAReadOnlyShareSendsTheResultsToTheUsersFolder) {
-    testing::ScratchDirectory scratch;
+    testing::ScratchDirectory scratch{testing::TemporaryFolder::Private};
     const fs::path testFolder = scratch.path() / "share";
     const fs::path home = scratch.path() / "home";
     fs::create_directories(testFolder);

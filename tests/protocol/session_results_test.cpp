@@ -7,17 +7,17 @@
 // tests/protocol/session_golden holds protocol.rtf and journal.log. With
 // ZOLVARO_UPDATE_GOLDEN=1 in the environment they are written instead of
 // compared; read every changed one before committing it.
-#include "app/shell_fixture.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/scratch_directory.h"
 #include "protocol/protocol_template.h"
 #include "protocol/result_window.h"
 #include "runner/answer_checking.h"
 #include "runner/session_clocks.h"
+#include "shell/shell_fixture.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
 #include "support/environment.h"
+#include "support/scratch_directory.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -132,7 +132,7 @@ protected:
     }
     fs::path journalFile() const { return scratch.path() / u8"Физика.log"; }
 
-    testing::ScratchDirectory scratch;
+    testing::ScratchDirectory scratch{testing::TemporaryFolder::Private};
     fs::path executable;
     fs::path temporaryFolder;
     TestSettings settings;

@@ -55,6 +55,16 @@ TEST(JournalTexts, RecordBeginsAndEndsWithALineBreak) {
               " Процент -    50% Оценка - хорошо\r\n");
 }
 
+TEST(JournalTexts, RecordOfAnInterruptedSessionEndsWithItsNote) {
+    const SessionSummary summary{
+        .right = 1, .wrong = 0, .missed = 0, .percentage = 100, .grade = "5"};
+    ProtocolFacts facts = sessionFacts();
+    const std::string inOneGo = journalRecord(facts, summary);
+    facts.interruption = SessionInterruption::Resumed;
+    EXPECT_EQ(journalRecord(facts, summary),
+              inOneGo + "Сеанс прерывался и был продолжен\r\n"_cp1251);
+}
+
 TEST(JournalTexts, RecordOfAnEmptyScaleEndsItsLastLineWithTheBareCaption) {
     const SessionSummary summary{
         .right = 1, .wrong = 0, .missed = 0, .percentage = 100, .grade = ""};

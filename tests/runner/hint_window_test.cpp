@@ -1,12 +1,12 @@
 // The hint window on real widgets: its title, place, bottom line and view,
 // the page it writes, and the runner's timers firing while it is open.
-#include "app/message_dialog.h"
-#include "app/shell_fixture.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/scratch_directory.h"
 #include "runner/hint_window.h"
 #include "runner/page.h"
+#include "shell/message_dialog.h"
+#include "shell/shell_fixture.h"
+#include "support/scratch_directory.h"
 
 #include <QApplication>
 #include <QTextBrowser>
@@ -57,7 +57,7 @@ protected:
         sessionEnded = true;
     }
 
-    testing::ScratchDirectory scratch;
+    testing::ScratchDirectory scratch{testing::TemporaryFolder::Private};
     HintWindowRequest request;
     int clicks = 0;
     int seconds = 0;

@@ -4,17 +4,17 @@
 // shows is recorded and answered with its first button.
 #pragma once
 
-#include "app/process_state.h"
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
-#include "platform/scratch_directory.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit_testing.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/test_executable.h"
 #include "runner/test_loading.h"
+#include "shell/process_state.h"
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -128,7 +128,7 @@ protected:
         return processState().PATHTMP + std::string(name);
     }
 
-    testing::ScratchDirectory scratch;
+    testing::ScratchDirectory scratch{testing::TemporaryFolder::Private};
     std::filesystem::path folder;
     std::string picture;
     std::vector<std::string> messages;                      // MSG2 texts, in order

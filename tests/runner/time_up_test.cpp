@@ -2,11 +2,11 @@
 // dialog: the test clock's message waits until the open one has closed, the
 // session then ends once, and a confirmation answered meanwhile does not end
 // it a second time.
-#include "app/message_dialog.h"
-#include "app/shell_fixture.h"
 #include "markup/windows1251.h"
 #include "runner/session_clocks.h"
 #include "runner/session_end.h"
+#include "shell/message_dialog.h"
+#include "shell/shell_fixture.h"
 
 #include <QTimer>
 #include <string>

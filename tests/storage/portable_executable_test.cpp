@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zolvaro {
 namespace {
@@ -311,6 +312,56 @@ TEST(PortableExecutable, ChoosesTheFormByTheExecutablesOwnFormat) {
     EXPECT_EQ(RESTOFILE(windows, "old", "#10", scratch.file("out")), 0);
     EXPECT_EQ(readWholeFile(scratch.file("out")), "hello");
     EXPECT_EQ(RESTOFILE(other, "test", "tdata", scratch.file("out")), 2);
+}
+
+// One update of three resources, in either form: every file operation that
+// fails leaves the executable byte for byte as it was and nothing beside it,
+// with the step of each resource as its own call reports it; run through, it
+// holds all three.
+TEST(PortableExecutable, SeveralResourcesGoInWithOneRewriteOrNotAtAll) {
+    ScratchDirectory scratch;
+    const std::string windows = scratch.file("Physics.exe");
+    const std::string other = scratch.file("Physics");
+    writeWholeFile(windows, testing::buildSyntheticImage(
+                                testing::imageWithTreeLast(OptionalHeaderKind::Pe32Plus))
+                                .bytes);
+    writeWholeFile(other, testing::randomBytes(100000, 55));
+    writeWholeFile(scratch.file("imgtest"), testing::randomBytes(70000, 56));
+    const std::vector<ResourceToStore> resources{
+        {"TEST", "TDATA", ResourceSource::Bytes, binaryData},
+        {"PROT", "TDATA", ResourceSource::Bytes, "new template"},
+        {"IMGTEST", "IMG", ResourceSource::File, scratch.file("imgtest")}};
+    for (const std::string& executable : {windows, other}) {
+        SCOPED_TRACE(executable);
+        ASSERT_EQ(STRINGTORES(executable, "PROT", "TDATA", "NOTPROT"), 0);
+        const std::string before = readWholeFile(executable);
+        std::set<std::vector<int>> codes;
+        for (long n = 1;; ++n) {
+            FileFaults::failOperation(n);
+            const std::vector<int> stored = storeResources(executable, resources);
+            const bool fired = FileFaults::hasFired();
+            FileFaults::disarm();
+            if (!fired) {
+                EXPECT_EQ(stored, (std::vector<int>{0, 0, 0}));
+                break;
+            }
+            codes.insert(stored);
+            EXPECT_TRUE(readWholeFile(executable) == before) << "operation " << n;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 3);
+        }
+        EXPECT_EQ(codes, (std::set<std::vector<int>>{
+                             {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {1, 1, 4}, {3, 3, 6}}));
+        const std::pair<const char*, std::string> expected[] = {
+            {"TEST", binaryData},
+            {"PROT", "new template"},
+            {"IMGTEST", readWholeFile(scratch.file("imgtest"))}};
+        for (const auto& [name, content] : expected) {
+            const char* type = name == std::string("IMGTEST") ? "IMG" : "TDATA";
+            ASSERT_EQ(RESTOFILE(executable, name, type, scratch.file("out")), 0) << name;
+            EXPECT_TRUE(readWholeFile(scratch.file("out")) == content) << name;
+            std::filesystem::remove(scratch.file("out"));
+        }
+    }
 }
 
 TEST(PortableExecutable, LeavesTheExecutableAsItWasWhenAFileOperationFails) {

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace zolvaro {
 namespace {
@@ -170,6 +171,65 @@ TEST(ResourceStore, ReportsTheStepThatFailed) {
     ASSERT_EQ(STRINGTORES(executable, "TEST", "TDATA", "x"), 0);
     EXPECT_EQ(RESTOFILE(executable, "TEST", "TDATA", scratch.file("none/out")), 6);
     EXPECT_EQ(RESTOFILE(executable, "TEST", "TDATA", folder), 6);
+}
+
+TEST(ResourceStore, SeveralResourcesInOneUpdateReportEachItsOwnStep) {
+    ScratchDirectory scratch;
+    const std::string executable = scratch.file("Physics");
+    writeWholeFile(executable, "own bytes");
+    ASSERT_EQ(STRINGTORES(executable, "PROT", "TDATA", "old template"), 0);
+    writeWholeFile(scratch.file("empty"), "");
+    writeWholeFile(scratch.file("imgtest"), "bundle");
+    const std::string missing = scratch.file("missing");
+    const std::string before = readWholeFile(executable);
+
+    struct Case {
+        const char* name;
+        std::string executable;
+        std::string protocolName;
+        std::string bundle;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"missing bundle", executable, "PROT", missing, {0, 0, 1}},
+        {"empty bundle", executable, "PROT", scratch.file("empty"), {0, 0, 2}},
+        {"empty name", executable, "", scratch.file("imgtest"), {0, 2, 0}},
+        {"empty name and missing bundle", executable, "", missing, {0, 2, 1}},
+        {"missing executable", missing, "PROT", scratch.file("imgtest"), {1, 1, 4}},
+        {"missing executable and bundle", missing, "PROT", missing, {1, 1, 1}},
+        {"the running program", "/proc/self/exe", "PROT", scratch.file("imgtest"), {1, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(storeResources(c.executable,
+                                 {{"TEST", "TDATA", ResourceSource::Bytes, "test"},
+                                  {c.protocolName, "TDATA", ResourceSource::Bytes, "new template"},
+                                  {"IMGTEST", "IMG", ResourceSource::File, c.bundle}}),
+                  c.expected)
+            << c.name;
+        EXPECT_TRUE(readWholeFile(executable) == before) << c.name;
+    }
+    EXPECT_EQ(entriesIn(scratch), 3u);
+
+    // All well: one store replaces "PROT", adds the others, and of two
+    // resources of the same type and name the later one counts.
+    EXPECT_EQ(storeResources(executable,
+                             {{"TEST", "TDATA", ResourceSource::Bytes, "first"},
+                              {"PROT", "TDATA", ResourceSource::Bytes, binaryData},
+                              {"IMGTEST", "IMG", ResourceSource::File, scratch.file("imgtest")},
+                              {"TEST", "TDATA", ResourceSource::Bytes, "second"}}),
+              (std::vector<int>{0, 0, 0, 0}));
+    File file = File::openForReading(executable);
+    ASSERT_EQ(readResourceIndex(file).entries.size(), 3u);
+    const std::pair<const char*, std::string> expected[] = {
+        {"TEST", "second"}, {"PROT", binaryData}, {"IMGTEST", "bundle"}};
+    for (const auto& [name, content] : expected) {
+        ASSERT_EQ(RESTOFILE(executable, name, name == std::string("IMGTEST") ? "IMG" : "TDATA",
+                            scratch.file("out")),
+                  0)
+            << name;
+        EXPECT_EQ(readWholeFile(scratch.file("out")), content) << name;
+    }
+    EXPECT_EQ(readWholeFile(executable).substr(0, 9), "own bytes");
 }
 
 // Runs `operation` with each file operation in turn failing, until it runs

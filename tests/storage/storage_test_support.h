@@ -1,66 +1,15 @@
-// Shared helpers of the storage tests: a scratch directory per test, whole-file
-// reads and writes, and generated inputs.
+// Shared helpers of the storage tests: generated inputs, beside the scratch
+// directory and the whole-file reads and writes that every test shares.
 #pragma once
 
-#include "support/environment.h"
+#include "support/scratch_directory.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <initializer_list>
 #include <random>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace zolvaro::testing {
-
-// A fresh directory, removed with everything in it when the object goes away.
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-        : path_(makeUniqueDirectory(std::filesystem::temp_directory_path(), "zolvaro-")) {}
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    // The path of `name` (UTF-8, parts parted by "/") inside the directory,
-    // in the system's separators and in UTF-8: the file system's own text on
-    // Linux, and the program's Windows-1251 text too where every name is
-    // ASCII, as the temporary folder's names are.
-    std::string file(std::string_view name) const {
-        std::filesystem::path inside = path_ / std::u8string(name.begin(), name.end());
-        return utf8(inside.make_preferred().u8string());
-    }
-    // The folder `name` inside, or the directory itself, with the system's
-    // separator at the end, as the program keeps its folders.
-    std::string folder(std::string_view name) const { return file(name) + separator; }
-    std::string prefix() const { return utf8(path_.u8string()) + separator; }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    static constexpr char separator = std::filesystem::path::preferred_separator;
-    static std::string utf8(const std::u8string& text) { return {text.begin(), text.end()}; }
-
-    std::filesystem::path path_;
-};
-
-inline std::string readWholeFile(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        throw std::runtime_error("cannot read " + path.string());
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-}
-
-inline void writeWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!stream)
-        throw std::runtime_error("cannot write " + path.string());
-}
 
 // Resource contents that a text-minded store would damage: zero bytes, the
 // DOS end-of-file byte 0x1A at both ends, line breaks and 0xFF.

@@ -25,6 +25,11 @@
 #     at-spi2-core's bus launcher) read_accessible_tree.py reads the runner's
 #     controls as a screen reader does while keys drive a session; skipped
 #     (77) without python3-pyatspi or at-spi2-core.
+#   resume: a runner killed (SIGKILL) in the middle of a session; the next
+#     start offers the session, "Да" takes it up and the pupil ends it; killed
+#     again in another session, the next start's "Нет" ends that one as its
+#     record left it. Each session leaves one protocol and one journal record
+#     that says it was interrupted, and no session record behind.
 #   signals: a pupil types "12,5" into the number box of question 3, which is
 #     taken as a right answer; SIGTERM during the session writes its protocol
 #     and journal record and leaves no scratch folder in $TMPDIR; a runner
@@ -34,7 +39,7 @@
 #
 # Usage: drive_windows.sh teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR
 #        drive_windows.sh student BUILDER MASTER SOURCE_DIR SCRATCH_DIR [LAUNCHER...]
-#        drive_windows.sh two-runners|signals|keyboard|screen-reader BUILDER MASTER SOURCE_DIR SCRATCH_DIR
+#        drive_windows.sh two-runners|signals|resume|keyboard|screen-reader BUILDER MASTER SOURCE_DIR SCRATCH_DIR
 # (ZOLVARO_XVFB_ON_FAILURE, when set, is a command run on a failure while the
 # display is still up, for instance one that saves a picture of the screen.)
 # PROGRAM is the built Zolvaro.exe; it is copied into SCRATCH_DIR (emptied
@@ -56,7 +61,7 @@ teacher-and-student)
     source_dir=$2
     scratch=$3
     ;;
-student | two-runners | signals | keyboard | screen-reader)
+student | two-runners | signals | resume | keyboard | screen-reader)
     builder=$1
     master=$2
     source_dir=$3
@@ -152,6 +157,8 @@ pids+=($!)
 wait_until 10 test -s "$scratch/display"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 export XDG_RUNTIME_DIR="$scratch/runtime"
+# The runners keep their session records here, apart from the user's own.
+export XDG_STATE_HOME="$scratch/state"
 # A Linux program draws through xcb; a Windows one under Wine through Wine.
 under_wine=0
 [ ${#launcher[@]} -gt 0 ] && [ "$(basename "${launcher[0]}")" = wine ] && under_wine=1
@@ -545,6 +552,55 @@ screen_reader() {
     echo "drive_windows: passed (the accessible tree as a screen reader reads it)"
 }
 
+# expect_no_session_record WHAT: no runner left a session record behind.
+expect_no_session_record() {
+    local left
+    left=$(find "$XDG_STATE_HOME" -type f 2>/dev/null | wc -l)
+    ((left == 0)) || fail "$1: session records left: $(find "$XDG_STATE_HOME" -type f)"
+}
+
+# expect_one_record NAME NOTE: the journal holds one record for NAME, with one
+# right answer and the note on its interruption.
+expect_one_record() {
+    test -s "$test_folder/STD/${1}_1.rtf" || fail "no protocol for $1"
+    local journal_text
+    journal_text=$(iconv -f WINDOWS-1251 -t UTF-8 "$test_folder/physics.log")
+    (($(grep -c "$1" <<<"$journal_text") == 1)) || fail "not one journal record for $1: $journal_text"
+    grep -A6 "$1" <<<"$journal_text" | grep -qF "Верно - 1   Неверно - 0   Осталось - 11" ||
+        fail "the record of $1 lost the answer given before the kill: $journal_text"
+    grep -A6 "$1" <<<"$journal_text" | grep -qF "$2" || fail "the record of $1 lacks \"$2\""
+}
+
+resume() {
+    start_runner "$test_folder" physics
+    name="Kuznetsova Anna"
+    answer_question_three "$name"
+    kill -KILL $runner
+    forget_process $runner
+    start_runner "$test_folder" physics
+    press_dialog_button first # "Продолжить прерванный сеанс: ...?" - "Да"
+    sleep 0.5
+    ! find_dialog || fail "the session taken up shows another message"
+    click_at 752 50           # Stop
+    press_dialog_button first # "Вы закончили работу ?" - "Да"
+    press_dialog_button only  # the result window's Ok
+    expect_one_record "$name" "Сеанс прерывался и был продолжен"
+    expect_no_session_record "the session taken up and ended"
+
+    name="Orlova Maria"
+    answer_question_three "$name"
+    kill -KILL $runner
+    forget_process $runner
+    start_runner "$test_folder" physics
+    press_dialog_button second # "Нет": ended as its record left it
+    press_dialog_button only   # the result window's Ok
+    expect_one_record "$name" "Сеанс прервался и завершён по последней записи"
+    expect_no_session_record "the session ended without going on"
+    xdotool key alt+x
+    expect_clean_exit $runner "the runner"
+    echo "drive_windows: passed (a killed session taken up, another ended)"
+}
+
 case $mode in
 two-runners)
     two_runners
@@ -556,6 +612,10 @@ screen-reader)
     ;;
 keyboard)
     keyboard
+    exit 0
+    ;;
+resume)
+    resume
     exit 0
     ;;
 signals)

@@ -1,0 +1,58 @@
+// Keeping the running session in its record (session_record_file.h), and
+// taking an interrupted one up again when the test starts.
+//
+// The session's actions write one entry each before the window shows what
+// they did: "Start" the start, opening a question, every confirmation, the
+// hint, the clocks once a minute (the test clock's minute, and every full
+// minute of the open question's clock). Once the protocol and the journal
+// record are written the record is removed.
+//
+// When a runner's window first shows, OFFERINTERRUPTEDSESSION looks for a
+// record of the test that no running runner holds and asks
+// "Продолжить прерванный сеанс: <name>, <group>?". "Да" puts the session back
+// into the window as its last entry left it (the asked questions in their
+// order, every record, the grid, the statistics and both clocks; the question
+// that was open is opened again) and the pupil goes on; "Нет" ends it as
+// "Stop" and "Да" would have at its last entry (its end time is that entry's
+// time), so that its protocol and journal record are written. Damaged records
+// are set aside with a message and never stop the test.
+#pragma once
+
+#include "protocol/session_results.h"
+#include "runner/answer_checking.h"
+#include "runner/runner_state.h"
+#include "runner/session_record.h"
+
+#include <string>
+
+namespace zolvaro {
+
+// The start entry of the session just built in `state` (AUSER, TIME1), with
+// the name and group typed; claims a record file for it.
+void recordSessionStart(RunnerState& state, const std::string& userName, const std::string& group);
+
+// An entry of `kind` (Opening, Hint or Clock) about grid row `row` (0 for a
+// clock entry), with the clocks as they stand.
+void recordSessionEvent(RunnerState& state, EntryKind kind, int row = 0);
+
+// The entry of a confirmation of the question at `row`, refused or judged,
+// taken after confirmAnswer changed its record.
+void recordConfirmation(RunnerState& state, int row, const AnswerConfirmation& confirmation);
+
+// The session's results went where `outcome` says: the record is removed,
+// unless nothing of what was to be written could be written anywhere; then
+// it stays, and the next start of the test offers the session again.
+void finishSessionRecord(RunnerState& state, const SessionResultsOutcome& outcome);
+
+// The name of the one-shot timer of the runner window that offers an
+// interrupted session once the window shows.
+inline constexpr const char* interruptedSessionTimer = "TmrRsm";
+
+// The timer's action: see the head of this file. Nothing when a session runs
+// already.
+void OFFERINTERRUPTEDSESSION();
+
+// The message text of the offer for `session`.
+std::string interruptedSessionQuestion(const RestoredSession& session);
+
+} // namespace zolvaro

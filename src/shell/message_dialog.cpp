@@ -1,0 +1,85 @@
+// The message dialog.
+#include "shell/message_dialog.h"
+
+#include "markup/shared_settings.h"
+#include "markup/text.h"
+#include "platform/toolkit.h"
+#include "shell/window_frames.h"
+
+#include <algorithm>
+
+namespace zolvaro {
+
+namespace {
+
+const std::string dialogName = "WinMsg";
+constexpr Colour frameGrey{128, 128, 128};
+
+} // namespace
+
+MessageDialogGeometry messageDialogGeometry(const std::string& text, int buttons) {
+    MessageDialogGeometry geometry;
+    geometry.lines = TOKENCOUNT(text, "\r\n", unlimitedRun);
+    std::size_t longest = 0;
+    for (long line = 1; line <= geometry.lines; ++line)
+        longest = std::max(longest, TOKENNTH(text, "\r\n", line, unlimitedRun).size());
+    const int textWidth = 9 * static_cast<int>(longest);
+    geometry.width = textWidth < 300 ? 320 : textWidth;
+    const int textHeight = 20 * static_cast<int>(geometry.lines);
+    geometry.buttonRow = 50 + textHeight;
+    geometry.height = geometry.buttonRow + 40;
+    if (buttons == 2) {
+        geometry.firstButtonColumn = geometry.width / 2 - 125;
+        geometry.secondButtonColumn = geometry.width / 2 + 5;
+    } else {
+        geometry.firstButtonColumn = geometry.width / 2 - 60;
+    }
+    return geometry;
+}
+
+int MSG2(const std::string& title, const std::string& text,
+         const std::vector<std::string>& captions) {
+    int result = 2;
+    // A second request waits for the dialog on screen to close.
+    while (ISWINDOWDEFINED(dialogName))
+        WAITFORRELEASE(dialogName);
+    const bool twoButtons = captions.size() >= 2;
+    const MessageDialogGeometry geometry = messageDialogGeometry(text, twoButtons ? 2 : 1);
+    WindowOptions options;
+    options.background = sharedSettings().ACLR.colour2;
+    if (!DEFINEMODALWINDOW(dialogName, Placement{0, 0, geometry.width, geometry.height}, options))
+        return result;
+    SETWINTOP(dialogName, title);
+    DEFINELABEL(dialogName, "lblMess",
+                Placement{0, 40, geometry.width, 20 * static_cast<int>(geometry.lines)},
+                {.text = text, .alignment = Alignment::Centre});
+    const auto close = [] { DOMETHOD(dialogName, "", "Release"); };
+    DEFINEBUTTON(dialogName, "But1",
+                 Placement{geometry.firstButtonColumn, geometry.buttonRow, 120, 20},
+                 {.caption = twoButtons ? captions[0] : "Ok",
+                  .onClick = twoButtons ? Action([&result, close] {
+                      result = 1;
+                      close();
+                  })
+                                        : Action(close)});
+    if (twoButtons) {
+        DEFINEBUTTON(dialogName, "But2",
+                     Placement{geometry.secondButtonColumn, geometry.buttonRow, 120, 20},
+                     {.caption = captions[1], .onClick = close});
+    }
+    LBLBOX("lblW", 0, 0, geometry.height - 1, geometry.width - 1, 1, {white, frameGrey});
+    // Enter presses the first button, Esc the second or the only one.
+    DEFINEWINDOWKEY(dialogName, NoModifier, Key::Enter,
+                    [] { DOMETHOD(dialogName, "But1", "Click"); });
+    DEFINEWINDOWKEY(dialogName, NoModifier, Key::Escape,
+                    [twoButtons] { DOMETHOD(dialogName, twoButtons ? "But2" : "But1", "Click"); });
+    ENDWINDOW();
+    DOMETHOD(dialogName, "lblMess", "SetFocus");
+    ANNOUNCE(dialogName, text);
+    DOMETHOD(dialogName, "", "Center");
+    ACTIVATEWINDOW(dialogName);
+    DOEVENTS();
+    return result;
+}
+
+} // namespace zolvaro

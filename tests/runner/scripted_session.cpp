@@ -1,0 +1,190 @@
+// A pupil's scripted session in a real runner process, for the tests that
+// kill a runner at a chosen point and start it again (session_kill_test.cpp).
+// The runner window is the real one, offscreen; the pupil's steps go through
+// its controls as in the window tests.
+//
+//   scripted_session EXECUTABLE KILL OFFER FROM UNTIL
+//
+// EXECUTABLE  the test executable to run
+// KILL        where the process kills itself with SIGKILL: "none", "after:N"
+//             (once answer N is confirmed), "hint:N" (with the hint window of
+//             answer N open), "message:N" (with the message answer N brings
+//             up open), "stop" (with the stop question open)
+// OFFER       the answer to an interrupted session's offer: "yes" or "no"
+// FROM UNTIL  the answers given, FROM to UNTIL - 1 (0 to 8); then "Stop" when
+//             the session still runs
+//
+// Without an offered session a new one starts ("Петров П.П.", "ФИ-11").
+// Exits 0 once the session has ended, 1 when a step failed.
+#include "markup/windows1251.h"
+#include "platform/process_environment.h"
+#include "platform/toolkit.h"
+#include "platform/toolkit_testing.h"
+#include "runner/question_selection.h"
+#include "runner/runner_state.h"
+#include "runner/runner_window.h"
+#include "runner/session_recording.h"
+#include "runner/test_loading.h"
+#include "shell/process_state.h"
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zolvaro {
+namespace {
+
+const std::string window = runnerWindowName;
+
+std::string killPoint;
+int currentAnswer = -1;
+bool failed = false;
+
+void check(bool done, const char* step) {
+    if (!done) {
+        std::fprintf(stderr, "scripted_session: %s failed (answer %d)\n", step, currentAnswer);
+        failed = true;
+    }
+}
+
+void killHere(const std::string& point) {
+    if (point == killPoint)
+        std::raise(SIGKILL);
+}
+
+void open(int row) {
+    check(testing::doubleClickRow(window, "Grid1", row), "opening a question");
+}
+void click(const char* control) {
+    check(testing::click(window, control), control);
+}
+void type(const char* text) {
+    check(testing::type(window, "txtDV", text), "typing");
+}
+void clock(int seconds) {
+    for (int second = 0; second < seconds; ++second)
+        check(testing::fireTimer(window, "TmrQ"), "the question clock");
+}
+
+// The pupil's answers: a choice refused (no answer) and then right, a text
+// right, a number wrong and then right, a date wrong, an order wrong, and a
+// choice with its hint looked at first.
+const std::vector<std::function<void()>>& answers() {
+    static const std::vector<std::function<void()>> steps = {
+        [] {
+            open(1);
+            click("OtR");
+        },
+        [] {
+            open(1);
+            clock(4);
+            click("LOt2");
+            click("LOt4");
+            click("OtR");
+        },
+        [] {
+            open(2);
+            clock(12);
+            type("  moscow ");
+            click("OtR");
+        },
+        [] {
+            open(3);
+            type("12");
+            click("OtR");
+        },
+        [] {
+            open(3);
+            clock(30);
+            type("12.5");
+            click("OtR");
+        },
+        [] {
+            open(4);
+            type("06032010");
+            clock(7);
+            click("OtR");
+        },
+        [] {
+            open(5);
+            click("lblAn1");
+            click("lblAn1");
+            click("OtR");
+        },
+        [] {
+            open(6);
+            click("ButHint");
+            clock(3);
+            click("LOt1");
+            click("OtR");
+        },
+    };
+    return steps;
+}
+
+void answerWindows(const std::string& offerAnswer) {
+    testing::onWindowShown([offerAnswer](const std::string& shown) {
+        if (shown == "WinRez") {
+            testing::click("WinRez", "ButOk");
+        } else if (shown == "WinHint") {
+            killHere("hint:" + std::to_string(currentAnswer));
+            testing::click("WinHint", "WinClose");
+        } else if (shown == "WinMsg") {
+            const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+            if (text == "Вы закончили работу ?"_cp1251)
+                killHere("stop");
+            else
+                killHere("message:" + std::to_string(currentAnswer));
+            const bool offer = text.starts_with("Продолжить прерванный сеанс"_cp1251);
+            testing::click("WinMsg", offer && offerAnswer == "no" ? "But2" : "But1");
+        }
+    });
+}
+
+int runSession(const std::string& executable, const std::string& offerAnswer, int from, int until) {
+    ProcessState& process = processState();
+    setExecutablePaths(process, executable);
+    process.PATHTMP = createPrivateTemporaryDirectory();
+    process.CTITAPP = mainWindowTitle(Role::Runner, process.FILESTART);
+    RunnerState& state = runnerState();
+    state.testModulePath = executable;
+    SeededRandomSource random{20261222};
+    state.random = &random;
+    answerWindows(offerAnswer);
+    if (!PREPARERUNNER(state, 800, 600) || !BUILDRUNNERWINDOW(state) ||
+        !testing::showWindow(window))
+        return 1;
+    SETPROPERTY(window, interruptedSessionTimer, "Enabled", true);
+    testing::fireTimer(window, interruptedSessionTimer);
+    if (offerAnswer == "no") {
+        removePrivateTemporaryDirectory(process.PATHTMP);
+        return state.LTEMA ? 1 : 0;
+    }
+    if (!state.LTEMA) {
+        check(testing::type(window, "txtGrup", "ФИ-11"), "the group");
+        check(testing::type(window, "txtFio", "Петров П.П."), "the name");
+        click("Start");
+    }
+    for (currentAnswer = from; currentAnswer < until; ++currentAnswer) {
+        answers()[static_cast<std::size_t>(currentAnswer)]();
+        killHere("after:" + std::to_string(currentAnswer));
+    }
+    if (state.LTEMA)
+        click("Start");
+    removePrivateTemporaryDirectory(process.PATHTMP);
+    return failed || state.LTEMA ? 1 : 0;
+}
+
+} // namespace
+} // namespace zolvaro
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: scripted_session EXECUTABLE KILL OFFER FROM UNTIL\n");
+        return 2;
+    }
+    zolvaro::killPoint = argv[2];
+    return zolvaro::runSession(argv[1], argv[3], std::stoi(argv[4]), std::stoi(argv[5]));
+}

@@ -1,0 +1,437 @@
+// A session cut off between two answers and the runner started again: taken
+// up ("Да"), it ends with the protocol and journal record the same answers
+// give in one go; ended ("Нет"), with those of the session so far. Records
+// that are damaged or held by a running runner are never taken up.
+//
+// The runner's end is played in-process: the record is let go as a killed
+// process lets it go (its lock goes, its bytes stay), the windows are torn
+// down and a new runner window is built from the same test. Real processes
+// killed at many more points are in session_kill_test.cpp.
+#include "markup/file_system_path.h"
+#include "protocol/protocol_template.h"
+#include "runner/session_end.h"
+#include "runner/session_recording.h"
+#include "runner_fixture.h"
+#include "storage/file.h"
+#include "support/environment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace zolvaro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readWholeFile;
+
+const fs::path sourceFolder = fs::path(ZOLVARO_SOURCE_DIR) / "tests";
+
+void replaceAll(std::string& content, const std::string& text, const std::string& placeholder) {
+    if (text.empty())
+        return;
+    for (std::size_t at = content.find(text); at != std::string::npos;
+         at = content.find(text, at + placeholder.size()))
+        content.replace(at, text.size(), placeholder);
+}
+
+// Points the runner's state folder somewhere for as long as it lives.
+class StateFolder {
+public:
+    explicit StateFolder(const fs::path& folder) {
+        for (const char* name : {"XDG_STATE_HOME", "LOCALAPPDATA"}) {
+            const char* value = std::getenv(name);
+            previous_.emplace_back(name, value == nullptr ? std::string() : std::string(value));
+            testing::setEnvironmentVariable(name, folder.string(), testing::Overwrite::Yes);
+        }
+    }
+    ~StateFolder() {
+        for (const auto& [name, value] : previous_)
+            if (value.empty())
+                testing::removeEnvironmentVariable(name);
+            else
+                testing::setEnvironmentVariable(name, value, testing::Overwrite::Yes);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> previous_;
+};
+
+class SessionResumptionTest : public RunnerTest {
+protected:
+    void SetUp() override {
+        RunnerTest::SetUp();
+        stateFolder.emplace(scratch.path() / "state");
+        testing::onWindowShown([this](const std::string& window) {
+            if (window == "WinRez") {
+                testing::click("WinRez", "ButOk");
+                return;
+            }
+            if (window != "WinMsg")
+                return;
+            const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+            messages.push_back(text);
+            testing::click("WinMsg", text.starts_with(offerStart) ? offerAnswer : "But1");
+        });
+        makeTest(testing::sampleTaggedText());
+    }
+
+    // The test executable of `tagged`, the grid free, two attempts, no
+    // automatic advance, with a protocol template.
+    void makeTest(const std::string& tagged) {
+        const PreparedTemplate prepared = CREATEFORMPROT(fromFileSystemPath(
+            sourceFolder / "protocol" / "golden" / "word_table" / "template.rtf"));
+        ASSERT_TRUE(prepared.succeeded());
+        SettingsFields settings;
+        settings.Next = 2;
+        settings.Rep = 2;
+        settings.Ind = 3;
+        settings.Auto = 2;
+        executable = (folder / "Physics.exe").string();
+        ASSERT_TRUE(testing::makeTestExecutable(
+            executable, {testing::storedTestText(settings, tagged), prepared.text, {picture}}));
+    }
+
+    void TearDown() override {
+        runnerState().sessionRecord.release();
+        resetSession();
+        RunnerTest::TearDown();
+        stateFolder.reset();
+    }
+
+    static void resetSession() {
+        RunnerState& state = runnerState();
+        state.AUSER.clear();
+        state.AGRID.clear();
+        state.LTEMA = false;
+        state.NTMR1 = 0;
+        state.ROWQUE = 1;
+        state.TIME1.clear();
+        state.TIME2.clear();
+    }
+
+    // A runner of the test, as a new process would start it.
+    void startRunner() {
+        testing::releaseAllWindows();
+        resetSession();
+        if (!processState().PATHTMP.empty())
+            removePrivateTemporaryDirectory(processState().PATHTMP);
+        startProcess(executable);
+        sessionRandom = SeededRandomSource{20261222};
+        runnerState().random = &sessionRandom;
+        ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
+        ASSERT_TRUE(BUILDRUNNERWINDOW(runnerState()));
+        ASSERT_TRUE(testing::showWindow(runnerWindowName));
+    }
+
+    // The runner ends as a killed one does: its record stays as it is.
+    void killRunner() {
+        runnerState().sessionRecord.release();
+        testing::releaseAllWindows();
+    }
+
+    // The window shows, as RUNTEST shows it: the offer's timer runs and fires.
+    static void offer() {
+        SETPROPERTY(runnerWindowName, interruptedSessionTimer, "Enabled", true);
+        ASSERT_TRUE(testing::fireTimer(runnerWindowName, interruptedSessionTimer));
+        EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, interruptedSessionTimer));
+    }
+
+    static void fireQuestionClock(int seconds) {
+        for (int second = 0; second < seconds; ++second)
+            ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrQ"));
+    }
+
+    // The pupil's steps, each ending with a confirmation: a choice right,
+    // a text right, a number wrong and then right, a date wrong, an order
+    // wrong.
+    std::vector<std::function<void()>> answers() {
+        const auto answerBox = [this](int row, int seconds, std::string entry) {
+            return [this, row, seconds, entry] {
+                ASSERT_TRUE(openRow(row));
+                fireQuestionClock(seconds);
+                typeInto("txtDV", entry);
+                ASSERT_TRUE(click("OtR"));
+            };
+        };
+        return {
+            [this] {
+                ASSERT_TRUE(openRow(1));
+                fireQuestionClock(4);
+                click("LOt2");
+                click("LOt4");
+                ASSERT_TRUE(click("OtR"));
+            },
+            answerBox(2, 12, "  moscow "),
+            answerBox(3, 0, "12"),
+            answerBox(3, 30, "12.5"),
+            answerBox(4, 7, "06032010"),
+            [this] {
+                ASSERT_TRUE(openRow(5));
+                click("lblAn1");
+                click("lblAn1");
+                ASSERT_TRUE(click("OtR"));
+            },
+        };
+    }
+
+    void begin() {
+        typeInto("txtGrup", "ФИ-11");
+        startSession("Петров П.П.");
+    }
+
+    void answerFrom(std::size_t first, std::size_t end) {
+        const std::vector<std::function<void()>> steps = answers();
+        for (std::size_t step = first; step < end; ++step)
+            steps[step]();
+    }
+
+    void stop() { ASSERT_TRUE(click("Start")); }
+
+    // The protocol and the journal record the session left, with its date
+    // and times of day written as placeholders and its interruption note
+    // taken out, and the protocol file removed for the next session.
+    std::pair<std::string, std::string> takeResults() {
+        const fs::path std = folder / "STD";
+        std::vector<fs::path> files;
+        if (fs::exists(std))
+            for (const fs::directory_entry& entry : fs::directory_iterator(std))
+                files.push_back(entry.path());
+        EXPECT_EQ(files.size(), 1u);
+        if (files.size() != 1)
+            return {};
+        std::string protocol = readWholeFile(files[0]);
+        fs::remove(files[0]);
+        const fs::path log = folder / "Physics.log";
+        std::string journal = readWholeFile(log.string());
+        fs::remove(log);
+        for (std::string* content : {&protocol, &journal}) {
+            replaceAll(*content, DATETEXT(todayDate()), "dd.mm.yyyy");
+            replaceAll(*content, runnerState().TIME1.substr(0, 5), "hh:mm");
+            replaceAll(*content, runnerState().TIME2.substr(0, 5), "hh:mm");
+        }
+        for (const SessionInterruption note :
+             {SessionInterruption::Resumed, SessionInterruption::EndedAsRecorded}) {
+            if (journal.find(interruptionNote(note)) != std::string::npos) {
+                ++notes;
+                replaceAll(journal, interruptionNote(note) + "\r\n", "");
+            }
+        }
+        return {windows1251ToUtf8(protocol), windows1251ToUtf8(journal)};
+    }
+
+    std::vector<fs::path> records() const {
+        std::vector<fs::path> found;
+        const fs::path sessions = scratch.path() / "state" / "zolvaro" / "sessions";
+        if (fs::exists(sessions))
+            for (const fs::directory_entry& entry : fs::directory_iterator(sessions))
+                found.push_back(entry.path());
+        return found;
+    }
+
+    static std::vector<std::vector<std::string>> gridRows() {
+        std::vector<std::vector<std::string>> rows;
+        for (int row = 1; row <= get("Grid1", "ItemCount").integer(); ++row)
+            rows.push_back(GETPROPERTY(runnerWindowName, "Grid1", "Item", row).texts());
+        return rows;
+    }
+
+    std::optional<StateFolder> stateFolder;
+    const std::string offerStart = "Продолжить прерванный сеанс: "_cp1251;
+    std::string offerAnswer = "But1";
+    std::string executable;
+    SeededRandomSource sessionRandom{20261222};
+    int notes = 0;
+};
+
+TEST_F(SessionResumptionTest, ARecordLastsWhileItsSessionRunsAndGoesWithItsResults) {
+    startRunner();
+    offer();
+    EXPECT_TRUE(messages.empty()) << "nothing to take up";
+    begin();
+    EXPECT_EQ(records().size(), 1u);
+    answerFrom(0, 2);
+    stop();
+    EXPECT_TRUE(records().empty());
+    EXPECT_FALSE(runnerState().sessionRecord.isHeld());
+    takeResults();
+    EXPECT_EQ(notes, 0);
+}
+
+TEST_F(SessionResumptionTest, ASessionTakenUpAfterAnyAnswerEndsAsIfNeverCutOff) {
+    startRunner();
+    begin();
+    answerFrom(0, answers().size());
+    stop();
+    const auto [protocol, journal] = takeResults();
+    for (std::size_t cut = 1; cut < answers().size(); ++cut) {
+        SCOPED_TRACE("cut off after answer " + std::to_string(cut));
+        startRunner();
+        begin();
+        answerFrom(0, cut);
+        const auto rowsBefore = gridRows();
+        const std::string statisticsBefore = caption("lblQwR");
+        killRunner();
+        messages.clear();
+        startRunner();
+        offer();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], offerStart + "Петров П.П., ФИ-11?"_cp1251);
+        EXPECT_TRUE(runnerState().LTEMA);
+        EXPECT_EQ(caption("Start"), "Stop");
+        EXPECT_FALSE(enabled("txtFio"));
+        EXPECT_EQ(gridRows(), rowsBefore) << "the grid and its colours";
+        EXPECT_EQ(caption("lblQwR"), statisticsBefore);
+        answerFrom(cut, answers().size());
+        stop();
+        EXPECT_TRUE(records().empty());
+        const auto [resumedProtocol, resumedJournal] = takeResults();
+        EXPECT_EQ(resumedProtocol, protocol);
+        EXPECT_EQ(resumedJournal, journal);
+    }
+    EXPECT_EQ(notes, static_cast<int>(answers().size()) - 1) << "each resumed journal says so";
+}
+
+TEST_F(SessionResumptionTest, ASessionEndedAfterTheCutGivesTheResultsSoFar) {
+    offerAnswer = "But2";
+    for (const std::size_t cut : {1u, 4u}) {
+        SCOPED_TRACE("cut off after answer " + std::to_string(cut));
+        startRunner();
+        begin();
+        answerFrom(0, cut);
+        stop();
+        const auto [protocol, journal] = takeResults();
+        startRunner();
+        begin();
+        answerFrom(0, cut);
+        killRunner();
+        startRunner();
+        offer();
+        EXPECT_FALSE(runnerState().LTEMA) << "ended at once";
+        EXPECT_TRUE(records().empty());
+        const auto [endedProtocol, endedJournal] = takeResults();
+        EXPECT_EQ(endedProtocol, protocol);
+        EXPECT_EQ(endedJournal, journal);
+    }
+    EXPECT_EQ(notes, 2);
+}
+
+TEST_F(SessionResumptionTest, TheQuestionOpenAtTheCutIsOpenAgainWithItsSeconds) {
+    startRunner();
+    begin();
+    answerFrom(0, 1);
+    ASSERT_TRUE(openRow(2));
+    fireQuestionClock(65); // a clock entry at the full minute
+    killRunner();
+    startRunner();
+    offer();
+    EXPECT_EQ(get("Grid1", "Value").integer(), 2);
+    EXPECT_TRUE(enabled("OtR"));
+    EXPECT_TRUE(exists("txtDV"));
+    EXPECT_EQ(caption("lblTQ"), "060") << "the seconds of the last entry";
+    EXPECT_EQ(runnerState().AUSER[1].seconds, 60);
+}
+
+TEST_F(SessionResumptionTest, TheTestClockGoesOnWithTheMinutesLeftAndEndsATimeThatRanOut) {
+    makeTest(testing::sampleTaggedText("Физика:6:2:0"_cp1251)); // two minutes
+    startRunner();
+    begin();
+    answerFrom(0, 1);
+    ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
+    EXPECT_EQ(caption("lblTT"), "001");
+    killRunner();
+    startRunner();
+    offer();
+    EXPECT_EQ(caption("lblTT"), "001") << "the minute counted before the cut stays counted";
+    EXPECT_TRUE(testing::isTimerRunning(runnerWindowName, "TmrTst"));
+    // The runner is cut off again with "Время вышло !" open: the record holds
+    // the last minute, and the session it gives ends as soon as it is taken up.
+    const std::string timeIsUp = "Время вышло !"_cp1251;
+    const fs::path record = records().at(0);
+    std::string recordAtTimeUp;
+    testing::onWindowShown([&](const std::string& window) {
+        if (window == "WinRez") {
+            testing::click("WinRez", "ButOk");
+        } else if (window == "WinMsg") {
+            const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+            messages.push_back(text);
+            if (text == timeIsUp)
+                recordAtTimeUp = readWholeFile(record.string());
+            testing::click("WinMsg", "But1");
+        }
+    });
+    ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
+    EXPECT_FALSE(runnerState().LTEMA);
+    ASSERT_FALSE(recordAtTimeUp.empty());
+    takeResults();
+    testing::writeWholeFile(record.string(), recordAtTimeUp);
+    messages.clear();
+    startRunner();
+    offer();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], timeIsUp);
+    EXPECT_FALSE(runnerState().LTEMA) << "ended at once";
+    EXPECT_TRUE(records().empty());
+    takeResults();
+}
+
+TEST_F(SessionResumptionTest, AFailedWriteNeverStopsTheSessionAndLeavesTheRecordReadable) {
+    for (long failing = 1; failing <= 8; ++failing) {
+        SCOPED_TRACE("file operation " + std::to_string(failing) + " fails");
+        startRunner();
+        begin();
+        answerFrom(0, 1);
+        FileFaults::failOperation(failing);
+        answerFrom(1, 2);
+        const bool fired = FileFaults::hasFired();
+        FileFaults::disarm();
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(runnerState().AUSER[1].verdict, Verdict::Right) << "the session went on";
+        killRunner();
+        messages.clear();
+        startRunner();
+        offer();
+        ASSERT_EQ(messages.size(), 1u) << "the session is offered";
+        EXPECT_EQ(runnerState().AUSER[0].verdict, Verdict::Right) << "what came before is kept";
+        ASSERT_TRUE(click("Start"));
+        killRunner();
+        std::error_code ignored;
+        fs::remove_all(folder / "STD", ignored);
+        fs::remove(folder / "Physics.log", ignored);
+    }
+}
+
+TEST_F(SessionResumptionTest, DamagedOrHeldRecordsAreNeverTakenUp) {
+    startRunner();
+    begin();
+    answerFrom(0, 1);
+    const fs::path record = records().at(0);
+    killRunner();
+    // Held by a runner that still runs: left alone.
+    File holder = File::openForReading(fromFileSystemPath(record));
+    ASSERT_EQ(holder.lockForThisProcess(), FileLocking::Locked);
+    startRunner();
+    offer();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(runnerState().LTEMA);
+    holder.close();
+    // Damaged: set aside with a message, and the test starts as ever.
+    std::string bytes = readWholeFile(record.string());
+    bytes[bytes.size() - 3] ^= 0x40;
+    testing::writeWholeFile(record.string(), bytes);
+    killRunner();
+    startRunner();
+    offer();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("Запись прерванного сеанса повреждена и отложена:"_cp1251));
+    EXPECT_FALSE(runnerState().LTEMA);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_NE(records()[0].filename().string().find(".damaged-"), std::string::npos);
+    begin();
+    EXPECT_TRUE(runnerState().LTEMA);
+    EXPECT_EQ(records().size(), 2u) << "the new session keeps its own record";
+}
+
+} // namespace
+} // namespace zolvaro
