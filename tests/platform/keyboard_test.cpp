@@ -154,6 +154,43 @@ TEST_F(KeyboardTest, AButtonsFocusIsMarkedOnlyWhileTheKeyboardIsInUse) {
     SETOWNERDRAWPAINTER({});
 }
 
+// A clickable label and the grid mark the keyboard's focus with a dotted
+// ring (the label in its text colour and background, the grid in its current
+// row's colours) and show nothing of a focus the keyboard did not move.
+TEST_F(KeyboardTest, LabelsAndTheGridMarkOnlyTheKeyboardsFocus) {
+    const Colour panel{54, 102, 187};
+    defineMainWindow(Colour{170, 196, 240});
+    DEFINELABEL("WinTest", "lblAn1", Placement{10, 10, 30, 25},
+                {.text = "1", .fontColour = white, .background = panel, .onClick = [] {}});
+    DEFINEGRID("WinTest", "Grid1", Placement{100, 10, 80, 100},
+               {.columnWidths = {0, 55}, .currentBackground = panel});
+    DOMETHOD("WinTest", "Grid1", "AddItem", std::vector<std::string>{"0", "1"});
+    showMainWindow();
+    const testing::Picture nothing = testing::windowPicture("WinTest");
+    DOMETHOD("WinTest", "lblAn1", "SetFocus");
+    EXPECT_EQ(testing::windowPicture("WinTest").pixels, nothing.pixels)
+        << "no key pressed yet: no mark";
+
+    ASSERT_TRUE(testing::pressFocusedKey("WinTest", SpecialKey::Backspace));
+    const testing::Picture label = testing::windowPicture("WinTest");
+    EXPECT_EQ(label.at(11, 11), white) << "the ring's first dot in the text colour";
+    EXPECT_EQ(label.at(12, 11), panel) << "the next in the background";
+    EXPECT_EQ(label.at(10, 10), nothing.at(10, 10)) << "the edge itself stays";
+
+    ASSERT_TRUE(testing::pressFocusedKey("WinTest", SpecialKey::Tab));
+    ASSERT_EQ(testing::focusedControl("WinTest"), "Grid1");
+    const testing::Picture grid = testing::windowPicture("WinTest");
+    EXPECT_EQ(grid.at(11, 11), nothing.at(11, 11)) << "the label's mark went with the focus";
+    int marked = 0;
+    for (int row = 10; row < 110; ++row)
+        for (int column = 100; column < 180; ++column)
+            marked += grid.at(column, row) != nothing.at(column, row) ? 1 : 0;
+    EXPECT_GT(marked, 100) << "a ring round the grid";
+    ASSERT_TRUE(testing::click("WinTest", "lblAn1"));
+    EXPECT_EQ(testing::windowPicture("WinTest").pixels, nothing.pixels)
+        << "a mouse press hides the grid's mark";
+}
+
 TEST_F(KeyboardTest, AssistiveTechnologyLearnsNamesRolesStatesAndAnnouncements) {
     defineMainWindow();
     DEFINEBUTTON("WinTest", "Start", Placement{0, 0, 100, 22}, {.caption = "Start"});
