@@ -144,10 +144,12 @@ void defineOptionSections() {
     CRETEOGR(220, 550, 25, state.AREP, window, "Rep");
 }
 
-// A toggle's picture: "C1" becomes "C0", anything else "C1".
+// A toggle's picture: "C1" becomes "C0", anything else "C1". Its label
+// tells assistive technology the new state.
 void switchToggle(const std::string& picture) {
     const bool on = GETPROPERTY(window, picture, "Picture").text() == "C1";
     SETPROPERTY(window, picture, "Picture", std::string(on ? "C0" : "C1"));
+    SETPROPERTY(window, picture.substr(5), "Pressed", !on);
 }
 
 void defineToggle(const std::string& name, int top, const std::string& text, int field) {
@@ -159,6 +161,7 @@ void defineToggle(const std::string& name, int top, const std::string& text, int
                 {.text = text, .fontColour = navy, .fitText = true, .onClick = [picture] {
                      switchToggle(picture);
                  }});
+    SETPROPERTY(window, name, "Pressed", field == 1);
 }
 
 void defineModeSection() {
@@ -252,6 +255,7 @@ void CRETEOGR(int top, int left, int step, OptionList& list, const std::string& 
                      .fontColour = navy,
                      .fitText = true,
                      .onClick = choose(label)});
+        SETPROPERTY(windowName, label, "Pressed", list[index].flag == "1");
         top += step;
     }
 }
@@ -265,6 +269,7 @@ OptionList& CHANGEOGR(const std::string& windowName, const std::string& control,
         list[index].flag.assign(1, selected ? '1' : '0');
         SETPROPERTY(windowName, "Im" + group + std::to_string(index + 1), "Picture",
                     std::string(selected ? "O1" : "O0"));
+        SETPROPERTY(windowName, "Lb" + group + std::to_string(index + 1), "Pressed", selected);
     }
     return list;
 }
@@ -279,6 +284,43 @@ int markedOption(const OptionList& list) {
 
 int toggleField(const char* picture) {
     return RIGHTTEXT(GETPROPERTY(window, picture, "Picture").text(), 1) == "1" ? 1 : 0;
+}
+
+// The option labels of the groups by their suffix, each with its list.
+const OptionList* groupOfSuffix(const std::string& suffix) {
+    CreatorWindowState& state = creatorWindowState();
+    if (suffix == "MIX")
+        return &state.AMIX;
+    if (suffix == "IND")
+        return &state.AIND;
+    if (suffix == "REP")
+        return &state.AREP;
+    return nullptr;
+}
+
+// Up and Down on an option label choose the option above or below it in its
+// group (no further than the first and the last) and move the focus there.
+void stepOption(int step) {
+    const std::string focused = GETPROPERTY(window, "", "ActiveControl").text();
+    const std::size_t bar = focused.rfind('_');
+    if (focused.size() < 5 || UPPERTEXT(focused.substr(0, 2)) != "LB" || bar == std::string::npos)
+        return;
+    const std::string suffix = UPPERTEXT(focused.substr(2, bar - 2));
+    const OptionList* list = groupOfSuffix(suffix);
+    if (list == nullptr)
+        return;
+    const int shown = static_cast<int>(READNUMBER(focused.substr(bar + 1)));
+    const int next = std::clamp(shown + step, 1, static_cast<int>(list->size()));
+    const std::string label = focused.substr(0, bar + 1) + std::to_string(next);
+    DOMETHOD(window, label, "Click");
+    DOMETHOD(window, label, "SetFocus");
+}
+
+void defineCreatorKeys() {
+    // Enter builds, wherever the focus is but on another button.
+    DEFINEWINDOWKEY(window, NoModifier, Key::Enter, [] { DOMETHOD(window, "ButCreate", "Click"); });
+    DEFINEWINDOWKEY(window, NoModifier, Key::Up, [] { stepOption(-1); });
+    DEFINEWINDOWKEY(window, NoModifier, Key::Down, [] { stepOption(1); });
 }
 
 } // namespace
@@ -318,6 +360,7 @@ bool BUILDCREATORWINDOW() {
     defineModeSection();
     defineAdditionalSection();
     LBLBOX("lblW", 0, 0, 519, 799, 1, {white, white});
+    defineCreatorKeys();
     ENDWINDOW();
     return true;
 }

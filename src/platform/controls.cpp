@@ -5,6 +5,7 @@
 #include "platform/widgets.h"
 #include "platform/window_widget.h"
 
+#include <QAccessible>
 #include <QPalette>
 #include <QPixmap>
 #include <QSpinBox>
@@ -59,9 +60,20 @@ public:
             label->setToolTip(toQt(options.toolTip));
         setTextColour(*label, fontColour_);
         setBackground(*label, background_);
-        if (options.onClick)
+        if (options.onClick) {
             label->onPress = [this, action = options.onClick] { runAction(action); };
+            label->setFocusPolicy(Qt::TabFocus);
+        }
         showText();
+    }
+
+    bool invoke(const std::string& method, const PropertyValue& argument) override {
+        if (method != "CLICK")
+            return WidgetControl::invoke(method, argument);
+        if (!label_->onPress || !label_->isEnabled() || label_->isHidden())
+            return false;
+        label_->onPress();
+        return true;
     }
 
     PropertyValue get(const std::string& property, int index) const override {
@@ -71,6 +83,8 @@ public:
             return fontColour_;
         if (property == "BACKCOLOR")
             return background_.value_or(Colour{});
+        if (property == "PRESSED")
+            return label_->property(pressedPropertyName).toBool();
         return WidgetControl::get(property, index);
     }
 
@@ -84,6 +98,9 @@ public:
         } else if (property == "BACKCOLOR") {
             background_ = value.colour();
             setBackground(*label_, background_);
+        } else if (property == "PRESSED") {
+            setPressed(value.flag());
+            return true;
         } else {
             return WidgetControl::set(property, index, value);
         }
@@ -92,6 +109,18 @@ public:
     }
 
 private:
+    void setPressed(bool pressed) {
+        const QVariant before = label_->property(pressedPropertyName);
+        label_->setProperty(pressedPropertyName, pressed);
+        if (before.isValid() && before.toBool() == pressed)
+            return;
+        QAccessible::State changed;
+        changed.checked = true;
+        changed.pressed = true;
+        QAccessibleStateChangeEvent event(label_, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+
     void showText() {
         label_->setText(shownLines(text_));
         if (fitText_)
@@ -184,6 +213,7 @@ public:
         label->setTextFormat(Qt::PlainText);
         label->setText(toQt(options.text));
         label->setCursor(Qt::PointingHandCursor);
+        label->setFocusPolicy(Qt::TabFocus);
         setTextColour(*label, options.fontColour);
         label->onPress = [] {};
         label->onRelease = [this] {

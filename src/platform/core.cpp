@@ -100,6 +100,8 @@ void ensureApplication() {
     (void)application;
     QApplication::setQuitOnLastWindowClosed(false);
     installQtTranslation();
+    installKeyboardSupport();
+    installAccessibility();
 }
 
 // ---------------------------------------------------------------- records

@@ -53,6 +53,9 @@ public:
     // with a corner size above 0 its corners are rounded by an ellipse of
     // that size.
     virtual void drawOutline(Rectangle area, Colour colour, int cornerSize) = 0;
+    // A focus mark: a dotted outline one pixel wide on the rectangle's
+    // outermost pixels, its dots alternating between the two colours.
+    virtual void drawFocusMark(Rectangle area, Colour first, Colour second) = 0;
     // Draws the lines of `text` (Windows-1251, broken only at CR LF) centred
     // horizontally in `box`, the first line at its top, clipped to the box.
     virtual void drawText(Rectangle box, const std::string& text, Colour colour) = 0;
@@ -71,6 +74,9 @@ enum DrawState : unsigned {
     StatePressed = 1,
     StateDisabled = 2,
     StateFocused = 4,
+    // The button has the focus but the mouse, not the keyboard, is in use:
+    // no focus mark is drawn.
+    StateFocusMarkHidden = 8,
 };
 
 enum class DrawnControlKind {

@@ -46,6 +46,7 @@ class GridWidget : public QTableWidget {
 public:
     explicit GridWidget(QWidget* parent) : QTableWidget(parent) {}
     std::function<void()> onEnter;
+    std::pair<QColor, QColor> focusColours;
 
 protected:
     // Taking the focus makes no row current (the item view would make the
@@ -53,6 +54,16 @@ protected:
     void focusInEvent(QFocusEvent* event) override {
         QAbstractScrollArea::focusInEvent(event);
         viewport()->update();
+    }
+
+    // While the keyboard is in use the focused grid is marked by a ring
+    // inside its edge, in the current row's colours.
+    void paintEvent(QPaintEvent* event) override {
+        QTableWidget::paintEvent(event);
+        if (!hasFocus() || !keyboardCuesShown())
+            return;
+        QPainter painter(viewport());
+        paintFocusMark(painter, viewport()->rect(), focusColours.first, focusColours.second);
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -79,6 +90,7 @@ public:
         QObject::connect(grid, &QTableWidget::cellDoubleClicked,
                          [this] { runAction(options_.onDoubleClick); });
         grid->onEnter = [this] { runAction(options_.onEnter); };
+        grid->focusColours = {toQColor(options.currentBackground), toQColor(options.background)};
     }
 
     PropertyValue get(const std::string& property, int index) const override {
@@ -143,6 +155,8 @@ private:
         grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid_->setSelectionMode(QAbstractItemView::SingleSelection);
         grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Tab leaves the grid for the next control (rows are for the arrows).
+        grid_->setTabKeyNavigation(false);
         grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
         grid_->setItemDelegate(new CellPainter(options_, grid_));
         QPalette palette = grid_->palette();
@@ -177,6 +191,11 @@ private:
             item->setTextAlignment(toQtAlignment(alignment) | Qt::AlignVCenter);
             item->setForeground(toQColor(options_.fontColour));
             grid_->setItem(row, column, item);
+        }
+        if (options_.rowAccessibleText) {
+            const QString spoken = toQt(options_.rowAccessibleText(texts));
+            for (int column = 0; column < grid_->columnCount(); ++column)
+                grid_->item(row, column)->setData(Qt::AccessibleTextRole, spoken);
         }
     }
 

@@ -156,6 +156,17 @@ void TActiveX::setTextScale(double factor) {
         handle_->textScale = factor;
 }
 
+void TActiveX::rescaleShownPage(double factor) {
+    setTextScale(factor);
+    if (handle_ == nullptr || handle_->view == nullptr || handle_->view->source().isEmpty())
+        return;
+    PageView* view = handle_->view;
+    view->document()->clear();
+    view->reload();
+    if (factor != 1)
+        scaleDocumentText(*view->document(), factor);
+}
+
 HtmlBrowser TActiveX::Load() {
     handle_ = std::make_shared<HtmlViewHandle>();
     handle_->textScale = textScale_;

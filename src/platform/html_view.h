@@ -76,6 +76,9 @@ public:
     // text scales with a window scaled to the screen; pictures keep their
     // size. The factor is 1 until set. Precondition: factor > 0.
     void setTextScale(double factor);
+    // The same, and the page on show is shown again at once at the new
+    // factor (from its top). Precondition: factor > 0.
+    void rescaleShownPage(double factor);
 
     void Resize(int row, int column, int width, int height);
     void Hide();

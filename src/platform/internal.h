@@ -18,6 +18,7 @@
 class QEventLoop;
 class QUrl;
 class QPixmap;
+class QPainter;
 
 namespace zolvaro::detail {
 
@@ -38,6 +39,25 @@ Qt::Alignment toQtAlignment(Alignment alignment);
 
 // Makes the application object on first use.
 void ensureApplication();
+
+class WindowRecord;
+
+// Keyboard and assistive technology (keyboard.cpp, accessibility.cpp), set up
+// with the application: focus marks show only while the keyboard is in use
+// (from a key press to the next press of a mouse button).
+void installKeyboardSupport();
+void installAccessibility();
+bool keyboardCuesShown();
+// As after a press of a mouse button: no focus marks until the next key.
+void forgetKeyboardUseForTests();
+// Runs the window key of `window` that matches a key press the focused
+// control left alone; true when there was one.
+bool runWindowKey(const WindowRecord& window, int qtKeyCode, Qt::KeyboardModifiers modifiers);
+// The focus mark of a control: a dotted ring one pixel wide on `area`'s
+// outermost pixels, its dots alternating between the two colours, so that it
+// shows on a light and on a dark background alike.
+void paintFocusMark(QPainter& painter, const QRect& area, const QColor& first,
+                    const QColor& second);
 
 // A named bitmap, made on first use; a null pixmap for an unknown name.
 QPixmap bitmapByName(const std::string& name);
@@ -98,6 +118,13 @@ class WindowWidget;
 
 enum class WindowKind { Main, Modal };
 
+// A key of one window (DEFINEWINDOWKEY).
+struct WindowKeyEntry {
+    unsigned modifiers = 0;
+    Key key{};
+    Action action{};
+};
+
 class WindowRecord {
 public:
     WindowRecord(std::string name, WindowKind kind, const WindowOptions& options);
@@ -122,6 +149,8 @@ public:
     bool shown = false;
     QEventLoop* loop = nullptr;       // the window's loop while it is shown
     std::vector<QEventLoop*> waiters; // loops of WAITFORRELEASE
+    std::vector<WindowKeyEntry> windowKeys;
+    QPointer<QWidget> announcement; // made by the first ANNOUNCE
 
 private:
     std::string name_;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -43,6 +44,10 @@ public:
             painter_.drawRoundedRect(outline, cornerSize / 2.0, cornerSize / 2.0);
         else
             painter_.drawRect(outline);
+    }
+
+    void drawFocusMark(Rectangle area, Colour first, Colour second) override {
+        paintFocusMark(painter_, toRect(area), toQColor(first), toQColor(second));
     }
 
     void drawText(Rectangle box, const std::string& text, Colour colour) override {
@@ -122,9 +127,21 @@ private:
         repaint();
     }
 
+    // Enter clicks the focused button as Space does.
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
     unsigned currentState() const {
         return (isDown() ? StatePressed : 0u) | (isEnabled() ? 0u : StateDisabled) |
-               (hasFocus() ? StateFocused : 0u);
+               (hasFocus() ? StateFocused : 0u) |
+               (hasFocus() && !keyboardCuesShown() ? StateFocusMarkHidden : 0u);
     }
 
     void paintRequest(QPainter& painter) {
@@ -165,10 +182,20 @@ public:
                   const ButtonOptions& options)
         : WidgetControl(window, name, button), button_(button) {
         button->state.caption = options.caption;
+        button->setAccessibleName(toQt(options.caption));
         if (!options.toolTip.empty())
             button->setToolTip(toQt(options.toolTip));
         QObject::connect(button, &QAbstractButton::clicked,
                          [this, action = options.onClick] { runAction(action); });
+    }
+
+    bool invoke(const std::string& method, const PropertyValue& argument) override {
+        if (method != "CLICK")
+            return WidgetControl::invoke(method, argument);
+        if (!button_->isEnabled() || button_->isHidden())
+            return false;
+        button_->click();
+        return true;
     }
 
     PropertyValue get(const std::string& property, int index) const override {
@@ -189,6 +216,7 @@ public:
     bool set(const std::string& property, int index, const PropertyValue& value) override {
         if (property == "CAPTION") {
             button_->state.caption = value.text();
+            button_->setAccessibleName(toQt(value.text()));
             button_->update();
         } else if (property == "ROW") {
             button_->move(button_->x(), value.integer() - 1);

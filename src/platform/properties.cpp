@@ -29,6 +29,10 @@ PropertyValue WidgetControl::get(const std::string& property, int index) const {
         return widget_->width();
     if (property == "HEIGHT")
         return widget_->height();
+    if (property == "ACCESSIBLENAME")
+        return fromQt(widget_->accessibleName());
+    if (property == "TABSTOP")
+        return (widget_->focusPolicy() & Qt::TabFocus) != 0;
     return Control::get(property, index);
 }
 
@@ -48,6 +52,13 @@ bool WidgetControl::set(const std::string& property, int index, const PropertyVa
         widget_->resize(value.integer(), widget_->height());
     } else if (property == "HEIGHT") {
         widget_->resize(widget_->width(), value.integer());
+    } else if (property == "ACCESSIBLENAME") {
+        widget_->setAccessibleName(toQt(value.text()));
+    } else if (property == "TABSTOP") {
+        if (!value.flag())
+            widget_->setFocusPolicy(Qt::NoFocus);
+        else if (widget_->focusPolicy() == Qt::NoFocus)
+            widget_->setFocusPolicy(Qt::TabFocus);
     } else {
         return Control::set(property, index, value);
     }
@@ -66,6 +77,15 @@ bool WidgetControl::invoke(const std::string& method, const PropertyValue& argum
     } else if (method == "REFRESH") {
         if (!isPaintActionRunning())
             widget_->update();
+    } else if (method == "TABAFTER") {
+        // Tab goes from the named control of the same window to this one.
+        const Control* before = window().find(argument.text());
+        if (before == nullptr || before->widget() == nullptr)
+            return false;
+        QWidget::setTabOrder(before->widget(), widget_);
+    } else if (method == "REPAINT") {
+        if (!isPaintActionRunning())
+            widget_->repaint();
     } else if (method == "DISABLEUPDATE") {
         widget_->setUpdatesEnabled(false);
     } else if (method == "ENABLEUPDATE") {
@@ -91,6 +111,19 @@ void WidgetControl::retire() {
 
 namespace {
 
+// The control whose widget has the window's focus, or holds the widget that has it.
+std::string activeControlName(const WindowRecord& window) {
+    const QWidget* focused = window.widget()->focusWidget();
+    if (focused == nullptr)
+        return {};
+    for (const Control* control : window.controls()) {
+        const QWidget* widget = control->widget();
+        if (widget != nullptr && (widget == focused || widget->isAncestorOf(focused)))
+            return control->name();
+    }
+    return {};
+}
+
 PropertyValue windowProperty(const WindowRecord& window, const std::string& property) {
     const QWidget* widget = window.widget();
     if (property == "CAPTION")
@@ -109,6 +142,8 @@ PropertyValue windowProperty(const WindowRecord& window, const std::string& prop
         return widget->height();
     if (property == "NAME")
         return window.name();
+    if (property == "ACTIVECONTROL")
+        return activeControlName(window);
     return {};
 }
 

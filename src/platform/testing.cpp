@@ -5,6 +5,7 @@
 #include "platform/window_widget.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +18,17 @@ namespace zolvaro::testing {
 using namespace detail;
 
 namespace {
+
+bool isBlocked(QWidget* widget);
+
+// Where a key pressed in the window goes: the focused control, else the window.
+QWidget* focusTarget(const std::string& window) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr || record->widget() == nullptr || isBlocked(record->widget()))
+        return nullptr;
+    QWidget* focused = record->widget()->focusWidget();
+    return focused != nullptr ? focused : record->widget();
+}
 
 QWidget* widgetOf(const std::string& window, const std::string& control) {
     Control* found = findControl(window, control);
@@ -52,6 +64,41 @@ QWidget* mouseTarget(QWidget* widget, QPoint& position) {
         return widget;
     position = child->mapFrom(widget, position);
     return child;
+}
+
+Qt::KeyboardModifiers qtModifiers(unsigned modifiers) {
+    Qt::KeyboardModifiers result;
+    if (modifiers & AltModifier)
+        result |= Qt::AltModifier;
+    if (modifiers & ControlModifier)
+        result |= Qt::ControlModifier;
+    if (modifiers & ShiftModifier)
+        result |= Qt::ShiftModifier;
+    return result;
+}
+
+void sendKeyCode(QWidget* target, int code, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void sendKey(QWidget* target, SpecialKey key, Qt::KeyboardModifiers modifiers) {
+    static const int keys[] = {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Home,  Qt::Key_End,
+                               Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Up,    Qt::Key_Down,
+                               Qt::Key_Escape, Qt::Key_Tab,       Qt::Key_Space, Qt::Key_F1};
+    const int code = keys[static_cast<int>(key)];
+    QString text;
+    if (key == SpecialKey::Enter)
+        text = "\r";
+    else if (key == SpecialKey::Space)
+        text = " ";
+    else if (key == SpecialKey::Tab)
+        text = "\t";
+    else if (key == SpecialKey::Escape)
+        text = QString(QChar(27));
+    sendKeyCode(target, code, modifiers, text);
 }
 
 // Whether a modal window other than the widget's own takes the input.
@@ -171,16 +218,90 @@ bool pressKey(const std::string& window, const std::string& control, SpecialKey 
     QWidget* widget = widgetOf(window, control);
     if (widget == nullptr)
         return false;
-    static const int keys[] = {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Home, Qt::Key_End,
-                               Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Up,   Qt::Key_Down};
-    QWidget* target = keyTarget(widget);
-    const int code = keys[static_cast<int>(key)];
-    const QString text = key == SpecialKey::Enter ? "\r" : "";
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
+    sendKey(keyTarget(widget), key, Qt::NoModifier);
     return true;
+}
+
+bool pressFocusedKey(const std::string& window, SpecialKey key, unsigned modifiers) {
+    QWidget* target = focusTarget(window);
+    if (target == nullptr)
+        return false;
+    sendKey(target, key, qtModifiers(modifiers));
+    return true;
+}
+
+bool pressFocusedCharacter(const std::string& window, char character, unsigned modifiers) {
+    QWidget* target = focusTarget(window);
+    if (target == nullptr)
+        return false;
+    const char upper = character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character;
+    const QString text = (modifiers & (ControlModifier | AltModifier)) != 0
+                             ? QString()
+                             : QString(QChar::fromLatin1(character));
+    sendKeyCode(target, upper, qtModifiers(modifiers), text);
+    return true;
+}
+
+AccessibleFacts accessibleFacts(const std::string& window, const std::string& control) {
+    AccessibleFacts facts;
+    QWidget* widget = widgetOf(window, control);
+    if (widget == nullptr)
+        return facts;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (face == nullptr)
+        return facts;
+    facts.name = fromQt(face->text(QAccessible::Name));
+    switch (face->role()) {
+    case QAccessible::Button:
+        facts.role = "button";
+        break;
+    case QAccessible::CheckBox:
+        facts.role = "check box";
+        break;
+    case QAccessible::StaticText:
+        facts.role = "label";
+        break;
+    case QAccessible::EditableText:
+        facts.role = "text";
+        break;
+    case QAccessible::Table:
+        facts.role = "table";
+        break;
+    case QAccessible::StatusBar:
+        facts.role = "status bar";
+        break;
+    default:
+        facts.role = "other";
+        break;
+    }
+    const QAccessible::State state = face->state();
+    facts.pressed = state.checked || state.pressed;
+    facts.disabled = state.disabled;
+    if (QAccessibleTableInterface* table = face->tableInterface()) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            std::string cells;
+            for (int column = 0; column < table->columnCount(); ++column) {
+                if (QAccessibleInterface* cell = table->cellAt(row, column)) {
+                    if (!cells.empty())
+                        cells += " | ";
+                    cells += fromQt(cell->text(QAccessible::Name));
+                }
+            }
+            facts.rows.push_back(cells);
+        }
+    }
+    return facts;
+}
+
+std::string lastAnnouncement(const std::string& window) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr || record->announcement == nullptr)
+        return {};
+    return fromQt(record->announcement->accessibleName());
+}
+
+std::string focusedControl(const std::string& window) {
+    return GETPROPERTY(window, "", "ActiveControl").text();
 }
 
 bool pressHotKey(const std::string& window, unsigned modifiers, Key key) {
@@ -290,6 +411,7 @@ void releaseAllWindows() {
     releaseAllForTests();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forgetKeyboardUseForTests();
 }
 
 } // namespace zolvaro::testing

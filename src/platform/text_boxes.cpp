@@ -286,7 +286,9 @@ bool DEFINEBROWSEBOX(const std::string& window, const std::string& name, Placeme
     auto* button = new QToolButton(box);
     button->setText("...");
     button->setFixedSize(placement.height, placement.height);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab after the text (and pressed by Space), never by a click.
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAccessibleName(QStringLiteral("\u041E\u0431\u0437\u043E\u0440")); // "Обзор"
     layout->addWidget(edit);
     layout->addWidget(button);
     auto* control = new BrowseBoxControl(*record, name, box, edit, options);

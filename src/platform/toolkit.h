@@ -102,12 +102,18 @@ struct LabelOptions {
     Border border = Border::None;
     bool fitText = false; // size from the text, placement's size ignored
     std::string toolTip{};
-    Action onClick{}; // runs when the mouse button goes down
+    // Runs when the mouse button goes down. A label with a click action is
+    // also reached by Tab (never by a click) and clicked by Space.
+    Action onClick{};
 };
 bool DEFINELABEL(const std::string& window, const std::string& name, Placement placement,
                  const LabelOptions& options);
 
-// A push button painted by the owner-draw painter (SETOWNERDRAWPAINTER).
+// A push button painted by the owner-draw painter (SETOWNERDRAWPAINTER). It is
+// clicked by the mouse, and by Space or Enter while it has the focus. Its
+// draw requests say that it has the focus, and whether that focus is to be
+// marked: only while the keyboard is in use (after a key press, until the
+// next press of a mouse button), as on Windows, so that a mouse user sees no mark.
 struct ButtonOptions {
     std::string caption{};
     std::optional<Font> font{};
@@ -219,6 +225,8 @@ struct GridOptions {
     Action onChange{};      // the current row changed
     Action onDoubleClick{}; // a double-click on a row
     Action onEnter{};       // Enter in the grid
+    // What a screen reader says for a row; none: the texts of its cells.
+    std::function<std::string(const std::vector<std::string>& row)> rowAccessibleText{};
 };
 bool DEFINEGRID(const std::string& window, const std::string& name, Placement placement,
                 const GridOptions& options);
@@ -235,7 +243,8 @@ enum KeyModifier : unsigned {
     ShiftModifier = 4,
 };
 
-// A key by its letter or digit ('A' to 'Z', '0' to '9') or a function key.
+// A key by its letter or digit ('A' to 'Z', '0' to '9'), a function key or
+// one of the editing keys.
 enum class Key : int {
     F1 = 0x101,
     F2,
@@ -249,15 +258,36 @@ enum class Key : int {
     F10,
     F11,
     F12,
+    Enter = 0x201, // either Enter key
+    Escape,
+    Backspace,
+    Plus,  // either "+" key; also "=", which carries "+" on most layouts
+    Minus, // either "-" key
+    Up,
+    Down,
 };
 constexpr Key letterKey(char letter) {
     return static_cast<Key>(letter);
 }
 
-// A hot key of a window: a shortcut of the window, and where the display
-// allows it also a system-wide grab, so that it acts while another program has
-// the keyboard. The window's shortcut stays when the grab is refused.
+// A hot key of a window (a letter, digit or function key): a shortcut of the window, and where the
+// display allows it also a system-wide grab, so that it acts while another program has the
+// keyboard. The window's shortcut stays when the grab is refused.
 bool DEFINEHOTKEY(const std::string& window, unsigned modifiers, Key key, Action action);
+
+// A key of one window, never taken system-wide: it runs when the key is
+// pressed while the window is the active one and the control with the focus
+// does not use the key itself (a text box keeps what is typed into it and its
+// editing keys, a grid its arrows, a focused button Enter and Space). Shift
+// is ignored for Plus and Minus. A later definition of the same key of the
+// window replaces the earlier one. False when there is no such window.
+bool DEFINEWINDOWKEY(const std::string& window, unsigned modifiers, Key key, Action action);
+
+// Tells the user of a screen reader a change that they must know of (a new
+// question, a verdict): the window's announcement object takes `text` as its
+// accessible name and the change is signalled to assistive technology. What
+// the window shows does not change. False when there is no such window.
+bool ANNOUNCE(const std::string& window, const std::string& text);
 
 // Destroys a control of a window; false when there is none.
 bool RELEASECONTROL(const std::string& window, const std::string& control);
@@ -267,12 +297,17 @@ bool ISCONTROLDEFINED(const std::string& window, const std::string& control);
 
 // Properties: "Value", "Caption", "Enabled", "Visible", "Picture", "FontColor",
 // "BackColor", "Height", "Width", "Row", "Col", "Item" (with an index),
-// "ItemCount", "Name", and "RangeMax" for spinners and progress bars; a
+// "ItemCount", "Name", and "RangeMax" for spinners and progress bars;
+// "AccessibleName" (what a screen reader says for the control; by default its
+// text or caption) for every control with a widget, and "Pressed" for labels
+// (a label once given it is told to assistive technology as a toggle button
+// in that state), "TabStop" (whether Tab reaches the control) for every
+// control with a widget; a
 // window also has "ToolTipBackColor" (the tool-tip background, which is one
-// for the whole program). Names are compared without regard to case. A grid's
-// "Value" is its current row. Setting "Value" to the value it has
-// runs no change action; any other change of it does. An empty control name
-// addresses the window itself.
+// for the whole program) and "ActiveControl" (the name of its control that has
+// the keyboard focus, empty when none has; read only). Names are compared without regard to case. A
+// grid's "Value" is its current row. Setting "Value" to the value it has runs no change action; any
+// other change of it does. An empty control name addresses the window itself.
 PropertyValue GETPROPERTY(const std::string& window, const std::string& control,
                           const std::string& property, int index = 0);
 bool SETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
@@ -280,7 +315,11 @@ bool SETPROPERTY(const std::string& window, const std::string& control, const st
 bool SETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
                  int index, const PropertyValue& value);
 
-// Methods: "Release", "Center", "SetFocus", "AddItem" (a list of texts),
+// Methods: "Release", "Center", "SetFocus", "Click" (runs the click action of
+// an enabled, shown label or button, as the mouse would), "Repaint" (paints
+// the control at once, where "Refresh" asks for a paint), "TabAfter" (the
+// name of the control of the same window after which Tab reaches this one),
+// "AddItem" (a list of texts),
 // "DeleteAllItems", "DisableUpdate", "EnableUpdate", "Refresh", "Show",
 // "Hide". An empty control name addresses the window.
 bool DOMETHOD(const std::string& window, const std::string& control, const std::string& method,

@@ -37,8 +37,31 @@ bool doubleClickRow(const std::string& window, const std::string& grid, int row)
 // Types characters, given in UTF-8, into a control that has the focus after
 // this call; returns false when the control does not exist.
 bool type(const std::string& window, const std::string& control, const std::string& utf8);
-enum class SpecialKey { Enter, Backspace, Home, End, Left, Right, Up, Down };
+enum class SpecialKey {
+    Enter,
+    Backspace,
+    Home,
+    End,
+    Left,
+    Right,
+    Up,
+    Down,
+    Escape,
+    Tab,
+    Space,
+    F1
+};
 bool pressKey(const std::string& window, const std::string& control, SpecialKey key);
+// A key as the user presses it with the keyboard alone: sent to the control
+// of the window that has the focus, else to the window, and passed on to the
+// window when the control leaves it alone. A character is a digit, a letter,
+// "+", "=" or "-". False when there is no such window or another modal window
+// takes the input.
+bool pressFocusedKey(const std::string& window, SpecialKey key, unsigned modifiers = NoModifier);
+bool pressFocusedCharacter(const std::string& window, char character,
+                           unsigned modifiers = NoModifier);
+// The name of the window's control that has the focus; empty when none has.
+std::string focusedControl(const std::string& window);
 // A hot key as the user would press it in the window.
 bool pressHotKey(const std::string& window, unsigned modifiers, Key key);
 
@@ -73,6 +96,21 @@ std::string shownText(const std::string& window, const std::string& control);
 // The text colour a grid row's second column is drawn in, and its background.
 Colour gridRowColour(const std::string& window, const std::string& grid, int row);
 
+// What assistive technology learns of a control through the platform's
+// accessibility interface: its name, its role ("button", "check box",
+// "label", "text", "table", "status bar" or "other"), whether it is pressed
+// (checked) and disabled, and, for a grid, what each row's cells say.
+struct AccessibleFacts {
+    std::string name;
+    std::string role;
+    bool pressed = false;
+    bool disabled = false;
+    std::vector<std::string> rows;
+};
+AccessibleFacts accessibleFacts(const std::string& window, const std::string& control);
+// The text of the window's last announcement (ANNOUNCE); empty before one.
+std::string lastAnnouncement(const std::string& window);
+
 // The window's picture as it is shown (repainted first) into a PNG file; false
 // when there is no such window or the file cannot be written.
 bool saveWindowPicture(const std::string& window, const std::string& path);
@@ -98,7 +136,8 @@ std::pair<int, int> windowPosition(const std::string& window);
 // definition), so that a test can drive it step by step.
 bool showWindow(const std::string& window);
 
-// Releases every window (after a test), without running the program's end.
+// Releases every window (after a test), without running the program's end;
+// the next test starts with the mouse in use (no focus marks until a key).
 void releaseAllWindows();
 
 } // namespace zolvaro::testing

@@ -3,6 +3,7 @@
 
 #include "platform/internal.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -41,6 +42,33 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QLabel::mouseReleaseEvent(event);
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
+        (onPress || onRelease)) {
+        event->accept();
+        // A copy: the action may release the label.
+        const std::function<void()> release = onRelease;
+        if (onPress)
+            onPress();
+        if (release)
+            release();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus() || !keyboardCuesShown())
+        return;
+    QPainter painter(this);
+    const QColor text = palette().color(QPalette::WindowText);
+    const QColor back = autoFillBackground()
+                            ? palette().color(QPalette::Window)
+                            : QColor(255 - text.red(), 255 - text.green(), 255 - text.blue());
+    paintFocusMark(painter, rect().adjusted(1, 1, -2, -2), text, back);
 }
 
 void ProgressWidget::paintEvent(QPaintEvent*) {

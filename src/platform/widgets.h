@@ -17,6 +17,13 @@ namespace zolvaro::detail {
 QPoint lastPressPosition();
 void rememberPress(QPoint screenPosition);
 
+// The dynamic property of a label that holds its pressed state for assistive
+// technology (absent: the label is no toggle).
+inline constexpr const char* pressedPropertyName = "zolvaroPressed";
+
+// A label that reports the mouse button going down. One with a press action
+// is reached by Tab and pressed by Space; while it has the focus and the
+// keyboard is in use it shows a focus mark in its text colour and background.
 class ClickLabel : public QLabel {
 public:
     explicit ClickLabel(QWidget* parent) : QLabel(parent) {}
@@ -26,6 +33,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class ProgressWidget : public QWidget {

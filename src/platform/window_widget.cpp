@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -106,6 +107,14 @@ void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !record_->released)
         runAction(record_->name(), "", record_->options().onGotFocus);
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    if (runWindowKey(*record_, event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace zolvaro::detail

@@ -52,6 +52,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A key that the control with the focus left alone: the window's keys.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<WindowRecord> record_;

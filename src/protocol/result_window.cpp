@@ -50,6 +50,9 @@ void showResultWindow(const SessionSummary& summary) {
                   }});
     LBLBOX("lblWH", 0, 0, resultWindowHeight - 1, resultWindowWidth - 1, 1,
            {scheme.colour3, scheme.colour3});
+    // Enter and Esc close the window as "Ok" does.
+    for (const Key key : {Key::Enter, Key::Escape})
+        DEFINEWINDOWKEY(window, NoModifier, key, [window] { DOMETHOD(window, "ButOk", "Click"); });
     ENDWINDOW();
     DOMETHOD(window, "lblTit", "SetFocus");
     DOMETHOD(window, "", "Center");

@@ -5,10 +5,13 @@
 #include "markup/text.h"
 #include "platform/toolkit.h"
 #include "runner/answer_entry.h"
+#include "runner/assistive_texts.h"
 #include "runner/runner_state.h"
+#include "runner/runner_texts.h"
 #include "runner/window_layout.h"
 
 #include <cassert>
+#include <vector>
 
 namespace zolvaro {
 
@@ -31,14 +34,40 @@ void paintChoiceButton(const RunnerState& state, int number, bool pressed) {
     const std::string digit = std::to_string(number);
     SETPROPERTY(window, "BOt" + digit, "Picture",
                 pressed ? state.pictures.CPICTBUT1 : state.pictures.CPICTBUT0);
-    DOEVENTS();
+    // The picture is painted before the digit changes colour. Painted at once
+    // rather than by letting every waiting event through: a key typed right
+    // after this one must wait for this one's answer (the next digit, or the
+    // Enter that confirms).
+    DOMETHOD(window, "BOt" + digit, "Repaint");
     SETPROPERTY(window, "LOt" + digit, "FontColor", pressed ? white : black);
     DOMETHOD(window, "LOt" + digit, "Refresh");
+    SETPROPERTY(window, "LOt" + digit, "AccessibleName", choiceButtonName(number, pressed));
+    SETPROPERTY(window, "LOt" + digit, "Pressed", pressed);
 }
 
-void stepOrderLabel(const std::string& name, int itemCount) {
+// The clicks on the order labels since they were built: the label's place
+// and the number it showed before, the last click last.
+struct OrderStep {
+    int place;
+    int shownBefore;
+};
+
+std::vector<OrderStep>& orderSteps() {
+    static std::vector<OrderStep> steps;
+    return steps;
+}
+
+void showOrderNumber(int place, int number) {
+    const std::string name = "lblAn" + std::to_string(place);
+    SETPROPERTY(window, name, "Caption", std::to_string(number));
+    SETPROPERTY(window, name, "AccessibleName", orderLabelName(place, number));
+}
+
+void stepOrderLabel(int place, int itemCount) {
+    const std::string name = "lblAn" + std::to_string(place);
     const int shown = static_cast<int>(READNUMBER(GETPROPERTY(window, name, "Caption").text()));
-    SETPROPERTY(window, name, "Caption", std::to_string(nextOrderNumber(shown, itemCount)));
+    orderSteps().push_back({place, shown});
+    showOrderNumber(place, nextOrderNumber(shown, itemCount));
 }
 
 } // namespace
@@ -84,6 +113,9 @@ void DIRRECTAN() {
         options.maxLength = 255;
     }
     DEFINETEXTBOX(window, "txtDV", placementOf(answerBoxPlace(state.scale, kind)), options);
+    SETPROPERTY(window, "txtDV", "AccessibleName", answerEntryCaption());
+    // Tab reads on from the question's hint to the answer, then to "OtR".
+    DOMETHOD(window, "txtDV", "TabAfter", std::string("ButHint1"));
 }
 
 void RANGEAN() {
@@ -93,6 +125,7 @@ void RANGEAN() {
         return;
     const int itemCount = static_cast<int>(record->rightAnswer.size());
     const Colour background = sharedSettings().ACLR.colour3;
+    orderSteps().clear();
     for (int number = 1; number <= 9; ++number) {
         const std::string name = "lblAn" + std::to_string(number);
         DEFINELABEL(window, name, placementOf(orderLabelPlace(state.scale, number)),
@@ -102,11 +135,24 @@ void RANGEAN() {
                      .background = background,
                      .alignment = Alignment::Centre,
                      .border = Border::Sunken,
-                     .onClick = [name, itemCount] { stepOrderLabel(name, itemCount); }});
+                     .onClick = [number, itemCount] { stepOrderLabel(number, itemCount); }});
+        SETPROPERTY(window, name, "AccessibleName", orderLabelName(number, number));
+        DOMETHOD(window, name, "TabAfter",
+                 number == 1 ? std::string("ButHint1") : "lblAn" + std::to_string(number - 1));
         if (number > itemCount)
             SETPROPERTY(window, name, "Enabled", false);
         DOMETHOD(window, name, "Refresh");
     }
+}
+
+void UNDOORDERSTEP() {
+    std::vector<OrderStep>& steps = orderSteps();
+    if (steps.empty())
+        return;
+    const OrderStep step = steps.back();
+    steps.pop_back();
+    if (ISCONTROLDEFINED(window, "lblAn" + std::to_string(step.place)))
+        showOrderNumber(step.place, step.shownBefore);
 }
 
 } // namespace zolvaro

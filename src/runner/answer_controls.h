@@ -26,4 +26,9 @@ void DIRRECTAN();
 // key); labels beyond n are disabled.
 void RANGEAN();
 
+// Takes back the last click on an order label of the open question (by mouse
+// or key): the label shows again what it showed before. Nothing when no step
+// was made since the labels were built, or all were taken back.
+void UNDOORDERSTEP();
+
 } // namespace zolvaro

@@ -5,6 +5,7 @@
 #include "markup/shared_settings.h"
 #include "platform/html_view.h"
 #include "platform/toolkit.h"
+#include "runner/assistive_texts.h"
 #include "runner/page.h"
 #include "runner/runner_texts.h"
 #include "shell/window_frames.h"
@@ -66,8 +67,21 @@ void showHintWindow(const HintWindowRequest& request) {
     SETWINTOP(window, hintWindowTitle(request.gridLabel), CloseButton::With);
     DEFINELABEL(window, "LblLB", Placement{0, hintWindowHeight - 2, hintWindowWidth, 1},
                 {.background = white});
+    // Esc closes the hint; the page text keys act here as in the runner window.
+    DEFINEWINDOWKEY(window, NoModifier, Key::Escape, [window] { DOMETHOD(window, "", "Release"); });
+    const auto resize = [view](int percent) {
+        pageTextPercent() = percent;
+        view->rescaleShownPage(percent / 100.0);
+    };
+    DEFINEWINDOWKEY(window, ControlModifier, Key::Plus,
+                    [resize] { resize(enlargedPageTextPercent(pageTextPercent())); });
+    DEFINEWINDOWKEY(window, ControlModifier, Key::Minus,
+                    [resize] { resize(reducedPageTextPercent(pageTextPercent())); });
+    DEFINEWINDOWKEY(window, ControlModifier, letterKey('0'),
+                    [resize] { resize(normalPageTextPercent); });
     ENDWINDOW();
     view->New(window, "Shell.Explorer.2", viewRow, viewColumn, viewWidth, viewHeight);
+    view->setTextScale(pageTextPercent() / 100.0);
     HtmlBrowser browser = view->Load();
     browser.Navigate(page);
     ACTIVATEWINDOW(window);

@@ -7,7 +7,9 @@
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
 #include "runner/answer_controls.h"
+#include "runner/assistive_texts.h"
 #include "runner/question_navigation.h"
+#include "runner/runner_keyboard.h"
 #include "runner/runner_texts.h"
 #include "runner/session_hooks.h"
 #include "runner/session_recording.h"
@@ -72,24 +74,27 @@ void defineHeaderControls(const RunnerState& state) {
                  .font = font("Times", fonts.FONT14, true),
                  .fontColour = colours.colour1});
     defineLabel(state, "lblFio", {.text = ALANG(1), .font = font("Arial", fonts.FONT11)});
+    const Action enterStarts = [] {
+        if (!runnerState().LTEMA)
+            PRESSSTART();
+    };
     DEFINETEXTBOX(window, "txtFio", placeOf(state, "txtFio"),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
-                   .maxLength = 255});
+                   .maxLength = 255,
+                   .onEnter = enterStarts});
     defineLabel(state, "lblGrup", {.text = ALANG(2), .font = font("Arial", fonts.FONT11)});
     DEFINETEXTBOX(window, "txtGrup", placeOf(state, "txtGrup"),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
                    .maxLength = 255,
-                   .letterCase = LetterCase::Upper});
-    DEFINEBUTTON(
-        window, "Start", placeOf(state, "Start"),
-        {.caption = std::string(startCaption), .font = font("Times", fonts.FONT14), .onClick = [] {
-             if (runnerState().LTEMA)
-                 ENDTEMA(0);
-             else
-                 STARTTEMA();
-         }});
+                   .letterCase = LetterCase::Upper,
+                   .onEnter = enterStarts});
+    DEFINEBUTTON(window, "Start", placeOf(state, "Start"),
+                 {.caption = std::string(startCaption),
+                  .font = font("Times", fonts.FONT14),
+                  .toolTip = startKeysToolTip(),
+                  .onClick = PRESSSTART});
     defineLabel(state, "lblLine1", {.background = colours.colour3});
 }
 
@@ -109,23 +114,27 @@ void defineQuestionControls(const RunnerState& state) {
                             BFRCOLOR(indication, row.empty() ? std::string() : row[0]));
                     },
                 .onChange = [] { OTED(false); },
-                .onDoubleClick = CLICKBIL,
-                .onEnter = CLICKBIL});
+                .onDoubleClick = OPENQUESTION,
+                .onEnter = OPENQUESTION,
+                .rowAccessibleText =
+                    [indication](const std::vector<std::string>& row) {
+                        return gridRowSpokenText(indication, row);
+                    }});
     defineLabel(state, "lblNQ", {.font = font("Arial", fonts.FONT11, true)});
     defineLabel(state, "ButHint",
                 {.text = std::string(hintCaption),
                  .font = font("Verdana", fonts.FONT14, true),
                  .fontColour = Colour{64, 64, 64},
                  .alignment = Alignment::Centre,
-                 .toolTip = hintToolTip(),
-                 .onClick = SHOWHINT});
+                 .toolTip = hintKeysToolTip(),
+                 .onClick = OPENHINT});
     defineLabel(state, "ButHint1",
                 {.text = std::string(hintCaption),
                  .font = font("Verdana", fonts.FONT14, true),
                  .fontColour = Colour{255, 0, 0},
                  .alignment = Alignment::Centre,
-                 .toolTip = hintToolTip(),
-                 .onClick = SHOWHINT});
+                 .toolTip = hintKeysToolTip(),
+                 .onClick = OPENHINT});
     defineLabel(state, "lblLine2", {.background = colours.colour3});
 }
 
@@ -207,7 +216,8 @@ void defineAnswerArea(const RunnerState& state) {
     DEFINEBUTTON(window, "OtR", placeOf(state, "OtR"),
                  {.caption = std::string(confirmCaption),
                   .font = font("Times", fonts.FONT14),
-                  .onClick = OTREADY});
+                  .toolTip = confirmKeysToolTip(),
+                  .onClick = CONFIRMANSWER});
 }
 
 void defineTimers() {
@@ -233,14 +243,16 @@ bool BUILDRUNNERWINDOW(RunnerState& state) {
     defineClocks(state);
     defineAnswerArea(state);
     defineTimers();
+    DEFINERUNNERKEYS();
     ENDWINDOW();
     SETPROPERTY(window, "OtR", "Enabled", false);
     SETPROPERTY(window, "ButHint", "Enabled", false);
     SETPROPERTY(window, "ButHint1", "Enabled", false);
     const PixelRectangle view = htmlViewPlace(state.scale);
     state.OWACTIVEX.New(window, "Shell.Explorer.2", view.row, view.column, view.width, view.height);
-    // Page text follows KH like the fonts of the other controls.
-    state.OWACTIVEX.setTextScale(state.scale.KH());
+    // Page text follows KH like the fonts of the other controls, times the
+    // large print size the pupil chose.
+    state.OWACTIVEX.setTextScale(state.scale.KH() * pageTextPercent() / 100.0);
     state.OACTIVEX = state.OWACTIVEX.Load();
     state.OACTIVEX.Navigate(processState().PATHTMP + std::string(descriptionPageFileName));
     DOMETHOD(window, "txtFio", "SetFocus");

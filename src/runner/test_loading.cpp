@@ -5,6 +5,7 @@
 #include "markup/initest.h"
 #include "markup/shared_settings.h"
 #include "markup/tagged_text.h"
+#include "runner/assistive_texts.h"
 #include "runner/page.h"
 #include "runner/runner_texts.h"
 #include "shell/button_colours.h"
@@ -84,7 +85,9 @@ std::optional<std::string> READTEST(RunnerState& state) {
     if (state.ATEMA.askedCount < 0)
         state.ATEMA.askedCount = state.ATEMA.questionCount;
     state.CDESCR = EXTRTAGHTML(descriptionTag, state.CTHEME, TagMode::Markup);
-    writePage(scratch + std::string(descriptionPageFileName), state.CDESCR);
+    // The description page ends with the line that tells the keys.
+    writePage(scratch + std::string(descriptionPageFileName),
+              state.CDESCR + keyboardHelpParagraph());
     writePage(scratch + std::string(blankPageFileName), "");
     unpackPictures(state, scratch);
     const std::string scale = EXTRTAGHTML(scaleTag, state.CTHEME, TagMode::Plain);

@@ -81,6 +81,21 @@ void paintCaption(const OwnerDrawRequest& request) {
     }
 }
 
+// The keyboard's focus: a ring of dots two pixels inside the edge in the
+// gradient's two colours, which differ from each other in every scheme, so
+// that it shows on the dark ends and the light middle alike. None while the
+// mouse is in use (the toolkit says so) and none on a disabled button.
+void paintKeyboardFocusMark(const OwnerDrawRequest& request, const ButtonColourSet& set) {
+    const unsigned state = request.state;
+    if (!(state & StateFocused) || (state & (StateFocusMarkHidden | StateDisabled)))
+        return;
+    const bool hover = request.button->hover;
+    const Rectangle area = request.rectangle;
+    request.surface->drawFocusMark({area.left + 2, area.top + 2, area.right - 2, area.bottom - 2},
+                                   hover ? set.hoverA : set.normalA,
+                                   hover ? set.hoverB : set.normalB);
+}
+
 } // namespace
 
 int OWNBUTTONPAINT(const OwnerDrawRequest& request) {
@@ -91,6 +106,7 @@ int OWNBUTTONPAINT(const OwnerDrawRequest& request) {
     if (!(request.state & StatePressed))
         paintBackground(request, AOBCLR().front());
     paintCaption(request);
+    paintKeyboardFocusMark(request, AOBCLR().front());
     return 1;
 }
 

@@ -68,8 +68,14 @@ int MSG2(const std::string& title, const std::string& text,
                      {.caption = captions[1], .onClick = close});
     }
     LBLBOX("lblW", 0, 0, geometry.height - 1, geometry.width - 1, 1, {white, frameGrey});
+    // Enter presses the first button, Esc the second or the only one.
+    DEFINEWINDOWKEY(dialogName, NoModifier, Key::Enter,
+                    [] { DOMETHOD(dialogName, "But1", "Click"); });
+    DEFINEWINDOWKEY(dialogName, NoModifier, Key::Escape,
+                    [twoButtons] { DOMETHOD(dialogName, twoButtons ? "But2" : "But1", "Click"); });
     ENDWINDOW();
     DOMETHOD(dialogName, "lblMess", "SetFocus");
+    ANNOUNCE(dialogName, text);
     DOMETHOD(dialogName, "", "Center");
     ACTIVATEWINDOW(dialogName);
     DOEVENTS();

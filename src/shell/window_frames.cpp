@@ -16,6 +16,8 @@ void SETWINTOP(const std::string& window, const std::string& title, CloseButton 
     const bool withClose = closeButton == CloseButton::With;
     DEFINELABEL(window, "LblWin", Placement{0, 1, withClose ? width - 30 : width, 25},
                 {.onClick = [window] { MOVEACTIVEWINDOW(window); }});
+    // Dragging is for the mouse: Tab passes the drag label by.
+    SETPROPERTY(window, "LblWin", "TabStop", false);
     if (withClose) {
         DEFINEBITMAPBUTTON(
             window, "WinClose", Placement{width - 30, 9, 26, 13},

@@ -462,6 +462,64 @@ TEST_F(CreatorWindowTest, CreateBuildsWhatTheBoxesAndControlsShow) {
     EXPECT_EQ(picture("ImMix_3"), "O1");
 }
 
+// The same build by keys alone: Tab reaches every control that takes input,
+// the arrows choose in an option group and step a spinner, Space switches a
+// toggle, and Enter is "Создать".
+TEST_F(CreatorWindowTest, EveryControlByKeyboardAndCreateByEnter) {
+    using testing::SpecialKey;
+    writeWholeFile(scratch.file("Zolvaro.exe"), "master");
+    writeWholeFile(scratch.file("Physics.doc"), "document");
+    open();
+    useStandInConversion();
+    const auto press = [](SpecialKey key) { ASSERT_TRUE(testing::pressFocusedKey(window, key)); };
+    // Once round the chain from the first control: every input control is on it.
+    std::vector<std::string> reached;
+    for (int step = 0; step < 80; ++step) {
+        press(SpecialKey::Tab);
+        const std::string focused = testing::focusedControl(window);
+        if (reached.size() > 1 && focused == reached.front())
+            break;
+        if (reached.empty() || reached.back() != focused)
+            reached.push_back(focused);
+    }
+    for (const char* control :
+         {"txtFP", "txtFP1", "ButCreate", "ButShow", "LbMix_1", "LbMix_3", "LbInd_2", "LbRep_3",
+          "Timer", "Auto", "Next", "Hint", "Stat", "spnCLR", "spnScr", "spnLog", "spnOle", "hlWWW"})
+        EXPECT_NE(std::find(reached.begin(), reached.end(), control), reached.end()) << control;
+    EXPECT_EQ(reached.front(), "txtFP") << ::testing::PrintToString(reached);
+    EXPECT_EQ(std::find(reached.begin(), reached.end(), "LblWin"), reached.end())
+        << "the drag label is for the mouse";
+
+    const auto tabTo = [&press](const char* control) {
+        for (int step = 0; step < 80 && testing::focusedControl(window) != control; ++step)
+            press(SpecialKey::Tab);
+        ASSERT_EQ(testing::focusedControl(window), control);
+    };
+    tabTo("txtFP");
+    ASSERT_TRUE(testing::type(window, "txtFP", scratch.file("Physics.doc")));
+    tabTo("LbMix_1");
+    press(SpecialKey::Down);
+    press(SpecialKey::Down);
+    press(SpecialKey::Down); // no further than the last
+    EXPECT_EQ(testing::focusedControl(window), "LbMix_3");
+    EXPECT_EQ(picture("ImMix_3"), "O1");
+    EXPECT_TRUE(testing::accessibleFacts(window, "LbMix_3").pressed);
+    EXPECT_FALSE(testing::accessibleFacts(window, "LbMix_1").pressed);
+    press(SpecialKey::Up);
+    press(SpecialKey::Down);
+    tabTo("Hint");
+    press(SpecialKey::Space);
+    EXPECT_EQ(picture("ImageHint"), "C0");
+    EXPECT_FALSE(testing::accessibleFacts(window, "Hint").pressed);
+    tabTo("spnCLR");
+    press(SpecialKey::Up);
+    press(SpecialKey::Up);
+    press(SpecialKey::Enter);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(dialogs[1].starts_with("Исполняемый файл создан!"_cp1251)) << dialogs[1];
+    EXPECT_TRUE(creatorState().CTHEME.starts_with("INITEST 3,1,1,1,1,1,0,1,1, 3,1,2,0 INITEST"));
+}
+
 TEST_F(CreatorWindowTest, HelpAndLinkOpenTheirAddresses) {
     // The manual beside the program is the first place looked in.
     fs::create_directory(scratch.path() / "help");

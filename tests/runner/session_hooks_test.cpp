@@ -46,6 +46,13 @@ std::string twoTextQuestions(long long minutes = 2) {
            "</body></html>"_cp1251;
 }
 
+// Replaces every occurrence of `text` in `content` by `placeholder`.
+void replaceAll(std::string& content, const std::string& text, const std::string& placeholder) {
+    for (std::size_t at = content.find(text); at != std::string::npos;
+         at = content.find(text, at + placeholder.size()))
+        content.replace(at, text.size(), placeholder);
+}
+
 class SessionEndTest : public RunnerTest {
 protected:
     void SetUp() override {
@@ -63,15 +70,28 @@ protected:
                 ++resultWindows;
                 for (const char* label : {"lblTit", "lbl1", "lbl2", "lblRez"})
                     resultTexts[label] = GETPROPERTY("WinRez", label, "Value").text();
-                testing::click("WinRez", "ButOk");
+                if (byKeyboard)
+                    testing::pressFocusedKey("WinRez", testing::SpecialKey::Enter);
+                else
+                    testing::click("WinRez", "ButOk");
             } else if (window == "WinHint") {
                 if (duringHint)
                     duringHint();
-                testing::click("WinHint", "WinClose");
+                if (byKeyboard)
+                    testing::pressFocusedKey("WinHint", testing::SpecialKey::Escape);
+                else
+                    testing::click("WinHint", "WinClose");
             } else {
                 const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
                 messages.push_back(text);
                 const std::string button = text == confirmation ? stopAnswer : "But1";
+                if (text != timeRunsOutOn && byKeyboard) {
+                    // Enter presses the first button, Esc the second.
+                    testing::pressFocusedKey("WinMsg", button == "But1"
+                                                           ? testing::SpecialKey::Enter
+                                                           : testing::SpecialKey::Escape);
+                    return;
+                }
                 if (text != timeRunsOutOn) {
                     testing::click("WinMsg", button);
                     return;
@@ -128,6 +148,36 @@ protected:
         EXPECT_TRUE(enabled("LOt9"));
     }
 
+    // The protocol, the journal and the result window of the known session.
+    void expectTheGoldenSession(const Date& dayBefore) {
+        EXPECT_EQ(resultTexts["lblRez"], " Оценка - Удовлетворительно"_cp1251)
+            << "3 of 6 right: 50%";
+        const std::vector<fs::path> files = protocolFiles();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].filename(), fs::path(u8"Петров П.П._1.rtf"));
+        std::string protocol = readWholeFile(files[0]);
+        std::string journal = readWholeFile((folder / "Physics.log").string());
+        ASSERT_TRUE(dayBefore == todayDate()) << "the day changed during the session";
+        for (std::string* content : {&protocol, &journal}) {
+            replaceAll(*content, DATETEXT(todayDate()), "dd.mm.yyyy");
+            replaceAll(*content, runnerState().TIME1.substr(0, 5), "hh:mm");
+            replaceAll(*content, runnerState().TIME2.substr(0, 5), "hh:mm");
+        }
+        const fs::path golden = sourceFolder / "runner" / "session_golden";
+        if (std::getenv("ZOLVARO_UPDATE_GOLDEN") != nullptr) {
+            testing::writeWholeFile((golden / "protocol.rtf").string(), protocol);
+            testing::writeWholeFile((golden / "journal.log").string(), journal);
+        }
+        EXPECT_EQ(windows1251ToUtf8(protocol),
+                  windows1251ToUtf8(readWholeFile((golden / "protocol.rtf").string())));
+        EXPECT_EQ(windows1251ToUtf8(journal),
+                  windows1251ToUtf8(readWholeFile((golden / "journal.log").string())));
+        EXPECT_EQ(resultTexts["lblTit"], "Результат тестирования"_cp1251);
+        EXPECT_EQ(resultTexts["lbl1"], "Распределение ответов"_cp1251);
+        EXPECT_EQ(resultTexts["lbl2"],
+                  " Верно - 3   Неверно - 2   Осталось - 1\r\n\r\n Процент -    50%"_cp1251);
+    }
+
     std::vector<fs::path> protocolFiles() const {
         std::vector<fs::path> files;
         if (fs::exists(folder / "STD"))
@@ -138,6 +188,7 @@ protected:
 
     const std::string confirmation = "Вы закончили работу ?"_cp1251;
     std::string stopAnswer = "But1";
+    bool byKeyboard = false; // the windows are answered by keys, not clicks
     int resultWindows = 0;
     std::map<std::string, std::string> resultTexts;
     std::function<void()> duringHint;
@@ -361,13 +412,6 @@ TEST_F(SessionEndTest, TheClocksCountWhileTheHintIsOpen) {
     expectIdleWindow();
 }
 
-// Replaces every occurrence of `text` in `content` by `placeholder`.
-void replaceAll(std::string& content, const std::string& text, const std::string& placeholder) {
-    for (std::size_t at = content.find(text); at != std::string::npos;
-         at = content.find(text, at + placeholder.size()))
-        content.replace(at, text.size(), placeholder);
-}
-
 TEST_F(SessionEndTest, ATimeLimitBeyondAnIntIsNeverCutToItsLowerBits) {
     const PreparedTemplate prepared = CREATEFORMPROT(
         fromFileSystemPath(sourceFolder / "protocol" / "golden" / "word_table" / "template.rtf"));
@@ -426,32 +470,102 @@ TEST_F(SessionEndTest, AKnownSessionGivesTheGoldenProtocolJournalAndResultWindow
     ASSERT_TRUE(click("Start"));
     ASSERT_EQ(resultWindows, 1);
     expectIdleWindow();
+    expectTheGoldenSession(dayBefore);
+}
 
-    EXPECT_EQ(resultTexts["lblRez"], " Оценка - Удовлетворительно"_cp1251) << "3 of 6 right: 50%";
-    const std::vector<fs::path> files = protocolFiles();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].filename(), fs::path(u8"Петров П.П._1.rtf"));
-    std::string protocol = readWholeFile(files[0]);
-    std::string journal = readWholeFile((folder / "Physics.log").string());
-    ASSERT_TRUE(dayBefore == todayDate()) << "the day changed during the session";
-    for (std::string* content : {&protocol, &journal}) {
-        replaceAll(*content, DATETEXT(todayDate()), "dd.mm.yyyy");
-        replaceAll(*content, runnerState().TIME1.substr(0, 5), "hh:mm");
-        replaceAll(*content, runnerState().TIME2.substr(0, 5), "hh:mm");
-    }
-    const fs::path golden = sourceFolder / "runner" / "session_golden";
-    if (std::getenv("ZOLVARO_UPDATE_GOLDEN") != nullptr) {
-        testing::writeWholeFile((golden / "protocol.rtf").string(), protocol);
-        testing::writeWholeFile((golden / "journal.log").string(), journal);
-    }
-    EXPECT_EQ(windows1251ToUtf8(protocol),
-              windows1251ToUtf8(readWholeFile((golden / "protocol.rtf").string())));
-    EXPECT_EQ(windows1251ToUtf8(journal),
-              windows1251ToUtf8(readWholeFile((golden / "journal.log").string())));
-    EXPECT_EQ(resultTexts["lblTit"], "Результат тестирования"_cp1251);
-    EXPECT_EQ(resultTexts["lbl1"], "Распределение ответов"_cp1251);
-    EXPECT_EQ(resultTexts["lbl2"],
-              " Верно - 3   Неверно - 2   Осталось - 1\r\n\r\n Процент -    50%"_cp1251);
+// The known session once more, by keys alone, each sent to the control that
+// has the focus: the same protocol, journal and result window.
+TEST_F(SessionEndTest, TheKnownSessionByKeyboardAloneGivesTheSameProtocolAndJournal) {
+    using testing::SpecialKey;
+    const PreparedTemplate prepared = CREATEFORMPROT(
+        fromFileSystemPath(sourceFolder / "protocol" / "golden" / "word_table" / "template.rtf"));
+    ASSERT_TRUE(prepared.succeeded());
+    ASSERT_TRUE(openRunnerWithTemplate(freeSession(), prepared.text));
+    byKeyboard = true;
+    const Date dayBefore = todayDate();
+    const auto key = [](SpecialKey pressed) {
+        ASSERT_TRUE(testing::pressFocusedKey(runnerWindowName, pressed));
+    };
+    const auto digit = [](char pressed) {
+        ASSERT_TRUE(testing::pressFocusedCharacter(runnerWindowName, pressed));
+    };
+    const auto typeFocused = [](const char* utf8) {
+        const std::string focused = testing::focusedControl(runnerWindowName);
+        ASSERT_FALSE(focused.empty());
+        ASSERT_TRUE(testing::type(runnerWindowName, focused, utf8));
+    };
+    const auto focusIs = [](const char* control) {
+        EXPECT_EQ(testing::focusedControl(runnerWindowName), control);
+    };
+    focusIs("txtFio");
+    typeFocused("Петров П.П.");
+    key(SpecialKey::Tab);
+    focusIs("txtGrup");
+    typeFocused("ФИ-11");
+    key(SpecialKey::Enter);
+    ASSERT_TRUE(runnerState().LTEMA);
+    focusIs("Grid1");
+
+    // Choice, right: the digits press the buttons, Enter confirms.
+    key(SpecialKey::Down);
+    key(SpecialKey::Enter);
+    focusIs("OtR");
+    fireQuestionClock(4);
+    digit('2');
+    digit('4');
+    digit('3');
+    digit('3'); // pressed and released again
+    EXPECT_EQ(choiceAnswerText(runnerState().ABUTOT, 4), "0101");
+    key(SpecialKey::Enter);
+    focusIs("Grid1");
+    // Text, right: Enter in the answer box confirms.
+    key(SpecialKey::Down);
+    key(SpecialKey::Enter);
+    focusIs("txtDV");
+    fireQuestionClock(12);
+    typeFocused("  moscow ");
+    key(SpecialKey::Enter);
+    // Number, wrong and then right.
+    key(SpecialKey::Down);
+    key(SpecialKey::Enter);
+    typeFocused("12");
+    key(SpecialKey::Enter);
+    key(SpecialKey::Enter);
+    fireQuestionClock(30);
+    typeFocused("12.5");
+    key(SpecialKey::Enter);
+    // Date, wrong.
+    key(SpecialKey::Down);
+    key(SpecialKey::Enter);
+    typeFocused("06032010");
+    fireQuestionClock(7);
+    key(SpecialKey::Enter);
+    // Order, wrong: a step taken back with Backspace is no step.
+    key(SpecialKey::Down);
+    key(SpecialKey::Enter);
+    focusIs("OtR");
+    digit('1');
+    digit('3');
+    key(SpecialKey::Backspace);
+    EXPECT_EQ(caption("lblAn3"), "3");
+    digit('1');
+    EXPECT_EQ(caption("lblAn1"), "3");
+    key(SpecialKey::Enter);
+    // The last question opened, its hint read and closed by Esc, then Esc
+    // asks the stop question, and Enter answers "Да".
+    key(SpecialKey::Down);
+    key(SpecialKey::Enter);
+    fireQuestionClock(3);
+    bool hintShown = false;
+    duringHint = [&hintShown] { hintShown = true; };
+    key(SpecialKey::F1);
+    EXPECT_TRUE(hintShown);
+    EXPECT_FALSE(ISWINDOWDEFINED("WinHint"));
+    key(SpecialKey::Escape);
+    ASSERT_EQ(resultWindows, 1);
+    EXPECT_EQ(messages, std::vector<std::string>{confirmation});
+    expectIdleWindow();
+    expectTheGoldenSession(dayBefore);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // in its scratch directory, the scale of the window, and what a test
 // executable that cannot be read does.
 #include "markup/file_system_path.h"
+#include "runner/assistive_texts.h"
 #include "runner/page.h"
 #include "runner_fixture.h"
 #include "storage/file.h"
@@ -40,8 +41,9 @@ TEST_F(TestLoading, ReadsTheTestAndWritesItsPagesAndPictures) {
               std::filesystem::path(processState().PATHAPP).parent_path());
 
     // The pages byte for byte; the bundle and its picture; no packed text left.
+    // The description, then the line that tells the keys.
     EXPECT_EQ(readWholeFile(scratchFile("descr.htm")),
-              std::string(CHEADHTM) + description + "</body></html>");
+              std::string(CHEADHTM) + description + keyboardHelpParagraph() + "</body></html>");
     EXPECT_EQ(readWholeFile(scratchFile("empty.htm")), std::string(CHEADHTM) + "</body></html>");
     EXPECT_EQ(readWholeFile(scratchFile("image001.gif")), "GIF89a-picture-bytes");
     EXPECT_TRUE(std::filesystem::exists(scratchFile("imgtest")));
@@ -102,7 +104,7 @@ TEST_F(TestLoading, AnUnreadableTestShowsErrorReadresAndOpensNoWindow) {
     }
 }
 
-TEST_F(TestLoading, AnEmptyDescriptionGivesTheBlankPage) {
+TEST_F(TestLoading, AnEmptyDescriptionGivesAPageWithTheKeysOnly) {
     std::string tagged = testing::sampleTaggedText();
     const std::size_t start = tagged.find("DESCR");
     const std::size_t end = tagged.find("DESCR", start + 5) + 5;
@@ -110,7 +112,8 @@ TEST_F(TestLoading, AnEmptyDescriptionGivesTheBlankPage) {
     startProcess(makeExecutable(SettingsFields{}, tagged));
     ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
     EXPECT_EQ(runnerState().CDESCR, "");
-    EXPECT_EQ(readWholeFile(scratchFile("descr.htm")), readWholeFile(scratchFile("empty.htm")));
+    EXPECT_EQ(readWholeFile(scratchFile("descr.htm")),
+              std::string(CHEADHTM) + keyboardHelpParagraph() + "</body></html>");
 }
 
 TEST_F(TestLoading, WithoutAUsableScratchDirectoryTheTestCannotBeRead) {

@@ -39,6 +39,9 @@ public:
         calls.push_back("outline " + box(area) + " " + this->colour(colour) + " " +
                         std::to_string(cornerSize));
     }
+    void drawFocusMark(Rectangle area, Colour first, Colour second) override {
+        calls.push_back("focus " + box(area) + " " + colour(first) + "/" + colour(second));
+    }
     void drawText(Rectangle area, const std::string& text, Colour colour) override {
         calls.push_back("text " + box(area) + " " + this->colour(colour) + " " + text);
     }
@@ -106,8 +109,13 @@ TEST_F(PainterCallsTest, NormalHoverPressedAndDisabledPaintAsTheAlgorithmSays) {
                                         "outline -1,-1,121,21 3 0", "text 3,2,119,20 16777215 Ok",
                                         "text 2,1,118,19 8421504 Ok"}));
     EXPECT_EQ(button.captionColour, black);
-    // Focus changes draw no focus rectangle.
-    EXPECT_EQ(paint(button, StateFocused, 120, 20, 15, 3, DrawFocus).size(), 4u);
+    // The mouse's focus draws no focus rectangle; the keyboard's draws a
+    // dotted ring two pixels inside in the gradient's colours, last.
+    EXPECT_EQ(paint(button, StateFocused | StateFocusMarkHidden, 120, 20, 15, 3, DrawFocus).size(),
+              4u);
+    EXPECT_EQ(paint(button, StateFocused, 120, 20, 15, 3, DrawFocus).back(),
+              "focus 2,2,118,18 3/1");
+    EXPECT_EQ(paint(button, StateFocused | StateDisabled, 120, 20).size(), 5u) << "no mark";
 }
 
 TEST_F(PainterCallsTest, CaptionLinesAndTopFollowTheFontAndTheButtonsHeight) {
@@ -285,11 +293,53 @@ TEST_F(ButtonPixelsTest, EveryGradientStyleAndTheRoundedFrame) {
     }
 }
 
-TEST_F(ButtonPixelsTest, FocusDrawsNoFocusRectangle) {
+// The focus the mouse gave draws no focus rectangle; the keyboard's focus
+// draws a ring of dots two pixels inside the edge in the gradient's two
+// colours, in every scheme (a blue and the grey one here), and goes again
+// with the next mouse press.
+TEST_F(ButtonPixelsTest, OnlyTheKeyboardsFocusIsMarkedInTheSchemesColours) {
+    for (const int number : {1, 7}) {
+        SCOPED_TRACE(number);
+        const ColourScheme& scheme = colourSchemeNumbered(number);
+        sharedSettings().ACLR = scheme;
+        SETBUTTONCOLOURS(Role::Runner);
+        defineButton("Ok");
+        const testing::Picture unfocused = testing::windowPicture("WinTest");
+        ASSERT_TRUE(testing::click("WinTest", "OtR"));
+        testing::leave("WinTest", "OtR");
+        ASSERT_TRUE(testing::hasFocus("WinTest", "OtR"));
+        EXPECT_EQ(testing::windowPicture("WinTest").pixels, unfocused.pixels);
+
+        ASSERT_TRUE(testing::pressFocusedKey("WinTest", testing::SpecialKey::Backspace));
+        const testing::Picture marked = testing::windowPicture("WinTest");
+        EXPECT_EQ(marked.at(left + 2, top + 2), scheme.colour3);
+        EXPECT_EQ(marked.at(left + 3, top + 2), scheme.colour1);
+        EXPECT_EQ(marked.at(left + 4, top + 2), scheme.colour3);
+        EXPECT_EQ(marked.at(left + 60, top + 2), scheme.colour3) << "dark on the light middle";
+        EXPECT_EQ(marked.at(left + 1, top + 1), unfocused.at(left + 1, top + 1));
+        EXPECT_EQ(marked.at(left + 3, top + 3), unfocused.at(left + 3, top + 3));
+        EXPECT_EQ(marked.at(left + width - 3, top + height / 2),
+                  marked.at(left + width - 3, top + height / 2 - 1) == scheme.colour3
+                      ? scheme.colour1
+                      : scheme.colour3)
+            << "the right edge alternates too";
+
+        testing::pressMouse("WinTest", "OtR", 60, 10);
+        testing::releaseMouse("WinTest", "OtR", 200, 200);
+        testing::leave("WinTest", "OtR");
+        EXPECT_EQ(testing::windowPicture("WinTest").pixels, unfocused.pixels);
+        testing::releaseAllWindows();
+    }
+}
+
+// A disabled button shows no mark even with the keyboard's focus.
+TEST_F(ButtonPixelsTest, ADisabledButtonShowsNoFocusMark) {
     defineButton("Ok");
-    const auto unfocused = pixelsOf(black);
+    SETPROPERTY("WinTest", "OtR", "Enabled", false);
+    const testing::Picture unmarked = testing::windowPicture("WinTest");
     DOMETHOD("WinTest", "OtR", "SetFocus");
-    EXPECT_EQ(pixelsOf(black), unfocused);
+    ASSERT_TRUE(testing::pressFocusedKey("WinTest", testing::SpecialKey::Backspace));
+    EXPECT_EQ(testing::windowPicture("WinTest").pixels, unmarked.pixels);
 }
 
 TEST_F(ButtonPixelsTest, CreatorButtonTurnsPlainColourThreeUnderTheMouse) {

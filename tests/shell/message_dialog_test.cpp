@@ -62,6 +62,43 @@ TEST_F(MessageDialogTest, ResultIsOneOnlyForTheFirstOfTwoButtons) {
     EXPECT_EQ(MSG2("Zolvaro-QX", "x", yesNo), 2);
 }
 
+// By keys: Enter is the first button, Esc the second or the only one, Tab
+// and Enter the focused one; the message is announced as the dialog opens.
+TEST_F(MessageDialogTest, EnterIsTheFirstButtonAndEscTheSecondOrTheOnlyOne) {
+    using testing::SpecialKey;
+    const std::vector<std::string> yesNo = {"Да"_cp1251, "Нет"_cp1251};
+    struct Case {
+        std::vector<std::string> captions;
+        std::vector<SpecialKey> keys;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {yesNo, {SpecialKey::Enter}, 1},
+        {yesNo, {SpecialKey::Escape}, 2},
+        {yesNo, {SpecialKey::Tab, SpecialKey::Tab, SpecialKey::Enter}, 2}, // "Нет" focused
+        {{}, {SpecialKey::Enter}, 2},
+        {{}, {SpecialKey::Escape}, 2},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.keys.size() * 10 + one.captions.size());
+        std::string announced;
+        bool closed = true;
+        testing::onWindowShown([&](const std::string& window) {
+            if (window != "WinMsg")
+                return;
+            announced = testing::lastAnnouncement("WinMsg");
+            for (const SpecialKey key : one.keys)
+                testing::pressFocusedKey("WinMsg", key);
+            closed = !ISWINDOWDEFINED("WinMsg");
+            if (!closed)
+                DOMETHOD("WinMsg", "", "Release");
+        });
+        EXPECT_EQ(MSG2("Zolvaro-QX", "Вы закончили работу ?"_cp1251, one.captions), one.expected);
+        EXPECT_TRUE(closed) << "the keys closed the dialog";
+        EXPECT_EQ(announced, "Вы закончили работу ?"_cp1251);
+    }
+}
+
 TEST_F(MessageDialogTest, DialogHoldsItsControlsAtTheirPlaces) {
     struct Seen {
         std::string caption1, caption2, message;

@@ -15,6 +15,16 @@
 #     Alt+X in the front one closes it and leaves the one behind running (the
 #     one behind holds the system-wide grab of the key), then Alt+X with the
 #     focus on the root window closes that one through the grab.
+#   keyboard: the same answers given twice, once with the mouse and once with
+#     keys alone (xdotool key and type, no pointer motion at all: name, Enter
+#     for Start, the arrows and Enter in the grid, digits for choices and
+#     order steps, typed answers, F1 and Esc for a hint, Esc, Enter for "Да"
+#     and for the result window); the two protocols and journal records are
+#     the same but for the clock times.
+#   screen-reader: under a private accessibility bus (dbus-daemon and
+#     at-spi2-core's bus launcher) read_accessible_tree.py reads the runner's
+#     controls as a screen reader does while keys drive a session; skipped
+#     (77) without python3-pyatspi or at-spi2-core.
 #   resume: a runner killed (SIGKILL) in the middle of a session; the next
 #     start offers the session, "Да" takes it up and the pupil ends it; killed
 #     again in another session, the next start's "Нет" ends that one as its
@@ -29,7 +39,7 @@
 #
 # Usage: drive_windows.sh teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR
 #        drive_windows.sh student BUILDER MASTER SOURCE_DIR SCRATCH_DIR [LAUNCHER...]
-#        drive_windows.sh two-runners|signals|resume BUILDER MASTER SOURCE_DIR SCRATCH_DIR
+#        drive_windows.sh two-runners|signals|resume|keyboard|screen-reader BUILDER MASTER SOURCE_DIR SCRATCH_DIR
 # (ZOLVARO_XVFB_ON_FAILURE, when set, is a command run on a failure while the
 # display is still up, for instance one that saves a picture of the screen.)
 # PROGRAM is the built Zolvaro.exe; it is copied into SCRATCH_DIR (emptied
@@ -51,7 +61,7 @@ teacher-and-student)
     source_dir=$2
     scratch=$3
     ;;
-student | two-runners | signals | resume)
+student | two-runners | signals | resume | keyboard | screen-reader)
     builder=$1
     master=$2
     source_dir=$3
@@ -67,6 +77,16 @@ esac
 
 tools=(Xvfb xdotool)
 [ "$mode" != two-runners ] || tools+=(xwininfo)
+# The system's Python, where Debian's python3-pyatspi lives.
+system_python=/usr/bin/python3
+at_spi_launcher=/usr/libexec/at-spi-bus-launcher
+if [ "$mode" = screen-reader ]; then
+    tools+=(dbus-daemon)
+    if ! [ -x "$at_spi_launcher" ] || ! "$system_python" -c 'import pyatspi' 2>/dev/null; then
+        echo "drive_windows: at-spi2-core or python3-pyatspi is not installed; skipping"
+        exit 77
+    fi
+fi
 for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "drive_windows: $tool is not installed; skipping"
@@ -400,6 +420,138 @@ signals() {
     echo "drive_windows: passed (SIGTERM, SIGKILL, SIGHUP, SIGINT; the decimal comma)"
 }
 
+# The answers of both sessions, by question in order: 1 choice (key 0100)
+# "0100", 2 choice (01101) "01100", 3 number (12.5) "12.5", 4 left, 5 number
+# (3) "4", 6 and 7 left, 8 date "04.10.1957", 9 order (1342) two steps of
+# label 1, 10 to 12 left. After each answer the next unanswered question
+# opens by itself (the automatic advance).
+mouse_session() {
+    type_into_box 370 52 "$1" # txtFio
+    click_at 752 50           # Start
+    double_click_at 743 89    # row 1
+    click_at 455 524          # BOt2
+    click_at 590 561          # OtR
+    double_click_at 743 109   # row 2
+    click_at 455 524          # BOt2
+    click_at 500 524          # BOt3
+    click_at 590 561
+    double_click_at 743 129   # row 3
+    type_into_box 590 522 "12.5"
+    click_at 590 561
+    double_click_at 743 169   # row 5
+    type_into_box 590 522 "4"
+    click_at 590 561
+    double_click_at 743 229   # row 8
+    type_into_box 590 522 "04101957"
+    click_at 590 561
+    double_click_at 743 249   # row 9
+    click_at 410 524          # lblAn1
+    click_at 410 524
+    click_at 590 561
+    click_at 752 50           # Stop
+    press_dialog_button first # "Да"
+    press_dialog_button only  # the result window
+}
+
+# Keys only: the window is given the keyboard focus (no pointer motion), and
+# the pointer is where it was at the end.
+keyboard_session() {
+    local pointer_before pointer_after
+    pointer_before=$(xdotool getmouselocation)
+    xdotool windowfocus --sync "$main_window"
+    xdotool type --delay 10 "$1"
+    xdotool key Return           # Start: the grid has the focus
+    xdotool key Down Return      # row 1
+    xdotool key 2 Return         # question 2 opens by itself
+    xdotool key 2 3 Return       # question 3, which has a hint
+    xdotool key F1
+    wait_until 20 find_dialog
+    local hint=$dialog
+    xdotool key Escape
+    wait_until 10 window_gone "$hint"
+    xdotool type --delay 10 "12.5"
+    xdotool key Return           # question 4 opens
+    xdotool key Down Return      # row 5
+    xdotool type --delay 10 "4"
+    xdotool key Return           # question 6 opens
+    xdotool key Down Down Return # row 8
+    xdotool type --delay 10 "04101957"
+    xdotool key Return           # question 9 opens
+    xdotool key 1 1 3 BackSpace Return
+    xdotool key Escape           # "Вы закончили работу ?"
+    wait_until 20 find_dialog
+    local question=$dialog
+    xdotool key Return           # "Да"
+    wait_until 10 window_gone "$question"
+    wait_until 20 find_dialog
+    local result=$dialog
+    xdotool key Return           # the result window
+    wait_until 10 window_gone "$result"
+    pointer_after=$(xdotool getmouselocation)
+    [ "$pointer_before" = "$pointer_after" ] || fail "the pointer moved: $pointer_before, $pointer_after"
+}
+
+# A protocol or the journal with its clock times (hh:mm) blotted out, and
+# the seconds each question was open (the last cell of a protocol's question
+# row), which follow the real clock here; the window tests compare them.
+without_times() {
+    iconv -f WINDOWS-1251 -t UTF-8 "$1" | tr -d '\r' |
+        sed -E -e 's/[0-9]{2}:[0-9]{2}(:[0-9]{2})?/hh:mm/g' -e 's/ *[0-9]+\}\\cell\\row/s}\\cell\\row/g'
+}
+
+keyboard() {
+    start_runner "$test_folder" physics
+    local name="Ivanov Petr"
+    mouse_session "$name"
+    wait_until 20 test -s "$test_folder/STD/${name}_1.rtf"
+    keyboard_session "$name"
+    wait_until 20 test -s "$test_folder/STD/${name}_2.rtf"
+    xdotool key alt+x
+    expect_clean_exit $runner "the runner"
+    diff <(without_times "$test_folder/STD/${name}_1.rtf") \
+        <(without_times "$test_folder/STD/${name}_2.rtf") >"$scratch/protocols.diff" ||
+        fail "the keyboard's protocol differs from the mouse's: $(head -c 2000 "$scratch/protocols.diff")"
+    local journal
+    journal=$(without_times "$test_folder/physics.log")
+    local records
+    records=$(grep -c "Ivanov Petr" <<<"$journal")
+    ((records == 2)) || fail "the journal holds $records records, not 2"
+    # The journal's two records, each from its name line to the next record.
+    awk '/Ivanov Petr/ { n++ } { print > ("'"$scratch"'/record-" n) }' <<<"$journal"
+    # (The separator after a record belongs to none.)
+    diff <(grep -v -e '^-*$' "$scratch/record-1") <(grep -v -e '^-*$' "$scratch/record-2") \
+        >"$scratch/journal.diff" ||
+        fail "the keyboard's journal record differs: $(cat "$scratch/journal.diff")"
+    grep -q "Верно - 3   Неверно - 3   Осталось - 6" "$scratch/record-1" ||
+        fail "the sessions did not count as planned: $(cat "$scratch/record-1")"
+    echo "drive_windows: passed (the keyboard's session equals the mouse's)"
+}
+
+screen_reader() {
+    # A private session bus with its own accessibility bus, for this runner only.
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$scratch/bus-address" \
+        4>"$scratch/bus-pid"
+    pids+=($(cat "$scratch/bus-pid"))
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus-address")
+    "$at_spi_launcher" --launch-immediately >"$scratch/at-spi.log" 2>&1 &
+    pids+=($!)
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    start_runner "$test_folder" physics
+    xdotool windowfocus --sync "$main_window"
+    "$system_python" "$source_dir/tests/xvfb/read_accessible_tree.py" ||
+        fail "the accessible tree"
+    xdotool key Escape
+    wait_until 20 find_dialog
+    xdotool key Return # "Да"
+    wait_until 20 find_dialog
+    xdotool key Return # the result window
+    sleep 0.5
+    xdotool key alt+x
+    expect_clean_exit $runner "the runner"
+    echo "drive_windows: passed (the accessible tree as a screen reader reads it)"
+}
+
 # expect_no_session_record WHAT: no runner left a session record behind.
 expect_no_session_record() {
     local left
@@ -452,6 +604,14 @@ resume() {
 case $mode in
 two-runners)
     two_runners
+    exit 0
+    ;;
+screen-reader)
+    screen_reader
+    exit 0
+    ;;
+keyboard)
+    keyboard
     exit 0
     ;;
 resume)
