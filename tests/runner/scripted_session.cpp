@@ -15,6 +15,13 @@
 //             the session still runs
 //
 // Without an offered session a new one starts ("Петров П.П.", "ФИ-11").
+//
+//   scripted_session EXECUTABLE none yes FROM UNTIL NAME together
+//
+// is one pupil of a class that finishes at once (whole_class_test.cpp): the
+// session of NAME (UTF-8) gives its answers, writes one byte to standard
+// output, waits until standard input reaches its end (which the test gives
+// every pupil at the same moment) and then presses "Stop".
 // Exits 0 once the session has ended, 1 when a step failed.
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
@@ -143,7 +150,16 @@ void answerWindows(const std::string& offerAnswer) {
     });
 }
 
-int runSession(const std::string& executable, const std::string& offerAnswer, int from, int until) {
+// Writes that the pupil is ready and waits for the class's signal to finish.
+void waitForTheClass() {
+    std::fputc('r', stdout);
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {
+    }
+}
+
+int runSession(const std::string& executable, const std::string& offerAnswer, int from, int until,
+               const std::string& name, bool together) {
     ProcessState& process = processState();
     setExecutablePaths(process, executable);
     process.PATHTMP = createPrivateTemporaryDirectory();
@@ -164,13 +180,15 @@ int runSession(const std::string& executable, const std::string& offerAnswer, in
     }
     if (!state.LTEMA) {
         check(testing::type(window, "txtGrup", "ФИ-11"), "the group");
-        check(testing::type(window, "txtFio", "Петров П.П."), "the name");
+        check(testing::type(window, "txtFio", name), "the name");
         click("Start");
     }
     for (currentAnswer = from; currentAnswer < until; ++currentAnswer) {
         answers()[static_cast<std::size_t>(currentAnswer)]();
         killHere("after:" + std::to_string(currentAnswer));
     }
+    if (together)
+        waitForTheClass();
     if (state.LTEMA)
         click("Start");
     removePrivateTemporaryDirectory(process.PATHTMP);
@@ -181,10 +199,14 @@ int runSession(const std::string& executable, const std::string& offerAnswer, in
 } // namespace zolvaro
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: scripted_session EXECUTABLE KILL OFFER FROM UNTIL\n");
+    if (argc != 6 && argc != 8) {
+        std::fprintf(stderr,
+                     "usage: scripted_session EXECUTABLE KILL OFFER FROM UNTIL [NAME together]\n");
         return 2;
     }
     zolvaro::killPoint = argv[2];
-    return zolvaro::runSession(argv[1], argv[3], std::stoi(argv[4]), std::stoi(argv[5]));
+    const std::string name = argc == 8 ? argv[6] : "Петров П.П.";
+    const bool together = argc == 8 && std::string(argv[7]) == "together";
+    return zolvaro::runSession(argv[1], argv[3], std::stoi(argv[4]), std::stoi(argv[5]), name,
+                               together);
 }
