@@ -55,6 +55,41 @@ TEST_F(TestLoading, ReadsTheTestAndWritesItsPagesAndPictures) {
     EXPECT_EQ(state.indicationSetting, 2);
 }
 
+// Three pictures: one the description shows, one a question shows (its name
+// in other letter case), one no page shows. Each is written before the first
+// page naming it, once, and the unnamed one never.
+TEST_F(TestLoading, EachPictureIsWrittenBeforeTheFirstPageThatNamesIt) {
+    const std::filesystem::path sources = folder / "pictures";
+    std::filesystem::create_directories(sources);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"image001.gif", "GIF89a-description"},
+        {"Image002.PNG", "PNG-question"},
+        {"image003.jpg", "JPEG-unused"}};
+    std::vector<std::string> paths;
+    for (const auto& [name, bytes] : files) {
+        paths.push_back((sources / name).string());
+        testing::writeWholeFile(paths.back(), bytes);
+    }
+    const std::string path = (folder / "Pictures.exe").string();
+    ASSERT_TRUE(testing::makeTestExecutable(
+        path, {testing::storedTestText({}, testing::sampleTaggedText()), "", paths}));
+    startProcess(path);
+    ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
+    EXPECT_EQ(readWholeFile(scratchFile("image001.gif")), "GIF89a-description");
+    EXPECT_FALSE(std::filesystem::exists(scratchFile("Image002.PNG")));
+    EXPECT_TRUE(std::filesystem::exists(scratchFile("imgtest")));
+
+    WRITEPAGEPICTURES("<p>Без картинок.</p>"_cp1251);
+    EXPECT_FALSE(std::filesystem::exists(scratchFile("Image002.PNG")));
+    WRITEPAGEPICTURES("<img src=\"image002.png\">");
+    EXPECT_EQ(readWholeFile(scratchFile("Image002.PNG")), "PNG-question");
+    // Written once: a page shown again finds the file as it was left.
+    testing::writeWholeFile(scratchFile("Image002.PNG"), "left");
+    WRITEPAGEPICTURES("<img src=\"image002.png\">");
+    EXPECT_EQ(readWholeFile(scratchFile("Image002.PNG")), "left");
+    EXPECT_FALSE(std::filesystem::exists(scratchFile("image003.jpg")));
+}
+
 TEST_F(TestLoading, FullScreenScalesByTheScreenAndFontsByItsHeightAlone) {
     startProcess(makeExecutable(SettingsFields{}));
     RunnerState& state = runnerState();
