@@ -90,6 +90,35 @@ TEST_F(TestLoading, EachPictureIsWrittenBeforeTheFirstPageThatNamesIt) {
     EXPECT_FALSE(std::filesystem::exists(scratchFile("image003.jpg")));
 }
 
+// Through the window: the picture of the first question is in the scratch
+// directory when that question's page shows, and not before.
+TEST_F(TestLoading, AQuestionPageFindsItsPictureWhenItShows) {
+    const std::string questionPicture = (folder / "image002.gif").string();
+    testing::writeWholeFile(questionPicture, "GIF89a-question");
+    std::string tagged = testing::sampleTaggedText();
+    const std::string question = "<p>Какие из чисел чётные?</p>"_cp1251;
+    tagged.replace(tagged.find(question), question.size(), question + "<img src=\"image002.gif\">");
+    const std::string path = (folder / "Physics.exe").string();
+    ASSERT_TRUE(testing::makeTestExecutable(
+        path, {testing::storedTestText({}, tagged), "{\\rtf1 [FIO]}", {picture, questionPicture}}));
+    startProcess(path);
+    ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
+    ASSERT_TRUE(BUILDRUNNERWINDOW(runnerState()) && testing::showWindow(runnerWindowName));
+    startSession();
+    EXPECT_FALSE(std::filesystem::exists(scratchFile("image002.gif")));
+    const int rows = get("Grid1", "ItemCount").integer();
+    ASSERT_EQ(rows, 6);
+    for (int row = 1; row <= rows; ++row) {
+        ASSERT_TRUE(openRow(row));
+        if (shownPage().find("чётные"_cp1251) != std::string::npos) {
+            EXPECT_EQ(readWholeFile(scratchFile("image002.gif")), "GIF89a-question") << row;
+            return;
+        }
+        EXPECT_FALSE(std::filesystem::exists(scratchFile("image002.gif"))) << row;
+    }
+    ADD_FAILURE() << "no row showed the first question";
+}
+
 TEST_F(TestLoading, FullScreenScalesByTheScreenAndFontsByItsHeightAlone) {
     startProcess(makeExecutable(SettingsFields{}));
     RunnerState& state = runnerState();
