@@ -15,6 +15,7 @@
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -80,7 +81,6 @@ UnwrittenPictures& unwrittenPictures() {
 // then there is nothing to write.
 void copyPictureBundle(const RunnerState& state, const std::string& scratch) {
     UnwrittenPictures& pictures = unwrittenPictures();
-    pictures = UnwrittenPictures{};
     const std::string bundlePath = scratch + std::string(imageBundleFileName);
     if (RESTOFILE(state.testModulePath, "IMGTEST", "IMG", bundlePath) != 0)
         return;
@@ -88,8 +88,11 @@ void copyPictureBundle(const RunnerState& state, const std::string& scratch) {
     char header[8];
     if (!bundle.isOpen() || !bundle.readExactly(header, sizeof header))
         return;
-    const double indexLength = READNUMBER(std::string_view(header, sizeof header));
-    if (indexLength <= 0)
+    // The index length as the unpacker reads it: a whole number of at most
+    // eight digits.
+    const double indexLength =
+        std::min(READNUMBER(std::string_view(header, sizeof header)), 99999999.0);
+    if (!(indexLength > 0))
         return;
     std::vector<BundleEntry> entries = READDESCR(bundle, static_cast<std::uint64_t>(indexLength));
     bundle.close();
@@ -103,6 +106,7 @@ void copyPictureBundle(const RunnerState& state, const std::string& scratch) {
 } // namespace
 
 std::optional<std::string> READTEST(RunnerState& state) {
+    unwrittenPictures() = UnwrittenPictures{};
     const std::string& scratch = processState().PATHTMP;
     if (scratch.empty())
         return std::nullopt;
