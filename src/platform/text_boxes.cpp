@@ -267,12 +267,7 @@ bool DEFINETEXTBOX(const std::string& window, const std::string& name, Placement
     WindowRecord* record = findWindow(window);
     if (record == nullptr)
         return false;
-    // Made without a parent and given its own font before it joins the
-    // window: a line edit lays out its text as it is made, and made inside
-    // the window it would look up the window's font, which no text box shows.
-    auto* edit = new TextBoxWidget(nullptr, options.kind);
-    edit->setFont(options.font ? toQFont(*options.font) : record->defaultFont());
-    edit->setParent(record->widget());
+    auto* edit = new TextBoxWidget(record->widget(), options.kind);
     placeWidget(*record, edit, placement, options.font);
     return addControl(*record, new TextBoxControl(*record, name, edit, options), edit);
 }
