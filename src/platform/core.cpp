@@ -2,6 +2,7 @@
 // the border to Qt, and the definition, showing and release of windows.
 #include "markup/text.h"
 #include "markup/windows1251.h"
+#include "platform/font_configuration.h"
 #include "platform/internal.h"
 #include "platform/qt_translation.h"
 #include "platform/window_widget.h"
@@ -94,6 +95,8 @@ void ensureApplication() {
     static int argumentCount = 1;
     static char programName[] = "Zolvaro";
     static char* arguments[] = {programName, nullptr};
+    // Read while the application connects to the display.
+    const FontConfigurationLoading fontConfiguration;
     // Never destroyed: at the process's exit Qt's per-thread data is gone
     // before static objects are, and the application's destructor needs it.
     static QApplication* application = new QApplication(argumentCount, arguments);

@@ -10,6 +10,7 @@
 #include "runner/runner_texts.h"
 #include "runner/session_recording.h"
 #include "runner/session_rules.h"
+#include "runner/test_loading.h"
 #include "shell/message_dialog.h"
 #include "shell/process_state.h"
 #include "storage/file.h"
@@ -33,6 +34,7 @@ void showPage(RunnerState& state, std::string_view fileName) {
 
 // Writes "que.htm" for the question, replacing the page of the last one.
 void writeQuestionPage(const QuestionRecord& record) {
+    WRITEPAGEPICTURES(record.textHtml);
     const std::string path = processState().PATHTMP + std::string(questionPageFileName);
     File file = File::createOrTruncate(path);
     const std::string page = pageText(record.textHtml);

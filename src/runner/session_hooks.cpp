@@ -19,6 +19,7 @@
 #include "runner/session_clocks.h"
 #include "runner/session_end.h"
 #include "runner/session_recording.h"
+#include "runner/test_loading.h"
 #include "shell/message_dialog.h"
 #include "shell/process_state.h"
 
@@ -249,6 +250,7 @@ void SHOWHINT() {
         return;
     const GridRow& row = state.AGRID[static_cast<std::size_t>(state.ROWQUE) - 1];
     recordSessionEvent(state, EntryKind::Hint, state.ROWQUE);
+    WRITEPAGEPICTURES(question->hintHtml);
     showHintWindow({question->hintHtml, row.label, processState().PATHTMP, window, state.scale});
 }
 

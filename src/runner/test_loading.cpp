@@ -5,6 +5,7 @@
 #include "markup/initest.h"
 #include "markup/shared_settings.h"
 #include "markup/tagged_text.h"
+#include "markup/text.h"
 #include "runner/assistive_texts.h"
 #include "runner/page.h"
 #include "runner/runner_texts.h"
@@ -15,6 +16,7 @@
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -61,18 +63,51 @@ std::optional<std::string> extractTestText(const RunnerState& state, const std::
     return std::move(expanded.text);
 }
 
-// Writes the picture bundle and unpacks its members into the scratch
-// directory; a test without pictures has no bundle, and nothing happens.
-void unpackPictures(const RunnerState& state, const std::string& scratch) {
+// The pictures of the bundle in the scratch directory that no page has
+// referred to yet: the bundle's own path and its index names. Filled by
+// READTEST, emptied by WRITEPAGEPICTURES as pages refer to the pictures.
+struct UnwrittenPictures {
+    std::string bundlePath;
+    std::string scratch;
+    std::vector<std::string> names;
+};
+
+UnwrittenPictures& unwrittenPictures() {
+    static UnwrittenPictures pictures;
+    return pictures;
+}
+
+// Writes the picture bundle into the scratch directory and remembers its
+// members as not written yet; a test without pictures has no bundle, and
+// then there is nothing to write.
+void copyPictureBundle(const RunnerState& state, const std::string& scratch) {
+    UnwrittenPictures& pictures = unwrittenPictures();
     const std::string bundlePath = scratch + std::string(imageBundleFileName);
     if (RESTOFILE(state.testModulePath, "IMGTEST", "IMG", bundlePath) != 0)
         return;
-    EXTRFILE(bundlePath, std::nullopt, MemberCoding::Stored, scratch);
+    File bundle = File::openForReading(bundlePath);
+    char header[8];
+    if (!bundle.isOpen() || !bundle.readExactly(header, sizeof header))
+        return;
+    // The index length as the unpacker reads it: a whole number of at most
+    // eight digits.
+    const double indexLength =
+        std::min(READNUMBER(std::string_view(header, sizeof header)), 99999999.0);
+    if (!(indexLength > 0))
+        return;
+    std::vector<BundleEntry> entries = READDESCR(bundle, static_cast<std::uint64_t>(indexLength));
+    bundle.close();
+    pictures.bundlePath = bundlePath;
+    pictures.scratch = scratch;
+    // The first entry is the comment, which no page shows.
+    for (std::size_t index = 1; index < entries.size(); ++index)
+        pictures.names.push_back(std::move(entries[index].name));
 }
 
 } // namespace
 
 std::optional<std::string> READTEST(RunnerState& state) {
+    unwrittenPictures() = UnwrittenPictures{};
     const std::string& scratch = processState().PATHTMP;
     if (scratch.empty())
         return std::nullopt;
@@ -85,15 +120,33 @@ std::optional<std::string> READTEST(RunnerState& state) {
     if (state.ATEMA.askedCount < 0)
         state.ATEMA.askedCount = state.ATEMA.questionCount;
     state.CDESCR = EXTRTAGHTML(descriptionTag, state.CTHEME, TagMode::Markup);
+    copyPictureBundle(state, scratch);
+    WRITEPAGEPICTURES(state.CDESCR);
     // The description page ends with the line that tells the keys.
     writePage(scratch + std::string(descriptionPageFileName),
               state.CDESCR + keyboardHelpParagraph());
     writePage(scratch + std::string(blankPageFileName), "");
-    unpackPictures(state, scratch);
     const std::string scale = EXTRTAGHTML(scaleTag, state.CTHEME, TagMode::Plain);
     if (!scale.empty())
         state.AREZULT = readGradingScale(scale);
     return state.CDESCR;
+}
+
+void WRITEPAGEPICTURES(std::string_view fragment) {
+    UnwrittenPictures& pictures = unwrittenPictures();
+    if (pictures.names.empty())
+        return;
+    const std::string page = UPPERTEXT(fragment);
+    std::vector<std::string> referred;
+    std::erase_if(pictures.names, [&](const std::string& name) {
+        const std::string bare = UPPERTEXT(bundleMemberName(name));
+        if (bare.empty() || page.find(bare) == std::string::npos)
+            return false;
+        referred.push_back(name);
+        return true;
+    });
+    if (!referred.empty())
+        EXTRFILE(pictures.bundlePath, referred, MemberCoding::Stored, pictures.scratch);
 }
 
 bool PREPARERUNNER(RunnerState& state, int screenWidth, int screenHeight) {

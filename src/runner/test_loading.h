@@ -6,15 +6,18 @@
 // "IMG", the bundle of its pictures (absent when the test has none). Loading
 // expands the text, reads the settings, the header, the description and the
 // grading scale, and writes into the process's scratch directory PATHTMP the
-// description page "descr.htm", the blank page "empty.htm", the bundle
-// "imgtest" and every picture under its own name, so that the relative
-// picture references of the test's HTML resolve there.
+// description page "descr.htm", the blank page "empty.htm" and the bundle
+// "imgtest". Each picture of the bundle is written there under its own name
+// before the first page that refers to it is written (WRITEPAGEPICTURES), so
+// that the relative picture references of the test's HTML resolve there; a
+// picture no page refers to is never written.
 #pragma once
 
 #include "runner/runner_state.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zolvaro {
 
@@ -27,6 +30,14 @@ namespace zolvaro {
 // is gone afterwards in every case. A number of asked questions that is
 // negative counts as 0, that is every question.
 std::optional<std::string> READTEST(RunnerState& state);
+
+// Writes into the scratch directory every picture of the loaded test's bundle
+// that the page fragment `fragment` names (its file name anywhere in the
+// fragment, letters of either case) and that is not written yet; call it
+// before the page is written. Nothing happens when the test has no bundle or
+// no picture is named; a picture that cannot be written stays missing, as an
+// empty picture in the view.
+void WRITEPAGEPICTURES(std::string_view fragment);
 
 // The preparation of RUNTEST for a primary screen of the given size: resets
 // the state, loads the test, and sets the scale factors, font sizes, button

@@ -155,7 +155,9 @@ TEST_F(BuiltTestSession, ExampleDocumentIsBuiltStartedAndTakenWithItsPictures) {
     EXPECT_NE(seen.description.find("Тест проверяет знание основ механики"_cp1251),
               std::string::npos)
         << windows1251ToUtf8(seen.description);
-    EXPECT_EQ(seen.unpacked.size(), 3u);
+    // A picture is written before the first page that names it: the
+    // description names none, the questions' pages find theirs below.
+    EXPECT_TRUE(seen.unpacked.empty()) << seen.unpacked.front();
     EXPECT_EQ(seen.questionsOpened, 10); // 10 of the 12 questions are asked
     EXPECT_TRUE(seen.missing.empty()) << seen.missing.front();
     EXPECT_FALSE(seen.referenced.empty());

@@ -57,6 +57,70 @@ TEST_F(TestLoading, ReadsTheTestAndWritesItsPagesAndPictures) {
     EXPECT_EQ(state.indicationSetting, 2);
 }
 
+// Three pictures: one the description shows, one a question shows (its name
+// in other letter case), one no page shows. Each is written before the first
+// page naming it, once, and the unnamed one never.
+TEST_F(TestLoading, EachPictureIsWrittenBeforeTheFirstPageThatNamesIt) {
+    const std::filesystem::path sources = folder / "pictures";
+    std::filesystem::create_directories(sources);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"image001.gif", "GIF89a-description"},
+        {"Image002.PNG", "PNG-question"},
+        {"image003.jpg", "JPEG-unused"}};
+    std::vector<std::string> paths;
+    for (const auto& [name, bytes] : files) {
+        paths.push_back((sources / name).string());
+        testing::writeWholeFile(paths.back(), bytes);
+    }
+    const std::string path = (folder / "Pictures.exe").string();
+    ASSERT_TRUE(testing::makeTestExecutable(
+        path, {testing::storedTestText({}, testing::sampleTaggedText()), "", paths}));
+    startProcess(path);
+    ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
+    EXPECT_EQ(readWholeFile(scratchFile("image001.gif")), "GIF89a-description");
+    EXPECT_FALSE(std::filesystem::exists(scratchFile("Image002.PNG")));
+    EXPECT_TRUE(std::filesystem::exists(scratchFile("imgtest")));
+
+    WRITEPAGEPICTURES("<p>Без картинок.</p>"_cp1251);
+    EXPECT_FALSE(std::filesystem::exists(scratchFile("Image002.PNG")));
+    WRITEPAGEPICTURES("<img src=\"image002.png\">");
+    EXPECT_EQ(readWholeFile(scratchFile("Image002.PNG")), "PNG-question");
+    // Written once: a page shown again finds the file as it was left.
+    testing::writeWholeFile(scratchFile("Image002.PNG"), "left");
+    WRITEPAGEPICTURES("<img src=\"image002.png\">");
+    EXPECT_EQ(readWholeFile(scratchFile("Image002.PNG")), "left");
+    EXPECT_FALSE(std::filesystem::exists(scratchFile("image003.jpg")));
+}
+
+// Through the window: the picture of the first question is in the scratch
+// directory when that question's page shows, and not before.
+TEST_F(TestLoading, AQuestionPageFindsItsPictureWhenItShows) {
+    const std::string questionPicture = (folder / "image002.gif").string();
+    testing::writeWholeFile(questionPicture, "GIF89a-question");
+    std::string tagged = testing::sampleTaggedText();
+    const std::string question = "<p>Какие из чисел чётные?</p>"_cp1251;
+    tagged.replace(tagged.find(question), question.size(), question + "<img src=\"image002.gif\">");
+    const std::string path = (folder / "Physics.exe").string();
+    ASSERT_TRUE(testing::makeTestExecutable(
+        path, {testing::storedTestText({}, tagged), "{\\rtf1 [FIO]}", {picture, questionPicture}}));
+    startProcess(path);
+    ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
+    ASSERT_TRUE(BUILDRUNNERWINDOW(runnerState()) && testing::showWindow(runnerWindowName));
+    startSession();
+    EXPECT_FALSE(std::filesystem::exists(scratchFile("image002.gif")));
+    const int rows = get("Grid1", "ItemCount").integer();
+    ASSERT_EQ(rows, 6);
+    for (int row = 1; row <= rows; ++row) {
+        ASSERT_TRUE(openRow(row));
+        if (shownPage().find("чётные"_cp1251) != std::string::npos) {
+            EXPECT_EQ(readWholeFile(scratchFile("image002.gif")), "GIF89a-question") << row;
+            return;
+        }
+        EXPECT_FALSE(std::filesystem::exists(scratchFile("image002.gif"))) << row;
+    }
+    ADD_FAILURE() << "no row showed the first question";
+}
+
 TEST_F(TestLoading, FullScreenScalesByTheScreenAndFontsByItsHeightAlone) {
     startProcess(makeExecutable(SettingsFields{}));
     RunnerState& state = runnerState();
