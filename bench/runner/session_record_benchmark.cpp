@@ -96,7 +96,8 @@ const std::string& testExecutable() {
 
 void startSessionInWindow() {
     RunnerState& runner = runnerState();
-    runner.sessionRecord.release();
+    // The session before is dropped with its record, as an ended one's goes.
+    runner.sessionRecord.finish();
     runner.LTEMA = false;
     if (ISWINDOWDEFINED(runnerWindowName)) {
         DOMETHOD(runnerWindowName, "Grid1", "DeleteAllItems");
@@ -144,7 +145,7 @@ void BM_ConfirmationWindowWork(benchmark::State& state) {
         state.ResumeTiming();
         OTREADY();
     }
-    runnerState().sessionRecord.release();
+    runnerState().sessionRecord.finish();
     runnerState().LTEMA = false;
     testing::onWindowShown({});
     testing::releaseAllWindows();
