@@ -47,7 +47,7 @@
 # mode skips the teacher: BUILDER (zolvaro-build) packs the example into a copy
 # of MASTER, which may be a Zolvaro.exe for another system, and the test
 # executable is started through LAUNCHER (wine, say, or a command that hides
-# the installed Qt). Exits 77 (a skip for CTest) when Xvfb or xdotool (for
+# the installed Qt). Exits 77 (a skip for CTest) when Xvfb, xdpyinfo or xdotool (for
 # two-runners also xwininfo) is missing. Every wait polls with a bound; everything started here is stopped
 # at the end by its process id.
 set -euo pipefail
@@ -75,7 +75,7 @@ student | two-runners | signals | resume | keyboard | screen-reader)
     ;;
 esac
 
-tools=(Xvfb xdotool)
+tools=(Xvfb xdotool xdpyinfo)
 [ "$mode" != two-runners ] || tools+=(xwininfo)
 # The system's Python, where Debian's python3-pyatspi lives.
 system_python=/usr/bin/python3
@@ -150,12 +150,32 @@ else
         { cat "$scratch/build.log" >&2; echo "drive_windows: FAILED: the build" >&2; exit 1; }
 fi
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-wait_until 10 test -s "$scratch/display"
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+# The X server. Drives run side by side, each starting and stopping its own
+# server; a server that took the lowest free number could take the number of
+# one that is still going away, which then removes the new one's socket on its
+# way out. So each drive starts at a number of its own (from its process id)
+# and takes the server once it runs and a client has reached it; a number in
+# use ends the server at once, and the next number is tried.
+xvfb_answers() {
+    xdpyinfo -display ":$1" >/dev/null 2>&1
+}
+display=$((20 + $$ % 500))
+xvfb=""
+for attempt in $(seq 20); do
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >>"$scratch/xvfb.log" 2>&1 &
+    xvfb=$!
+    pids+=($xvfb)
+    for _ in $(seq 100); do
+        kill -0 $xvfb 2>/dev/null || break
+        xvfb_answers "$display" && break 2
+        sleep 0.1
+    done
+    kill $xvfb 2>/dev/null || true
+    wait $xvfb 2>/dev/null || true
+    ((attempt < 20)) || fail "no X server could be started"
+    display=$((display + 1))
+done
+export DISPLAY=":$display"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 # The runners keep their session records here, apart from the user's own.
 export XDG_STATE_HOME="$scratch/state"
