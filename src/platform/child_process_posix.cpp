@@ -1,6 +1,7 @@
 // Child processes through posix_spawn; see child_process.h.
 #include "platform/child_process.h"
 #include "platform/child_waiting.h"
+#include "platform/spawn_setup_posix.h"
 
 #include <cassert>
 #include <cerrno>
@@ -24,24 +25,6 @@ bool isExecutableFile(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
            ::access(path.c_str(), X_OK) == 0;
 }
-
-// Frees the spawn attributes and file actions however the start ends.
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        ::posix_spawnattr_init(&attributes);
-        ::posix_spawn_file_actions_init(&actions);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    ~SpawnSetup() {
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::posix_spawnattr_destroy(&attributes);
-    }
-
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_t actions;
-};
 
 // A process group of its own, no blocked signals and the default actions for
 // the signals a parent may have ignored or caught; standard input from

@@ -6,6 +6,7 @@
 #include "platform/child_process.h"
 #include "platform/office_driver.h"
 #include "platform/office_program.h"
+#include "platform/spawn_setup_posix.h"
 
 #include <cerrno>
 #include <csignal>
@@ -173,22 +174,6 @@ private:
     std::string buffer_;
     bool ended_ = false;
     std::optional<long> suiteGroup_;
-};
-
-// Frees the spawn attributes and file actions however the start ends.
-struct SpawnSetup {
-    SpawnSetup() {
-        ::posix_spawnattr_init(&attributes);
-        ::posix_spawn_file_actions_init(&actions);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    ~SpawnSetup() {
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::posix_spawnattr_destroy(&attributes);
-    }
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_t actions;
 };
 
 // A process group of its own, no blocked signals and default actions, the
