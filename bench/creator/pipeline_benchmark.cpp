@@ -8,6 +8,7 @@
 // of the text, packaging (copy of the master and three resources), and all of
 // them through the pipeline as one build.
 #include "creator/bracket_tags.h"
+#include "creator/build_bench_support.h"
 #include "creator/build_pipeline.h"
 #include "creator/document_conversion.h"
 #include "creator/executable_packaging.h"
@@ -72,35 +73,10 @@ const std::string& protocolTemplate() {
     return text;
 }
 
-// A front end that shows nothing and always goes on.
-class SilentFrontEnd : public BuildFrontEnd {
-public:
-    void showMessage(const std::string&, MessageKind) override {}
-    void showStop(const std::string&, const std::string&) override {}
-    bool confirm(const std::string&) override { return true; }
-    void showProgress(const std::string&) override {}
-    void conversionRunning(std::chrono::milliseconds) override {}
-};
-
-// A scratch tree: a working directory, an output directory and the master
-// (this benchmark's own executable, a file of realistic size).
-struct BuildPlaces {
-    BuildPlaces() {
-        root = fs::temp_directory_path() / ("zolvaro-pipeline-bench-" + std::to_string(::getpid()));
-        fs::create_directories(root / "exts");
-        fs::create_directories(root / "READYTEST");
-    }
-    ~BuildPlaces() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    std::string work() const { return fromFileSystemPath(root / "exts") + "/"; }
-    std::string output() const { return fromFileSystemPath(root / "READYTEST") + "/"; }
-    void emptyOutput() const {
-        for (const auto& entry : fs::directory_iterator(root / "READYTEST"))
-            fs::remove(entry.path());
-    }
-    fs::path root;
+// The scratch tree with the master: this benchmark's own executable, a file
+// of realistic size.
+struct BuildPlaces : ScratchBuildTree {
+    BuildPlaces() : ScratchBuildTree("zolvaro-pipeline-bench-") {}
     std::string master = runningExecutablePath();
 };
 

@@ -6,6 +6,7 @@
 // one-page documents. Read the ratios off one run: the warm build against the
 // one-shot build and against the bare warm conversion, ten documents against
 // one.
+#include "creator/build_bench_support.h"
 #include "creator/build_pipeline.h"
 #include "markup/file_system_path.h"
 #include "platform/child_process.h"
@@ -27,43 +28,18 @@ const fs::path sourceDirectory = ZOLVARO_SOURCE_DIR;
 const fs::path onePage = sourceDirectory / "tests/creator/fixtures/documents/test.odt";
 const std::string master = (fs::path(ZOLVARO_BINARY_DIR) / "bin" / "Zolvaro.exe").string();
 
-class SilentFrontEnd : public BuildFrontEnd {
-public:
-    void showMessage(const std::string&, MessageKind) override {}
-    void showStop(const std::string&, const std::string&) override {}
-    bool confirm(const std::string&) override { return true; }
-    void showProgress(const std::string&) override {}
-    void conversionRunning(std::chrono::milliseconds) override {}
-};
-
-// A scratch tree: a working directory, an output directory and the suite's
-// reused profile; the master is the tree's own Zolvaro.exe.
-struct BuildPlaces {
-    BuildPlaces() {
-        root = fs::temp_directory_path() / ("zolvaro-warm-bench-" + std::to_string(::getpid()));
-        fs::create_directories(root / "exts");
-        fs::create_directories(root / "READYTEST");
-    }
-    ~BuildPlaces() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    void emptyOutput() const {
-        for (const auto& entry : fs::directory_iterator(root / "READYTEST"))
-            fs::remove_all(entry.path());
-    }
+struct BuildPlaces : ScratchBuildTree {
+    BuildPlaces() : ScratchBuildTree("zolvaro-warm-bench-") {}
     BuildRequest request(const LibreOfficeSettings& office) const {
         BuildRequest request;
         request.CFILETEST = fromFileSystemPath(onePage);
         request.AINI.Ole = 2;
         request.masterExecutable = master;
-        request.directories = {fromFileSystemPath(root / "exts") + "/",
-                               fromFileSystemPath(root / "READYTEST") + "/"};
+        request.directories = {work(), output()};
         request.bracketTagsCopy = BracketTagsCopy::NotWritten;
         request.convert = officeConverter(office);
         return request;
     }
-    fs::path root;
 };
 
 bool suiteMissing(benchmark::State& state) {

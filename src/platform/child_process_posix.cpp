@@ -30,18 +30,8 @@ bool isExecutableFile(const std::filesystem::path& path) {
 // the signals a parent may have ignored or caught; standard input from
 // /dev/null and both outputs into `outputFile`.
 bool prepareSpawn(SpawnSetup& setup, const std::filesystem::path& outputFile) {
-    sigset_t none;
-    sigset_t defaults;
-    sigemptyset(&none);
-    sigfillset(&defaults);
-    sigdelset(&defaults, SIGKILL);
-    sigdelset(&defaults, SIGSTOP);
-    const short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     const std::string output = outputFile.empty() ? std::string("/dev/null") : outputFile.string();
-    return ::posix_spawnattr_setflags(&setup.attributes, flags) == 0 &&
-           ::posix_spawnattr_setpgroup(&setup.attributes, 0) == 0 &&
-           ::posix_spawnattr_setsigmask(&setup.attributes, &none) == 0 &&
-           ::posix_spawnattr_setsigdefault(&setup.attributes, &defaults) == 0 &&
+    return setup.startsOwnGroupWithDefaultSignals() &&
            ::posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY,
                                               0) == 0 &&
            ::posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, output.c_str(),

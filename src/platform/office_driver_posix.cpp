@@ -179,17 +179,7 @@ private:
 // A process group of its own, no blocked signals and default actions, the
 // connection as standard input and output, standard error to /dev/null.
 bool prepareSpawn(SpawnSetup& setup, int childEnd) {
-    sigset_t none;
-    sigset_t defaults;
-    sigemptyset(&none);
-    sigfillset(&defaults);
-    sigdelset(&defaults, SIGKILL);
-    sigdelset(&defaults, SIGSTOP);
-    const short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    return ::posix_spawnattr_setflags(&setup.attributes, flags) == 0 &&
-           ::posix_spawnattr_setpgroup(&setup.attributes, 0) == 0 &&
-           ::posix_spawnattr_setsigmask(&setup.attributes, &none) == 0 &&
-           ::posix_spawnattr_setsigdefault(&setup.attributes, &defaults) == 0 &&
+    return setup.startsOwnGroupWithDefaultSignals() &&
            ::posix_spawn_file_actions_adddup2(&setup.actions, childEnd, STDIN_FILENO) == 0 &&
            ::posix_spawn_file_actions_adddup2(&setup.actions, childEnd, STDOUT_FILENO) == 0 &&
            ::posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY,

@@ -3,6 +3,7 @@
 // processes and the office suite's driver).
 #pragma once
 
+#include <csignal>
 #include <spawn.h>
 
 namespace zolvaro {
@@ -18,6 +19,23 @@ public:
     ~SpawnSetup() {
         ::posix_spawn_file_actions_destroy(&actions);
         ::posix_spawnattr_destroy(&attributes);
+    }
+
+    // The child in a process group of its own, with no blocked signals and
+    // the default actions for the signals a parent may have ignored or
+    // caught; false when the attributes cannot be set.
+    bool startsOwnGroupWithDefaultSignals() {
+        sigset_t none;
+        sigset_t defaults;
+        sigemptyset(&none);
+        sigfillset(&defaults);
+        sigdelset(&defaults, SIGKILL);
+        sigdelset(&defaults, SIGSTOP);
+        const short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        return ::posix_spawnattr_setflags(&attributes, flags) == 0 &&
+               ::posix_spawnattr_setpgroup(&attributes, 0) == 0 &&
+               ::posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+               ::posix_spawnattr_setsigdefault(&attributes, &defaults) == 0;
     }
 
     posix_spawnattr_t attributes;
