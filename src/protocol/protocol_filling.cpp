@@ -9,6 +9,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 
 namespace zolvaro {
@@ -38,17 +39,36 @@ const std::string& verdictText(Verdict verdict) {
 
 } // namespace
 
-const std::string& interruptionNote(SessionInterruption interruption) {
-    static const std::string none;
-    switch (interruption) {
+std::string sessionIdentifierText(std::uint64_t identifier) {
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(identifier));
+    return digits;
+}
+
+std::string continuityNote(const SessionContinuity& continuity) {
+    std::string note;
+    switch (continuity.interruption) {
     case SessionInterruption::Resumed:
-        return "Сеанс прерывался и был продолжен"_cp1251;
+        note = "Сеанс прерывался и был продолжен"_cp1251;
+        break;
     case SessionInterruption::EndedAsRecorded:
-        return "Сеанс прервался и завершён по последней записи"_cp1251;
+        note = "Сеанс прервался и завершён по последней записи"_cp1251;
+        break;
     case SessionInterruption::None:
         break;
     }
-    return none;
+    if (!note.empty()) {
+        note += " (перерывов: "_cp1251 + std::to_string(continuity.interruptions) +
+                ", простой: "_cp1251 + std::to_string(continuity.downtimeSeconds) + " с)"_cp1251;
+        if (continuity.recordDamaged)
+            note += ", запись сеанса была повреждена"_cp1251;
+    }
+    if (!continuity.recordKept)
+        note += note.empty() ? "Сеанс шёл без записи для восстановления"_cp1251
+                             : ", часть сеанса шла без записи для восстановления"_cp1251;
+    if (continuity.interruption != SessionInterruption::None && continuity.sessionIdentifier != 0)
+        note += "; сеанс "_cp1251 + sessionIdentifierText(continuity.sessionIdentifier);
+    return note;
 }
 
 namespace {
@@ -60,6 +80,7 @@ std::string blankAnd(std::string_view text) {
 // The twenty document placeholders with their texts, in filling order.
 std::array<Filling, 20> documentFillings(const ProtocolFacts& facts,
                                          const SessionSummary& summary) {
+    const std::string note = continuityNote(facts.continuity);
     return {{
         {"DATETEST", DATETEXT(facts.date)},
         {"SURNAME", blankAnd(escapedForRtf(TRIMTEXT(facts.userName)))},
@@ -80,9 +101,7 @@ std::array<Filling, 20> documentFillings(const ProtocolFacts& facts,
         {"TIMER", blankAnd(switchText(facts.Timer))},
         {"ALLOWATT", blankAnd(numberInWidth(facts.Rep, 2))},
         {"HINT", blankAnd(switchText(facts.Hint))},
-        {"INTERRUPTED", facts.interruption == SessionInterruption::None
-                            ? std::string()
-                            : blankAnd(escapedForRtf(interruptionNote(facts.interruption)))},
+        {"INTERRUPTED", note.empty() ? std::string() : blankAnd(escapedForRtf(note))},
     }};
 }
 

@@ -20,6 +20,7 @@
 #include "markup/text.h"
 #include "protocol/session_records.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,10 +37,39 @@ enum class SessionInterruption {
     EndedAsRecorded, // ended as its record left it, without going on
 };
 
-// The note on an interrupted session in the protocol (placeholder
-// "INTERRUPTED") and the journal record; empty for a session that ran in one
-// go, so that its protocol and record are what they always were.
-const std::string& interruptionNote(SessionInterruption interruption);
+// How a session came through to its end: the interruptions it was taken up
+// from, and whether a record kept it at all.
+struct SessionContinuity {
+    // How the last interruption was settled; None for a session that ran in
+    // one go.
+    SessionInterruption interruption = SessionInterruption::None;
+    // How often the runner was cut off and the session found again, and the
+    // seconds it was down before each was taken up again, summed.
+    int interruptions = 0;
+    std::int64_t downtimeSeconds = 0;
+    // The record was damaged: the session went on from its last sound entry.
+    bool recordDamaged = false;
+    // False when the session ran (for a while or all along) with no record
+    // to take it up from after a crash.
+    bool recordKept = true;
+    // The session's own random number, drawn at "Start"; 0 for a caller
+    // that has none. Its table row and the note below carry it as 16
+    // hexadecimal digits.
+    std::uint64_t sessionIdentifier = 0;
+
+    friend bool operator==(const SessionContinuity&, const SessionContinuity&) = default;
+};
+
+// The 16 lower-case hexadecimal digits of a session identifier.
+std::string sessionIdentifierText(std::uint64_t identifier);
+
+// The note on the session's continuity in the protocol (placeholder
+// "INTERRUPTED") and the journal record: how often it was interrupted, how
+// long the runner was down, how it was settled, a damaged record, a session
+// that had no record, and the identifier of an interrupted session (to find
+// its table row). Empty for a session that ran in one go with its record, so
+// that its protocol and journal record are what they always were.
+std::string continuityNote(const SessionContinuity& continuity);
 
 // What a protocol says about the session besides its question records.
 struct ProtocolFacts {
@@ -63,7 +93,10 @@ struct ProtocolFacts {
     int Timer = 0;
     int Rep = 1;
     int Hint = 0;
-    SessionInterruption interruption = SessionInterruption::None;
+    SessionContinuity continuity;
+    // The seconds the session was worked on (its clocks ran); nothing for a
+    // caller that keeps none, and the table then counts from TIME1 to TIME2.
+    std::optional<int> workingSeconds;
 };
 
 // `value` right-aligned in `width` characters, blanks on the left; `width`

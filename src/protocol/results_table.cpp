@@ -62,9 +62,12 @@ std::optional<int> secondsOfDay(std::string_view time) {
     return hours * 3600 + minutes * 60 + seconds;
 }
 
-// The session's length: from TIME1 to TIME2, across midnight when TIME2 is
-// earlier; empty when either is no time of day.
+// The session's length: the seconds it was worked on, or for a caller that
+// keeps none from TIME1 to TIME2, across midnight when TIME2 is earlier;
+// empty when either is no time of day.
 std::string sessionSeconds(const ProtocolFacts& facts) {
+    if (facts.workingSeconds)
+        return std::to_string(*facts.workingSeconds);
     const std::optional<int> start = secondsOfDay(facts.TIME1);
     const std::optional<int> end = secondsOfDay(facts.TIME2);
     if (!start || !end)
@@ -167,7 +170,7 @@ std::string tableField(std::string_view text) {
 
 std::string resultsTableHeader(long long askedCount) {
     std::string header = "Дата;Время;Фамилия И О;Группа;Тест;Задано вопросов;Верно;Неверно;"
-                         "Без ответа;Процент;Оценка;Всего секунд"_cp1251;
+                         "Без ответа;Процент;Оценка;Всего секунд;Сеанс;Перерывы;Простой, с"_cp1251;
     for (long long number = 1; number <= askedCount; ++number) {
         const std::string k = std::to_string(number);
         header += ";Вопрос "_cp1251 + k + ";Итог "_cp1251 + k + ";Попытки "_cp1251 + k +
@@ -190,6 +193,12 @@ std::string resultsTableRow(const ProtocolFacts& facts, const SessionSummary& su
     appendField(row, percentageText(summary.percentage));
     appendField(row, tableText(summary.grade));
     appendField(row, sessionSeconds(facts));
+    const SessionContinuity& continuity = facts.continuity;
+    appendField(row, continuity.sessionIdentifier == 0
+                         ? std::string()
+                         : sessionIdentifierText(continuity.sessionIdentifier));
+    appendField(row, std::to_string(continuity.interruptions));
+    appendField(row, std::to_string(continuity.downtimeSeconds));
     std::vector<const QuestionRecord*> inTestOrder;
     inTestOrder.reserve(AUSER.size());
     for (const QuestionRecord& record : AUSER)

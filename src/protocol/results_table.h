@@ -10,15 +10,19 @@
 // any locale opens it by double-click with its columns and Cyrillic right.
 // The header line comes once, when the file is made:
 //   Дата;Время;Фамилия И О;Группа;Тест;Задано вопросов;Верно;Неверно;
-//   Без ответа;Процент;Оценка;Всего секунд
+//   Без ответа;Процент;Оценка;Всего секунд;Сеанс;Перерывы;Простой, с
 // followed, for each asked question k = 1, 2, ..., by
 //   Вопрос k;Итог k;Попытки k;Секунды k;Ответ k
 // A row holds the session's date (dd.mm.yyyy), start time (hh:mm:ss), the
 // trimmed name and group, the title, the counts, the percentage with a
-// decimal comma ("66,7"), the grade and the session's length in seconds;
-// then the asked questions in test order: the question's number in the
-// test, its verdict ("верно", "неверно", "нет ответа"), the attempts, the
-// seconds it was open and the last answer recorded for it.
+// decimal comma ("66,7"), the grade, the seconds the session was worked on,
+// the session's identifier (16 hexadecimal digits), how often it was interrupted and the seconds
+// the runner was down meanwhile; then the asked questions in test order: the question's number in
+// the test, its verdict ("верно", "неверно", "нет ответа"), the attempts, the seconds it was open
+// and the last answer recorded for it.
+//
+// Tables written before the identifier came lack its three columns; the
+// reader (results/class_results.h) reads both forms.
 //
 // Rows are appended like journal records (storage/record_append.h): under a
 // record lock, in one write, so that a whole class finishing at once leaves

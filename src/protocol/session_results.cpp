@@ -34,9 +34,87 @@ bool journalFailed(JournalOutcome outcome) {
            outcome == journalWriteFailed || outcome == journalLockFailed;
 }
 
+// A file can hold a whole journal record or a table row only in its last
+// this many bytes, when it is larger: far more than a class's results.
+constexpr std::uint64_t searchedTail = 64u << 20;
+
+// Whether the file at `path` holds `bytes` (in its last searchedTail bytes).
+bool fileHolds(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size < bytes.size())
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    const std::uintmax_t start = size > searchedTail ? size - searchedTail : 0;
+    file.seekg(static_cast<std::streamoff>(start));
+    std::string content(static_cast<std::size_t>(size - start), '\0');
+    file.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<std::size_t>(file.gcount()));
+    return content.find(bytes) != std::string::npos;
+}
+
+// Whether `folder` holds one of the user's protocol files with exactly
+// `protocol` in it.
+bool folderHoldsProtocol(const std::filesystem::path& folder, std::string_view userName,
+                         std::string_view protocol) {
+    std::error_code error;
+    for (int number = 1; number <= lastProtocolNumber; ++number) {
+        const std::filesystem::path file =
+            folder / toFileSystemPath(protocolFileName(userName, number));
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        if (!error && size == protocol.size()) {
+            const std::optional<std::string> content = readWholeFile(file);
+            if (content && *content == protocol)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Where an earlier attempt left `protocol`: beside the test, in the user's
+// folder, or nowhere (NotWritten).
+ResultPlace earlierProtocolPlace(const SessionResults& results, std::string_view protocol) {
+    const std::filesystem::path beside =
+        toFileSystemPath(results.PATHAPP) / std::string(protocolFolderName);
+    if (folderHoldsProtocol(beside, results.facts.userName, protocol))
+        return ResultPlace::BesideTest;
+    const auto folder = fallbackResultsFolder(results.FILESTARTFULL);
+    if (folder && folderHoldsProtocol(*folder, results.facts.userName, protocol))
+        return ResultPlace::FallbackFolder;
+    return ResultPlace::NotWritten;
+}
+
+// Where an earlier attempt appended `record` to the file `pathBesideTest` or
+// to its namesake in the user's folder; NotWritten when to neither.
+ResultPlace earlierAppendPlace(const SessionResults& results,
+                               const std::optional<std::string>& pathBesideTest,
+                               std::string_view record) {
+    if (!pathBesideTest)
+        return ResultPlace::NotWritten;
+    const std::filesystem::path beside = toFileSystemPath(*pathBesideTest);
+    if (fileHolds(beside, record))
+        return ResultPlace::BesideTest;
+    const auto folder = fallbackResultsFolder(results.FILESTARTFULL);
+    if (folder && fileHolds(*folder / beside.filename(), record))
+        return ResultPlace::FallbackFolder;
+    return ResultPlace::NotWritten;
+}
+
+bool isCompleting(const SessionResults& results) {
+    return results.writing == ResultsWriting::CompletingEarlierAttempt;
+}
+
 // The protocol step: beside the test, else in the user's folder.
 void writeProtocol(const SessionResults& results, const std::string& protocol,
                    SessionResultsOutcome& outcome) {
+    if (isCompleting(results)) {
+        const ResultPlace earlier = earlierProtocolPlace(results, protocol);
+        if (earlier != ResultPlace::NotWritten) {
+            outcome.protocolPlace = earlier;
+            outcome.protocol = ProtocolFileResult{.failure = protocolFileWritten, .file = {}};
+            return;
+        }
+    }
     outcome.protocol = writeProtocolFile(results.PATHAPP, results.facts.userName, protocol);
     if (outcome.protocol->failure == protocolFileWritten) {
         outcome.protocolPlace = ResultPlace::BesideTest;
@@ -55,11 +133,21 @@ void writeProtocol(const SessionResults& results, const std::string& protocol,
 // appends it beside the test; when that fails, `inFolder` appends it to the
 // file of the same name (that of `pathBesideTest`) in the user's folder.
 // `step` and `place` say how it went.
+// When completing an earlier attempt that appended `record` already, that
+// is where it stays.
 template <typename BesideTest, typename InFolder>
 void appendWithFallback(const SessionResults& results, SessionResultsOutcome& outcome,
                         JournalOutcome& step, ResultPlace& place,
-                        const std::optional<std::string>& pathBesideTest,
+                        const std::optional<std::string>& pathBesideTest, std::string_view record,
                         const BesideTest& besideTest, const InFolder& inFolder) {
+    if (isCompleting(results) && results.Log == 1) {
+        const ResultPlace earlier = earlierAppendPlace(results, pathBesideTest, record);
+        if (earlier != ResultPlace::NotWritten) {
+            step = journalAppended;
+            place = earlier;
+            return;
+        }
+    }
     step = besideTest();
     if (step == journalAppended)
         place = ResultPlace::BesideTest;
@@ -81,6 +169,7 @@ void appendWithFallback(const SessionResults& results, SessionResultsOutcome& ou
 void writeJournal(const SessionResults& results, SessionResultsOutcome& outcome) {
     appendWithFallback(
         results, outcome, outcome.journal, outcome.journalPlace, journalPath(results.FILESTARTFULL),
+        journalRecord(results.facts, outcome.summary),
         [&] {
             return writeJournalRecord(results.Log, results.FILESTARTFULL, results.facts,
                                       outcome.summary);
@@ -96,6 +185,7 @@ void writeTable(const SessionResults& results, SessionResultsOutcome& outcome) {
     appendWithFallback(
         results, outcome, outcome.table, outcome.tablePlace,
         resultsTablePath(results.FILESTARTFULL),
+        resultsTableRow(results.facts, outcome.summary, results.AUSER),
         [&] {
             return writeResultsTableRow(results.Log, results.FILESTARTFULL, results.facts,
                                         outcome.summary, results.AUSER);

@@ -22,7 +22,16 @@
 
 namespace zolvaro {
 
+// Whether the results are written for the first time, or an earlier attempt
+// to write them was cut off (the runner stopped while it wrote them) and only
+// what it did not write is to be written now.
+enum class ResultsWriting {
+    AsNew,
+    CompletingEarlierAttempt,
+};
+
 struct SessionResults {
+    ResultsWriting writing = ResultsWriting::AsNew;
     // The session's question records in grid order (AUSER).
     std::vector<QuestionRecord> AUSER;
     // Name and group as typed, today's date, TIME1 and TIME2, the test's
@@ -99,8 +108,12 @@ SessionSummary gradedSummary(const std::vector<QuestionRecord>& AUSER, int asked
 // executable; then the journal record and the results table's row (only
 // with `Log` 1). A protocol, record or row that fails beside the test is
 // written into the user's results folder instead (the journal and the table
-// there named like those beside the test and begun with their headers). No failure stops the steps
-// after it.
+// there named like those beside the test and begun with their headers). No
+// failure stops the steps after it. When completing an earlier attempt, an
+// output already there (a protocol file of the same bytes under one of the
+// user's names, a journal or table holding the same record or row, beside the
+// test or in the user's folder) counts as written where it was found and is
+// not written again.
 SessionResultsOutcome writeSessionResults(const SessionResults& results);
 
 // What the user is to be told about where the results went (Windows-1251,

@@ -40,8 +40,8 @@ std::string journalRecord(const ProtocolFacts& facts, const SessionSummary& summ
     record.append(summaryCountsLine(summary)).append(lineBreak);
     record.append(summaryPercentageLine(summary)).append(gradeCaption(summary.grade));
     record.append(lineBreak);
-    if (facts.interruption != SessionInterruption::None)
-        record.append(interruptionNote(facts.interruption)).append(lineBreak);
+    if (const std::string note = continuityNote(facts.continuity); !note.empty())
+        record.append(note).append(lineBreak);
     return record;
 }
 

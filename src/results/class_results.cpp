@@ -68,7 +68,7 @@ std::optional<std::vector<std::vector<std::string>>> recordsOf(std::string_view 
 }
 
 // The first fields of every results table's header, as the runner writes
-// them (UTF-8).
+// them (UTF-8): fifteen; an earlier table has the first twelve.
 const std::vector<std::string>& ownHeader() {
     static const std::vector<std::string> header = [] {
         const std::string line = resultsTableHeader(0).substr(byteOrderMark.size());
@@ -76,6 +76,36 @@ const std::vector<std::string>& ownHeader() {
         return fields;
     }();
     return header;
+}
+
+// Whether `fields` begin with the table's own header fields; an earlier
+// header gets the three it lacks.
+bool takeOwnHeader(std::vector<std::string>& fields) {
+    const std::vector<std::string>& own = ownHeader();
+    if (fields.size() < earlierSessionColumns ||
+        !std::equal(own.begin(), own.begin() + earlierSessionColumns, fields.begin()))
+        return false;
+    if (fields.size() < sessionColumns ||
+        !std::equal(own.begin() + earlierSessionColumns, own.end(),
+                    fields.begin() + earlierSessionColumns))
+        fields.insert(fields.begin() + earlierSessionColumns, own.begin() + earlierSessionColumns,
+                      own.end());
+    return true;
+}
+
+// Whether `fields` are a row of either form; a row of an earlier table gets
+// its three missing fields, empty.
+bool takeRow(std::vector<std::string>& fields) {
+    const auto fits = [&](std::size_t columns) {
+        return fields.size() >= columns && (fields.size() - columns) % questionColumns == 0;
+    };
+    if (fits(sessionColumns))
+        return true;
+    if (!fits(earlierSessionColumns))
+        return false;
+    fields.insert(fields.begin() + earlierSessionColumns, sessionColumns - earlierSessionColumns,
+                  std::string());
+    return true;
 }
 
 std::string lineText(std::size_t line) {
@@ -108,8 +138,7 @@ TableReading readResultsTable(std::string_view bytes) {
         recordsOf(bytes.substr(byteOrderMark.size()));
     if (!records)
         return {std::nullopt, "это не таблица результатов: кавычка не закрыта"_cp1251};
-    if (records->empty() || records->front().size() < sessionColumns ||
-        !std::equal(ownHeader().begin(), ownHeader().end(), records->front().begin()))
+    if (records->empty() || !takeOwnHeader(records->front()))
         return {std::nullopt, "это не таблица результатов: заголовок не тот"_cp1251};
     ResultsTable table;
     table.header = std::move(records->front());
@@ -120,11 +149,10 @@ TableReading readResultsTable(std::string_view bytes) {
         for (std::string& field : fields)
             if (field.starts_with('\'') && isTakenForAFormula(std::string_view(field).substr(1)))
                 field.erase(0, 1);
-        if (fields.size() < sessionColumns ||
-            (fields.size() - sessionColumns) % questionColumns != 0)
+        if (!takeRow(fields))
             return {std::nullopt, lineText(line + 1) + "полей "_cp1251 +
                                       std::to_string(fields.size()) +
-                                      ", а должно быть 12 и по 5 на каждый вопрос"_cp1251};
+                                      ", а должно быть 15 (или 12) и по 5 на каждый вопрос"_cp1251};
         table.rows.push_back({std::move(fields)});
     }
     return {std::move(table), {}};
@@ -133,11 +161,15 @@ TableReading readResultsTable(std::string_view bytes) {
 ClassResults mergeTables(const std::vector<ResultsTable>& tables) {
     ClassResults results;
     std::set<std::vector<std::string>> seen;
+    std::set<std::string> identifiers;
     for (const ResultsTable& table : tables) {
         if (table.header.size() > results.header.size())
             results.header = table.header;
         for (const SessionRow& row : table.rows) {
-            if (seen.insert(row.fields).second)
+            const bool first = row.identifier().empty()
+                                   ? seen.insert(row.fields).second
+                                   : identifiers.insert(row.identifier()).second;
+            if (first)
                 results.rows.push_back(row);
             else
                 ++results.repeatedRows;

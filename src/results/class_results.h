@@ -16,8 +16,11 @@
 namespace zolvaro::results {
 
 // The columns of a row before the question groups, and the fields of one
-// question group (number, verdict, attempts, seconds, answer).
-inline constexpr std::size_t sessionColumns = 12;
+// question group (number, verdict, attempts, seconds, answer). Tables written
+// before the session's identifier came have three session columns fewer
+// (earlierSessionColumns); their rows are read with those three empty.
+inline constexpr std::size_t sessionColumns = 15;
+inline constexpr std::size_t earlierSessionColumns = 12;
 inline constexpr std::size_t questionColumns = 5;
 
 // One session's row, its fields unquoted.
@@ -30,6 +33,11 @@ struct SessionRow {
     const std::string& group() const { return fields[3]; }
     const std::string& title() const { return fields[4]; }
     const std::string& grade() const { return fields[10]; }
+    // The session's identifier (empty in an earlier table's row), how often
+    // it was interrupted and the runner's downtime in seconds.
+    const std::string& identifier() const { return fields[12]; }
+    const std::string& interruptions() const { return fields[13]; }
+    const std::string& downtime() const { return fields[14]; }
     // The percentage (decimal comma or point), 0 when it is no number.
     double percentage() const;
     std::size_t questionCount() const { return (fields.size() - sessionColumns) / questionColumns; }
@@ -49,18 +57,21 @@ struct TableReading {
 };
 
 // Reads the bytes of a results table: the UTF-8 byte-order mark, the header
-// line, whose first twelve fields are the table's own, then one row per
-// session, fields separated by ";" and quoted as RFC 4180 quotes them, lines
-// ended by CR LF or LF. Fails, saying why, for anything else: no mark, a
-// header of another table, a quote left open, a row whose fields are not
-// twelve plus five for every question.
+// line, whose first fifteen fields (or twelve, in a table written before the
+// session's identifier came) are the table's own, then one row per session,
+// fields separated by ";" and quoted as RFC 4180 quotes them, lines ended by
+// CR LF or LF. Rows of either form may stand in one table (a test built
+// again into a folder that kept its table); both are read into the fifteen
+// columns. Fails, saying why, for anything else: no mark, a header of another
+// table, a quote left open, a row whose fields are not fifteen (or twelve)
+// plus five for every question.
 TableReading readResultsTable(std::string_view bytes);
 
-// The rows of several tables as one class: every session once (a row
+// The rows of several tables as one class: every session once (a session
 // collected twice, from the same table copied twice or from two computers
-// holding the same journal's copy, is the same row and is kept once),
-// ordered by date, time and name. The header is the table's with the most
-// question groups.
+// holding the same journal's copy, is kept once: by its identifier, or, in a
+// row that has none, by the whole row), ordered by date, time and name. The header is the table's
+// with the most question groups.
 struct ClassResults {
     std::vector<std::string> header;
     std::vector<SessionRow> rows;

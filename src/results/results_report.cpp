@@ -125,6 +125,7 @@ table.figures td { font-weight: bold; }
 table.pupils { width: 100%; }
 table.pupils th, table.pupils td { border-bottom: 1px solid #ddd; padding: 0.3em 0.6em; text-align: left; }
 table.pupils td.number { text-align: right; }
+table.pupils td.interrupted { color: #a33; font-weight: bold; }
 svg text { font-family: "Liberation Sans", Arial, sans-serif; font-size: 13px; fill: #222; }
 svg .bar { fill: #3c78b4; }
 svg .bar.hard { fill: #c8553d; }
@@ -165,6 +166,16 @@ std::string escapedForHtml(std::string_view text) {
     return escaped;
 }
 
+// A session's interruptions and the runner's downtime, marked so that the
+// teacher sees them ("2, простой 0:45"); empty for a session in one go.
+std::string interruptionCell(const SessionRow& row) {
+    const std::string& times = row.interruptions();
+    if (times.empty() || times == "0")
+        return "<td></td>";
+    return "<td class=\"interrupted\">" + escapedForHtml(times) + own(", простой "_cp1251) +
+           escapedForHtml(minutesAndSeconds(row.downtime())) + "</td>";
+}
+
 std::string resultsReport(const ClassResults& results) {
     const ClassFigures figures = classFigures(results);
     const std::vector<std::string> titles = testTitles(results);
@@ -191,7 +202,7 @@ std::string resultsReport(const ClassResults& results) {
             "</h2>\n<table class=\"pupils\">\n<tr>";
     for (const std::string& caption :
          {"Фамилия И О"_cp1251, "Группа"_cp1251, "Дата"_cp1251, "Начало"_cp1251, "Верно"_cp1251,
-          "Процент"_cp1251, "Оценка"_cp1251, "Время"_cp1251})
+          "Процент"_cp1251, "Оценка"_cp1251, "Время"_cp1251, "Перерывы"_cp1251})
         page += "<th>" + own(caption) + "</th>";
     page += "</tr>\n";
     for (const SessionRow* row : pupilOrder(results)) {
@@ -201,7 +212,8 @@ std::string resultsReport(const ClassResults& results) {
                 escapedForHtml(row->fields[6]) + " / " + escapedForHtml(row->fields[5]) +
                 "</td><td class=\"number\">" + escapedForHtml(row->fields[9]) + "</td><td>" +
                 escapedForHtml(row->grade()) + "</td><td class=\"number\">" +
-                escapedForHtml(minutesAndSeconds(row->fields[11])) + "</td></tr>\n";
+                escapedForHtml(minutesAndSeconds(row->fields[11])) + "</td>" +
+                interruptionCell(*row) + "</tr>\n";
     }
     page += "</table>\n";
     if (results.repeatedRows > 0)

@@ -19,6 +19,9 @@ void resetRunnerState(RunnerState& state) {
     state.ROWQUE = 1;
     state.LTEMA = false;
     state.NTMR1 = 0;
+    state.workingSeconds = 0;
+    state.continuity = SessionContinuity{};
+    state.endWallClockSeconds.reset();
     state.TIME1.clear();
     state.TIME2.clear();
     state.ABUTOT = releasedChoiceButtons();

@@ -63,11 +63,15 @@ struct RunnerState {
     ChoiceButtonStates ABUTOT = releasedChoiceButtons();
 
     // The record that keeps the running session (session_recording.h), and
-    // whether the session was taken up from one: its protocol says so. A
-    // session ended as its record left it ends at its last entry's time.
+    // how the session came through (its identifier, the interruptions it was
+    // taken up from, whether a record kept it): its results say so. A session
+    // ended as its record left it ends at its last entry's time.
     SessionRecordFile sessionRecord;
-    SessionInterruption interruption = SessionInterruption::None;
+    SessionContinuity continuity;
     std::optional<std::int64_t> endWallClockSeconds;
+    // The seconds the session's clocks have run ("TmrSes" counts them; a
+    // session taken up again goes on from its record's count).
+    int workingSeconds = 0;
 
     int NSCRWIDTH = designWindowWidth; // the primary screen in pixels
     int NSCRHEIGHT = designWindowHeight;

@@ -225,6 +225,8 @@ void defineTimers() {
     SETPROPERTY(window, "TmrTst", "Enabled", false);
     DEFINETIMER(window, "TmrQ", 1000, TIMERQ);
     SETPROPERTY(window, "TmrQ", "Enabled", false);
+    DEFINETIMER(window, sessionSecondTimer, 1000, SESSIONSECOND);
+    SETPROPERTY(window, sessionSecondTimer, "Enabled", false);
     // Started by RUNTEST: fires once, as soon as the window shows.
     DEFINETIMER(window, interruptedSessionTimer, 1, OFFERINTERRUPTEDSESSION);
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", false);

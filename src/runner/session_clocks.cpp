@@ -4,6 +4,7 @@
 #include "runner/clock_and_statistics.h"
 #include "runner/runner_texts.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace zolvaro {
@@ -14,6 +15,11 @@ namespace {
 constexpr int timeIsUpMessage = 9;
 
 } // namespace
+
+int firstTestMinuteMilliseconds(int workingSeconds, int testMinutes) {
+    const long long intoMinute = static_cast<long long>(workingSeconds) - testMinutes * 60ll;
+    return static_cast<int>(60 - std::clamp(intoMinute, 0ll, 59ll)) * 1000;
+}
 
 TestMinuteStep countTestMinute(int& NTMR1, long long timeLimitMinutes) {
     if (NTMR1 < INT_MAX)

@@ -20,6 +20,14 @@
 
 namespace zolvaro {
 
+// The test clock's interval: one minute.
+inline constexpr int testMinuteMilliseconds = 60000;
+
+// The first interval of the test clock of a session that has run
+// `workingSeconds` and counted `testMinutes` already: the rest of its
+// current minute (a full minute for a new session), at least one second.
+int firstTestMinuteMilliseconds(int workingSeconds, int testMinutes);
+
 struct TestMinuteStep {
     // The minutes left, three digits with zeros in front.
     std::string label;

@@ -6,6 +6,7 @@
 #include "runner/session_hooks.h"
 
 #include "markup/answer_matching.h"
+#include "markup/file_system_path.h"
 #include "markup/shared_settings.h"
 #include "markup/test_header.h"
 #include "platform/toolkit.h"
@@ -24,7 +25,10 @@
 #include "shell/process_state.h"
 
 #include <cassert>
+#include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zolvaro {
@@ -88,8 +92,9 @@ void applyJudgedAnswer(RunnerState& state, const AnswerConfirmation& judged) {
 }
 
 // Everything the results step needs, taken from the window, the session and
-// the process once TIME2 is set.
-SessionResults finishedSessionResults(const RunnerState& state) {
+// the process once TIME2 is set; the session ends at `endWallClockSeconds`
+// (its date).
+SessionResults finishedSessionResults(const RunnerState& state, std::int64_t endWallClockSeconds) {
     const TestSettings& settings = sharedSettings().AINITEST;
     const ProcessState& process = processState();
     SessionResults results;
@@ -97,8 +102,9 @@ SessionResults finishedSessionResults(const RunnerState& state) {
     ProtocolFacts& facts = results.facts;
     facts.userName = GETPROPERTY(window, "txtFio", "Value").text();
     facts.group = GETPROPERTY(window, "txtGrup", "Value").text();
-    facts.date = state.endWallClockSeconds ? dateAt(*state.endWallClockSeconds) : todayDate();
-    facts.interruption = state.interruption;
+    facts.date = dateAt(endWallClockSeconds);
+    facts.continuity = state.continuity;
+    facts.workingSeconds = state.workingSeconds;
     facts.TIME1 = state.TIME1;
     facts.TIME2 = state.TIME2;
     facts.title = state.ATEMA.title;
@@ -119,16 +125,46 @@ SessionResults finishedSessionResults(const RunnerState& state) {
     return results;
 }
 
-// TIME2: now, or the time of the last entry of a session ended as its
-// record left it.
-std::string sessionEndTimeOfDay(const RunnerState& state) {
-    return state.endWallClockSeconds ? timeOfDayTextAt(*state.endWallClockSeconds)
-                                     : currentTimeOfDayText();
+// The end of the session: now, or the time of the last entry of a session
+// ended as its record left it.
+std::int64_t sessionEndWallClock(const RunnerState& state) {
+    return state.endWallClockSeconds.value_or(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+// Whether `path` (a Windows-1251 path text from a record) names an existing
+// test executable: the results of a session found in another copy of the
+// test go beside the copy that began writing them.
+bool isExistingExecutable(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && path.ends_with(".exe") &&
+           std::filesystem::is_regular_file(toFileSystemPath(path), error);
+}
+
+// The folder of `path` as PATHAPP holds one: up to its last separator.
+std::string folderTextOf(const std::string& path) {
+    ProcessState paths;
+    setExecutablePaths(paths, path);
+    return paths.PATHAPP;
 }
 
 void forgetInterruption(RunnerState& state) {
-    state.interruption = SessionInterruption::None;
+    state.continuity = SessionContinuity{};
     state.endWallClockSeconds.reset();
+}
+
+// The session's clocks stopped, TIME2 set, the open question closed, the
+// record told that the results follow, and the results written.
+SessionResultsOutcome writeResultsOfEndedSession(RunnerState& state) {
+    const std::int64_t end = sessionEndWallClock(state);
+    state.TIME2 = timeOfDayTextAt(end);
+    SETPROPERTY(window, "TmrTst", "Enabled", false);
+    SETPROPERTY(window, sessionSecondTimer, "Enabled", false);
+    OTED(false);
+    recordSessionFinishing(state, end, processState().FILESTARTFULL);
+    const SessionResultsOutcome outcome = writeSessionResults(finishedSessionResults(state, end));
+    finishSessionRecord(state, outcome);
+    forgetInterruption(state);
+    return outcome;
 }
 
 void showStatisticsRows(const StatisticsDisplay& display) {
@@ -192,6 +228,8 @@ void TIMERTST() {
     recordSessionEvent(state, EntryKind::Clock);
     SETPROPERTY(window, "lblTT", "Caption", step.label);
     if (!step.timeIsUp) {
+        // A session taken up again began with the rest of its minute.
+        SETPROPERTY(window, "TmrTst", "Value", testMinuteMilliseconds);
         SETPROPERTY(window, "TmrTst", "Enabled", true);
         return;
     }
@@ -204,8 +242,6 @@ void TIMERQ() {
     const QuestionSecondStep step = countQuestionSecond(state.AUSER, state.ROWQUE);
     if (!step.counted)
         return;
-    if (state.AUSER[static_cast<std::size_t>(state.ROWQUE) - 1].seconds % 60 == 0)
-        recordSessionEvent(state, EntryKind::Clock);
     SETPROPERTY(window, "TmrQ", "Enabled", false);
     SETPROPERTY(window, "lblTQ", "Caption", step.label);
     SETPROPERTY(window, "TmrQ", "Enabled", true);
@@ -221,25 +257,44 @@ void ENDTEMA(int mode) {
     if (!goesOnToEnd(mode, answer, state.LTEMA))
         return;
     DOEVENTS();
-    state.TIME2 = sessionEndTimeOfDay(state);
-    SETPROPERTY(window, "TmrTst", "Enabled", false);
-    OTED(false);
-    const SessionResultsOutcome outcome = writeSessionResults(finishedSessionResults(state));
-    finishSessionRecord(state, outcome);
-    forgetInterruption(state);
+    const SessionResultsOutcome outcome = writeResultsOfEndedSession(state);
     presentSessionResults(outcome);
     returnWindowToIdle(state);
+}
+
+void SESSIONSECOND() {
+    RunnerState& state = runnerState();
+    if (!state.LTEMA)
+        return;
+    ++state.workingSeconds;
+    if (state.workingSeconds % recordedClockSeconds == 0)
+        recordSessionEvent(state, EntryKind::Clock);
+}
+
+void COMPLETEINTERRUPTEDRESULTS(const RestoredSession& restored) {
+    RunnerState& state = runnerState();
+    SessionResults results = finishedSessionResults(state, restored.lastWallClockSeconds);
+    results.AUSER = restored.records;
+    ProtocolFacts& facts = results.facts;
+    facts.userName = restored.userName;
+    facts.group = restored.group;
+    facts.continuity = restored.continuity;
+    facts.workingSeconds = restored.workingSeconds;
+    facts.TIME1 = restored.TIME1;
+    facts.TIME2 = restored.TIME2.value_or(std::string());
+    if (isExistingExecutable(restored.resultsPlace)) {
+        results.FILESTARTFULL = restored.resultsPlace;
+        results.PATHAPP = folderTextOf(restored.resultsPlace);
+    }
+    results.writing = ResultsWriting::CompletingEarlierAttempt;
+    finishSessionRecord(state, writeSessionResults(results));
 }
 
 void ENDSESSIONONREQUEST() {
     RunnerState& state = runnerState();
     if (!state.LTEMA || ISWINDOWDEFINED(std::string(resultWindowName)))
         return;
-    state.TIME2 = sessionEndTimeOfDay(state);
-    SETPROPERTY(window, "TmrTst", "Enabled", false);
-    OTED(false);
-    finishSessionRecord(state, writeSessionResults(finishedSessionResults(state)));
-    forgetInterruption(state);
+    writeResultsOfEndedSession(state);
     state.LTEMA = false;
 }
 

@@ -40,6 +40,21 @@ void ENDTEMA(int mode);
 // results are written already).
 void ENDSESSIONONREQUEST();
 
+// The action of "TmrSes" (every second of a running session): counts the
+// session's working seconds and writes the clocks into the session's record
+// every recordedClockSeconds (session_recording.h).
+void SESSIONSECOND();
+
+// Completes the results of a session whose record says they were being
+// written when its runner stopped: the protocol, journal record and table row
+// that exist already (found by their content, beside the executable named in
+// the record when it still exists, or beside this one, and in the user's
+// folder) stay as they are, and only the missing ones are written, exactly as
+// they would have been; then the record is finished. No window is shown: the
+// pupil of that session is gone.
+struct RestoredSession;
+void COMPLETEINTERRUPTEDRESULTS(const RestoredSession& restored);
+
 // The action of the hint labels "ButHint" and "ButHint1": the hint window of
 // the current question, modal, while the clocks keep counting.
 void SHOWHINT();

@@ -1,6 +1,11 @@
 // The session record's format; see session_record.h.
 #include "runner/session_record.h"
 
+#include "markup/text.h"
+#include "runner/answer_checking.h"
+#include "runner/session_rules.h"
+
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <optional>
@@ -11,8 +16,9 @@ namespace zolvaro {
 namespace {
 
 constexpr std::size_t frameHeaderSize = 8;
-// No entry of a real session comes near this; a larger length is damage.
-constexpr std::uint32_t largestPayload = 64u << 20;
+// No entry of a real session comes near this (a start of a thousand
+// questions is four kilobytes); a larger length is damage.
+constexpr std::uint32_t largestPayload = 1u << 20;
 
 std::uint32_t crc32Of(std::string_view bytes) {
     static const std::array<std::uint32_t, 256> table = [] {
@@ -100,7 +106,12 @@ private:
 
 bool isKnownKind(std::uint64_t kind) {
     return kind >= static_cast<std::uint64_t>(EntryKind::Start) &&
-           kind <= static_cast<std::uint64_t>(EntryKind::Finished);
+           kind <= static_cast<std::uint64_t>(EntryKind::Finishing);
+}
+
+// Whether the entry carries the clocks (the finish entry need not).
+bool carriesClocks(EntryKind kind) {
+    return kind != EntryKind::Finished;
 }
 
 bool usesRow(EntryKind kind) {
@@ -118,9 +129,11 @@ std::optional<SessionEntry> decodedEntry(std::string_view payload, std::uint32_t
     entry.kind = static_cast<EntryKind>(kind);
     entry.wallClockSeconds = static_cast<std::int64_t>(reader.number(8));
     entry.testMinutes = reader.integer();
+    entry.workingSeconds = reader.integer();
     entry.questionSeconds = reader.integers();
     if (entry.kind == EntryKind::Start) {
         entry.testIdentity = reader.number(8);
+        entry.sessionIdentifier = reader.number(8);
         entry.userName = reader.text();
         entry.group = reader.text();
         entry.TIME1 = reader.text();
@@ -143,6 +156,22 @@ std::optional<SessionEntry> decodedEntry(std::string_view payload, std::uint32_t
             entry.verdictDigit = reader.text();
         }
     }
+    if (entry.kind == EntryKind::Resumption) {
+        const std::uint64_t resumption = reader.number(1);
+        if (resumption != static_cast<std::uint8_t>(ResumptionKind::Continued) &&
+            resumption != static_cast<std::uint8_t>(ResumptionKind::Ended))
+            return std::nullopt;
+        entry.resumption = static_cast<ResumptionKind>(resumption);
+        entry.downtimeSeconds = static_cast<std::int64_t>(reader.number(8));
+        const std::uint64_t damaged = reader.number(1);
+        if (damaged > 1)
+            return std::nullopt;
+        entry.recordDamaged = damaged == 1;
+    }
+    if (entry.kind == EntryKind::Finishing) {
+        entry.TIME2 = reader.text();
+        entry.resultsPlace = reader.text();
+    }
     if (!reader.isWhole())
         return std::nullopt;
     return entry;
@@ -156,9 +185,11 @@ std::string encodedSessionEntry(const SessionEntry& entry, std::uint32_t sequenc
     putUnsigned(payload, static_cast<std::uint8_t>(entry.kind), 1);
     putUnsigned(payload, static_cast<std::uint64_t>(entry.wallClockSeconds), 8);
     putInteger(payload, entry.testMinutes);
+    putInteger(payload, entry.workingSeconds);
     putIntegers(payload, entry.questionSeconds);
     if (entry.kind == EntryKind::Start) {
         putUnsigned(payload, entry.testIdentity, 8);
+        putUnsigned(payload, entry.sessionIdentifier, 8);
         putText(payload, entry.userName);
         putText(payload, entry.group);
         putText(payload, entry.TIME1);
@@ -175,6 +206,15 @@ std::string encodedSessionEntry(const SessionEntry& entry, std::uint32_t sequenc
             putText(payload, entry.verdictDigit);
         }
     }
+    if (entry.kind == EntryKind::Resumption) {
+        putUnsigned(payload, static_cast<std::uint8_t>(entry.resumption), 1);
+        putUnsigned(payload, static_cast<std::uint64_t>(entry.downtimeSeconds), 8);
+        putUnsigned(payload, entry.recordDamaged ? 1 : 0, 1);
+    }
+    if (entry.kind == EntryKind::Finishing) {
+        putText(payload, entry.TIME2);
+        putText(payload, entry.resultsPlace);
+    }
     assert(payload.size() <= largestPayload);
     std::string frame;
     frame.reserve(frameHeaderSize + payload.size());
@@ -187,38 +227,40 @@ std::string encodedSessionEntry(const SessionEntry& entry, std::uint32_t sequenc
 namespace {
 
 // Replays entries into a session, checking that each one follows from the
-// ones before.
+// ones before and from the test: the record is only believed where the test
+// itself would have come to the same.
 class Replay {
 public:
     explicit Replay(const RecordExpectations& expectations) : expectations_(expectations) {}
 
-    // Applies one entry; false (with `damage` set) when it does not follow.
+    // Applies one entry; false (with `damage` set, the session as before the
+    // entry) when it does not follow.
     bool apply(const SessionEntry& entry, std::uint32_t sequence, std::string& damage) {
         if (sequence != nextSequence_)
             return fail(damage, "entry out of sequence");
         if (finished_)
             return fail(damage, "entry after the finish");
+        if (finishing_ && entry.kind != EntryKind::Finished)
+            return fail(damage, "entry after the finishing");
         if ((sequence == 0) != (entry.kind == EntryKind::Start))
             return fail(damage, sequence == 0 ? "first entry is not a start" : "second start");
         if (entry.kind == EntryKind::Start && !start(entry, damage))
             return false;
-        // The finish entry closes the record; its clocks are not read.
-        if (entry.kind != EntryKind::Finished && !takeClocks(entry, damage))
-            return false;
         if (usesRow(entry.kind) &&
             (entry.row < 1 || entry.row > static_cast<int>(session_.records.size())))
             return fail(damage, "row outside the session");
-        if (entry.kind == EntryKind::Opening)
-            session_.openRow = entry.row;
-        if (entry.kind == EntryKind::Confirmation && !confirm(entry, damage))
+        if (carriesClocks(entry.kind) && !clocksFollow(entry, damage))
             return false;
-        finished_ = entry.kind == EntryKind::Finished;
-        session_.lastWallClockSeconds = entry.wallClockSeconds;
+        if (!applyKind(entry, damage))
+            return false;
+        if (carriesClocks(entry.kind))
+            takeClocks(entry);
         ++nextSequence_;
         return true;
     }
 
     bool hasFinished() const { return finished_; }
+    bool isFinishing() const { return finishing_; }
     std::uint32_t nextSequence() const { return nextSequence_; }
     const RestoredSession& session() const { return session_; }
 
@@ -228,70 +270,137 @@ private:
         return false;
     }
 
-    bool start(const SessionEntry& entry, std::string& damage) {
-        if (entry.testIdentity != expectations_.testIdentity)
-            return fail(damage, "record of another test");
-        if (entry.sourceNumbers.empty())
-            return fail(damage, "no asked question");
-        std::set<int> seen;
-        for (const int number : entry.sourceNumbers) {
-            if (number < 1 || number > expectations_.questionCount || !seen.insert(number).second)
-                return fail(damage, "question the test does not have");
+    bool applyKind(const SessionEntry& entry, std::string& damage) {
+        switch (entry.kind) {
+        case EntryKind::Opening:
+            return open(entry, damage);
+        case EntryKind::Confirmation:
+            return confirm(entry, damage);
+        case EntryKind::Hint:
+            if (entry.row != session_.openRow)
+                return fail(damage, "hint of a question that is not open");
+            return true;
+        case EntryKind::Resumption:
+            return resume(entry, damage);
+        case EntryKind::Finishing:
+            finishing_ = true;
+            session_.TIME2 = cleanedTypedText(entry.TIME2);
+            session_.resultsPlace = entry.resultsPlace;
+            return true;
+        case EntryKind::Finished:
+            finished_ = true;
+            return true;
+        case EntryKind::Start:
+        case EntryKind::Clock:
+            break;
         }
-        session_.userName = entry.userName;
-        session_.group = entry.group;
-        session_.TIME1 = entry.TIME1;
-        session_.sourceNumbers = entry.sourceNumbers;
-        session_.records.resize(entry.sourceNumbers.size());
-        session_.verdictDigits.assign(entry.sourceNumbers.size(), "0");
-        for (std::size_t row = 0; row < entry.sourceNumbers.size(); ++row)
-            session_.records[row].sourceNumber = entry.sourceNumbers[row];
         return true;
     }
 
-    bool takeClocks(const SessionEntry& entry, std::string& damage) {
+    bool start(const SessionEntry& entry, std::string& damage) {
+        if (entry.testIdentity != expectations_.testIdentity)
+            return fail(damage, "record of another test");
+        if (entry.sourceNumbers.size() != static_cast<std::size_t>(expectations_.askedCount))
+            return fail(damage, "not as many asked questions as the test asks");
+        std::set<int> seen;
+        const auto questionCount = static_cast<long long>(expectations_.questions.size());
+        for (const int number : entry.sourceNumbers) {
+            if (number < 1 || number > questionCount || !seen.insert(number).second)
+                return fail(damage, "question the test does not have");
+        }
+        if (!expectations_.shuffled &&
+            !std::is_sorted(entry.sourceNumbers.begin(), entry.sourceNumbers.end()))
+            return fail(damage, "questions out of the test's order");
+        session_.sessionIdentifier = entry.sessionIdentifier;
+        session_.continuity.sessionIdentifier = entry.sessionIdentifier;
+        session_.userName = cleanedTypedText(entry.userName);
+        session_.group = UPPERTEXT(cleanedTypedText(entry.group));
+        session_.TIME1 = cleanedTypedText(entry.TIME1);
+        session_.sourceNumbers = entry.sourceNumbers;
+        session_.records.clear();
+        for (const int number : entry.sourceNumbers)
+            session_.records.push_back(
+                expectations_.questions[static_cast<std::size_t>(number) - 1]);
+        session_.verdictDigits.assign(entry.sourceNumbers.size(), "0");
+        return true;
+    }
+
+    bool clocksFollow(const SessionEntry& entry, std::string& damage) const {
         if (entry.questionSeconds.size() != session_.records.size())
             return fail(damage, "clocks of another session");
         if (entry.testMinutes < session_.testMinutes)
             return fail(damage, "test clock goes back");
+        if (entry.workingSeconds < session_.workingSeconds)
+            return fail(damage, "working clock goes back");
         for (std::size_t row = 0; row < entry.questionSeconds.size(); ++row) {
             if (entry.questionSeconds[row] < session_.records[row].seconds)
                 return fail(damage, "question clock goes back");
         }
+        return true;
+    }
+
+    void takeClocks(const SessionEntry& entry) {
         session_.testMinutes = entry.testMinutes;
+        session_.workingSeconds = entry.workingSeconds;
         for (std::size_t row = 0; row < entry.questionSeconds.size(); ++row)
             session_.records[row].seconds = entry.questionSeconds[row];
+        session_.lastWallClockSeconds = entry.wallClockSeconds;
+    }
+
+    bool open(const SessionEntry& entry, std::string& damage) {
+        const QuestionRecord& record = session_.records[static_cast<std::size_t>(entry.row) - 1];
+        if (!mayOpenQuestion(static_cast<int>(record.verdict), record.attempts,
+                             expectations_.settings.Rep))
+            return fail(damage, "question opened beyond its attempts");
+        session_.openRow = entry.row;
         return true;
     }
 
     bool confirm(const SessionEntry& entry, std::string& damage) {
+        if (entry.row != session_.openRow)
+            return fail(damage, "confirmation of a question that is not open");
         const std::size_t row = static_cast<std::size_t>(entry.row) - 1;
         QuestionRecord& record = session_.records[row];
         if (entry.attempts != record.attempts + 1)
             return fail(damage, "attempts out of order");
-        record.attempts = entry.attempts;
         if (entry.confirmation == ConfirmationKind::Refused) {
+            if (!isMissingAnswer(record.answerType, std::string_view()))
+                return fail(damage, "refused confirmation of an answer that is never missing");
             if (entry.verdict != record.verdict)
                 return fail(damage, "refused confirmation changes the verdict");
+            record.attempts = entry.attempts;
             return true;
         }
-        if (entry.verdict == Verdict::Unanswered)
-            return fail(damage, "judged confirmation without verdict");
-        record.verdict = entry.verdict;
-        if (entry.attempts == 1)
-            record.answer1 = entry.answer;
-        else if (entry.attempts == 2)
-            record.answer2 = entry.answer;
-        else if (entry.attempts == 3)
-            record.answer3 = entry.answer;
-        session_.verdictDigits[row] = entry.verdictDigit;
+        const QuestionRecord before = record;
+        const AnswerConfirmation judged = confirmAnswer(
+            session_.records, entry.row, cleanedTypedText(entry.answer), expectations_.settings);
+        if (judged.outcome != ConfirmationOutcome::Judged || judged.answer != entry.answer ||
+            record.verdict != entry.verdict || judged.verdictDigit != entry.verdictDigit) {
+            record = before;
+            return fail(damage, "answer the key judges otherwise");
+        }
+        session_.verdictDigits[row] = judged.verdictDigit;
         session_.openRow = 0;
         return true;
     }
 
-    RecordExpectations expectations_;
+    bool resume(const SessionEntry& entry, std::string& damage) {
+        if (entry.downtimeSeconds < 0)
+            return fail(damage, "downtime below zero");
+        SessionContinuity& continuity = session_.continuity;
+        ++continuity.interruptions;
+        continuity.downtimeSeconds += entry.downtimeSeconds;
+        continuity.recordDamaged = continuity.recordDamaged || entry.recordDamaged;
+        continuity.interruption = entry.resumption == ResumptionKind::Continued
+                                      ? SessionInterruption::Resumed
+                                      : SessionInterruption::EndedAsRecorded;
+        return true;
+    }
+
+    const RecordExpectations& expectations_;
     RestoredSession session_;
     std::uint32_t nextSequence_ = 0;
+    bool finishing_ = false;
     bool finished_ = false;
 };
 
@@ -304,17 +413,34 @@ std::uint32_t frameNumber(std::string_view bytes, std::size_t offset) {
 
 } // namespace
 
+std::string cleanedTypedText(std::string_view text) {
+    std::string cleaned;
+    cleaned.reserve(std::min(text.size(), longestTypedText));
+    for (const char byte : text) {
+        if (cleaned.size() == longestTypedText)
+            break;
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x20 && value != 0x7F)
+            cleaned.push_back(byte);
+    }
+    return cleaned;
+}
+
 SessionRecordReading readSessionRecord(std::string_view bytes,
                                        const RecordExpectations& expectations) {
     SessionRecordReading reading;
     Replay replay(expectations);
+    if (bytes.size() > largestSessionRecord) {
+        bytes = bytes.substr(0, largestSessionRecord);
+        reading.damage = "record too long";
+    }
     std::size_t offset = 0;
+    // Frame by frame up to the first that is cut short or not sound.
     while (bytes.size() - offset >= frameHeaderSize) {
         const std::uint32_t length = frameNumber(bytes, offset);
         if (length > largestPayload) {
-            reading.state = RecordState::Damaged;
             reading.damage = "entry too long";
-            return reading;
+            break;
         }
         if (bytes.size() - offset - frameHeaderSize < length)
             break; // the last write was cut short
@@ -325,18 +451,29 @@ SessionRecordReading readSessionRecord(std::string_view bytes,
             reading.damage = "checksum";
         else if (!(entry = decodedEntry(payload, sequence)))
             reading.damage = "entry does not decode";
-        if (!entry || !replay.apply(*entry, sequence, reading.damage)) {
-            reading.state = RecordState::Damaged;
-            return reading;
-        }
+        if (!entry || !replay.apply(*entry, sequence, reading.damage))
+            break;
         offset += frameHeaderSize + length;
     }
+    reading.damaged = !reading.damage.empty();
     reading.wholeLength = offset;
     reading.nextSequence = replay.nextSequence();
-    if (replay.nextSequence() == 0)
+    if (replay.nextSequence() == 0) {
+        reading.state = reading.damaged ? RecordState::Damaged : RecordState::Empty;
         return reading;
-    reading.state = replay.hasFinished() ? RecordState::Finished : RecordState::Unfinished;
+    }
     reading.session = replay.session();
+    if (replay.hasFinished()) {
+        reading.state = RecordState::Finished;
+    } else if (replay.isFinishing()) {
+        // Its results are completed as they were begun: a damaged tail
+        // changes nothing in them.
+        reading.state = RecordState::Finishing;
+    } else {
+        reading.state = RecordState::Unfinished;
+        reading.session.continuity.recordDamaged =
+            reading.session.continuity.recordDamaged || reading.damaged;
+    }
     return reading;
 }
 

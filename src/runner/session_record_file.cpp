@@ -3,6 +3,7 @@
 
 #include "markup/file_system_path.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -21,14 +22,33 @@ std::string hexadecimal(std::uint64_t value) {
     return digits;
 }
 
-std::optional<std::string> wholeContent(File& file) {
+// The record's bytes, at most largestSessionRecord and one more (so that the
+// reader sees a longer one as too long) of them.
+std::optional<std::string> boundedContent(File& file) {
     const std::optional<std::uint64_t> size = file.size();
     if (!size)
         return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(*size), '\0');
+    const std::uint64_t read = std::min<std::uint64_t>(*size, largestSessionRecord + 1);
+    std::string bytes(static_cast<std::size_t>(read), '\0');
     if (!bytes.empty() && !file.readAt(0, bytes.data(), bytes.size()))
         return std::nullopt;
     return bytes;
+}
+
+// Notes a record set aside in the folder's log, for whoever looks into why.
+void noteSetAside(const std::string& aside, const std::string& damage) {
+    const std::optional<std::string> records = SessionRecordFile::folder();
+    if (!records)
+        return;
+    const std::string path = *records + "/set-aside.log";
+    OpeningFailure failure = OpeningFailure::None;
+    File log = File::openForAppending(path, Appending::ExistingOnly, failure);
+    if (failure == OpeningFailure::Missing)
+        log = File::openForAppending(path, Appending::CreateNew, failure);
+    const std::string line = std::to_string(static_cast<long long>(std::time(nullptr))) + " " +
+                             aside + ": " + damage + "\n";
+    if (log.isOpen())
+        log.writeAll(line.data(), line.size());
 }
 
 bool exists(const std::string& path) {
@@ -80,14 +100,15 @@ SessionRecordFile::findInterrupted(const RecordExpectations& expectations) {
     for (const std::string& path : slotPaths(expectations.testIdentity)) {
         if (!exists(path) || !claim(path))
             continue;
-        const std::optional<std::string> bytes = wholeContent(file_);
+        const std::optional<std::string> bytes = boundedContent(file_);
         if (!bytes) {
             release();
             continue;
         }
         const SessionRecordReading reading = readSessionRecord(*bytes, expectations);
-        if (reading.state == RecordState::Unfinished) {
-            if (reading.wholeLength < bytes->size() &&
+        if (reading.state == RecordState::Unfinished || reading.state == RecordState::Finishing) {
+            const std::optional<std::uint64_t> size = file_.size();
+            if ((!size || reading.wholeLength < *size) &&
                 (!file_.truncate(reading.wholeLength) || !file_.flushDataToDisk())) {
                 release();
                 continue;
@@ -95,13 +116,17 @@ SessionRecordFile::findInterrupted(const RecordExpectations& expectations) {
             end_ = reading.wholeLength;
             nextSequence_ = reading.nextSequence;
             search.session = reading.session;
+            search.state = reading.state;
+            search.damaged = reading.damaged;
             return search;
         }
         if (reading.state == RecordState::Damaged) {
             const std::string aside =
                 path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-            if (renameFile(path, aside))
+            if (renameFile(path, aside)) {
                 search.setAside.push_back(aside);
+                noteSetAside(aside, reading.damage);
+            }
         } else {
             removeFile(path);
         }

@@ -24,10 +24,15 @@ namespace zolvaro {
 
 // What looking for an interrupted session found.
 struct InterruptedSessionSearch {
-    // The session to take up or end: its record is now this runner's (locked,
-    // cut back to its last whole entry, written on by the next entries).
+    // The session to take up or end (Unfinished), or whose results are to be
+    // completed (Finishing): its record is now this runner's (locked, cut
+    // back to its sound entries, written on by the next entries).
     std::optional<RestoredSession> session;
-    // Damaged records set aside under these names (Windows-1251 path texts).
+    RecordState state = RecordState::Empty;
+    // The record went on past its sound entries with damage.
+    bool damaged = false;
+    // Records with no sound start, set aside under these names (Windows-1251
+    // path texts; each also noted in the folder's log).
     std::vector<std::string> setAside;
 };
 
@@ -38,9 +43,11 @@ public:
     static std::optional<std::string> folder();
 
     // Looks through this test's records that no running runner holds:
-    // finished or empty ones are removed, damaged ones are renamed with
-    // ".damaged-<seconds since 1970>" appended, and the first unfinished one is
-    // claimed and returned. Nothing happens while a session is held.
+    // finished or empty ones are removed, ones with no sound start are
+    // renamed with ".damaged-<seconds since 1970>" appended (and the renaming
+    // noted in "set-aside.log" in the folder), and the first unfinished or
+    // finishing one is claimed and returned. At most largestSessionRecord
+    // bytes of a record are read. Nothing happens while a session is held.
     InterruptedSessionSearch findInterrupted(const RecordExpectations& expectations);
 
     // Claims a free slot of the test and writes the start entry. False when no
@@ -61,6 +68,8 @@ public:
     void release();
 
     bool isHeld() const { return file_.isOpen(); }
+    // Whether every entry so far reached the disk (false also when none is held).
+    bool keepsEverything() const { return isHeld() && !broken_; }
     const std::string& path() const { return path_; }
 
 private:

@@ -16,7 +16,9 @@
 #include "shell/message_dialog.h"
 #include "shell/process_state.h"
 
+#include <algorithm>
 #include <ctime>
+#include <random>
 
 namespace zolvaro {
 
@@ -29,15 +31,45 @@ constexpr int yesCaption = 3;
 constexpr int noCaption = 4;
 constexpr int timeIsUpMessage = 9;
 
+std::int64_t now() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
 SessionEntry entryWithClocks(const RunnerState& state, EntryKind kind) {
     SessionEntry entry;
     entry.kind = kind;
-    entry.wallClockSeconds = static_cast<std::int64_t>(std::time(nullptr));
+    entry.wallClockSeconds = now();
     entry.testMinutes = state.NTMR1;
+    entry.workingSeconds = state.workingSeconds;
     entry.questionSeconds.reserve(state.AUSER.size());
     for (const QuestionRecord& record : state.AUSER)
         entry.questionSeconds.push_back(record.seconds);
     return entry;
+}
+
+std::string unprotectedSessionMessage() {
+    return "Запись сеанса вести негде: если программа прервётся, ответы пропадут."_cp1251 + "\r\n" +
+           "Сообщите об этом учителю."_cp1251;
+}
+
+std::string lostRecordMessage() {
+    return "Запись сеанса больше не ведётся: если программа прервётся, ответы пропадут."_cp1251 +
+           "\r\n" + "Сообщите об этом учителю."_cp1251;
+}
+
+std::string damagedRecordMessage() {
+    return "Запись прерванного сеанса повреждена, и продолжить его нельзя."_cp1251 + "\r\n" +
+           "Сообщите об этом учителю."_cp1251;
+}
+
+// Appends `entry` to the session's record. The first entry that cannot be
+// kept (the disk is full, the folder went away) is told to the pupil once,
+// and the session's results then say that part of it ran without a record.
+void appendToRecord(RunnerState& state, const SessionEntry& entry) {
+    if (state.sessionRecord.append(entry) || !state.continuity.recordKept)
+        return;
+    state.continuity.recordKept = false;
+    MSG2(processState().CNAMEAPP, lostRecordMessage());
 }
 
 bool everyPlaceLost(const SessionResultsOutcome& outcome) {
@@ -50,45 +82,36 @@ bool everyPlaceLost(const SessionResultsOutcome& outcome) {
             outcome.journalPlace == ResultPlace::Lost);
 }
 
-std::string damagedRecordMessage(const std::string& path) {
-    return "Запись прерванного сеанса повреждена и отложена:"_cp1251 + "\r\n" + path;
-}
-
 // The session of `restored` in the state and the window, as STARTTEMA would
 // have left it had the pupil given its answers in one go.
 void restoreSession(RunnerState& state, const RestoredSession& restored) {
     SETPROPERTY(window, "txtFio", "Value", restored.userName);
     SETPROPERTY(window, "txtGrup", "Value", restored.group);
-    const QuestionTagIndex index(state.CTHEME);
-    state.AUSER.clear();
+    state.AUSER = restored.records;
     state.AGRID.clear();
     const std::vector<std::string> labels =
         gridLabels(restored.sourceNumbers, sharedSettings().AINITEST.Mix);
-    for (std::size_t row = 0; row < restored.sourceNumbers.size(); ++row) {
-        const int number = restored.sourceNumbers[row];
-        QuestionRecord record = startingQuestionRecord(index.question(number), number);
-        const QuestionRecord& kept = restored.records[row];
-        record.verdict = kept.verdict;
-        record.attempts = kept.attempts;
-        record.answer1 = kept.answer1;
-        record.answer2 = kept.answer2;
-        record.answer3 = kept.answer3;
-        record.seconds = kept.seconds;
-        state.AUSER.push_back(std::move(record));
+    for (std::size_t row = 0; row < restored.sourceNumbers.size(); ++row)
         state.AGRID.push_back(GridRow{restored.verdictDigits[row], labels[row]});
-    }
     state.TIME1 = restored.TIME1;
     state.NTMR1 = restored.testMinutes;
+    state.workingSeconds = restored.workingSeconds;
+    state.continuity = restored.continuity;
     enterSession(state);
 }
 
-// After "Да": the open question again, or the end when the time ran out.
+// After "Да": the open question again, or the end when the time ran out or
+// nothing is left to answer (the runner stopped before it could end).
 void goOnWithSession(RunnerState& state, const RestoredSession& restored) {
     const long long limit = state.ATEMA.timeLimitMinutes;
     const bool clockRuns = testClockAtStart(limit, sharedSettings().AINITEST.Timer).runs;
     if (limit > 0 && clockRuns && state.NTMR1 >= limit) {
         SETPROPERTY(window, "TmrTst", "Enabled", false);
         MSG2(processState().CNAMEAPP, ALANGMSG(timeIsUpMessage));
+        ENDTEMA(automaticSessionEnd);
+        return;
+    }
+    if (!hasUnansweredQuestion(state.AUSER)) {
         ENDTEMA(automaticSessionEnd);
         return;
     }
@@ -99,23 +122,70 @@ void goOnWithSession(RunnerState& state, const RestoredSession& restored) {
     }
 }
 
+// The interruption that was just settled, in the record and in the state.
+void recordResumption(RunnerState& state, ResumptionKind kind, std::int64_t downtime,
+                      bool damaged) {
+    SessionEntry entry = entryWithClocks(state, EntryKind::Resumption);
+    entry.resumption = kind;
+    entry.downtimeSeconds = downtime;
+    entry.recordDamaged = damaged;
+    appendToRecord(state, entry);
+    SessionContinuity& continuity = state.continuity;
+    ++continuity.interruptions;
+    continuity.downtimeSeconds += downtime;
+    continuity.recordDamaged = continuity.recordDamaged || damaged;
+    continuity.interruption = kind == ResumptionKind::Continued
+                                  ? SessionInterruption::Resumed
+                                  : SessionInterruption::EndedAsRecorded;
+}
+
 } // namespace
 
-void recordSessionStart(RunnerState& state, const std::string& userName, const std::string& group) {
+RecordExpectations recordExpectations(const RunnerState& state) {
+    RecordExpectations expectations;
+    expectations.testIdentity = testIdentityOf(state.CTHEME);
+    const int questionCount = clampedToInt(state.ATEMA.questionCount);
+    const QuestionTagIndex index(state.CTHEME);
+    expectations.questions.reserve(static_cast<std::size_t>(std::max(questionCount, 0)));
+    for (int number = 1; number <= questionCount; ++number)
+        expectations.questions.push_back(startingQuestionRecord(index.question(number), number));
+    expectations.askedCount =
+        normalisedAskedCount(questionCount, clampedToInt(state.ATEMA.askedCount));
+    const TestSettings& settings = sharedSettings().AINITEST;
+    expectations.shuffled =
+        settings.Mix == shuffledNumberedByPosition || settings.Mix == shuffledNumberedBySource;
+    expectations.settings = settings;
+    return expectations;
+}
+
+std::uint64_t newSessionIdentifier() {
+    std::random_device device;
+    std::uint64_t identifier = 0;
+    while (identifier == 0)
+        identifier = (std::uint64_t{device()} << 32) ^ device() ^
+                     static_cast<std::uint64_t>(now()) * 0x9E3779B97F4A7C15ull;
+    return identifier;
+}
+
+bool recordSessionStart(RunnerState& state, const std::string& userName, const std::string& group) {
     SessionEntry start = entryWithClocks(state, EntryKind::Start);
     start.testIdentity = testIdentityOf(state.CTHEME);
+    start.sessionIdentifier = state.continuity.sessionIdentifier;
     start.userName = userName;
     start.group = group;
     start.TIME1 = state.TIME1;
     for (const QuestionRecord& record : state.AUSER)
         start.sourceNumbers.push_back(record.sourceNumber);
-    state.sessionRecord.begin(start);
+    state.continuity.recordKept = state.sessionRecord.begin(start);
+    if (!state.continuity.recordKept)
+        MSG2(processState().CNAMEAPP, unprotectedSessionMessage());
+    return state.continuity.recordKept;
 }
 
 void recordSessionEvent(RunnerState& state, EntryKind kind, int row) {
     SessionEntry entry = entryWithClocks(state, kind);
     entry.row = row;
-    state.sessionRecord.append(entry);
+    appendToRecord(state, entry);
 }
 
 void recordConfirmation(RunnerState& state, int row, const AnswerConfirmation& confirmation) {
@@ -133,7 +203,16 @@ void recordConfirmation(RunnerState& state, int row, const AnswerConfirmation& c
         entry.answer = confirmation.answer;
         entry.verdictDigit = confirmation.verdictDigit;
     }
-    state.sessionRecord.append(entry);
+    appendToRecord(state, entry);
+}
+
+void recordSessionFinishing(RunnerState& state, std::int64_t endWallClockSeconds,
+                            const std::string& FILESTARTFULL) {
+    SessionEntry entry = entryWithClocks(state, EntryKind::Finishing);
+    entry.wallClockSeconds = endWallClockSeconds;
+    entry.TIME2 = state.TIME2;
+    entry.resultsPlace = FILESTARTFULL;
+    appendToRecord(state, entry);
 }
 
 void finishSessionRecord(RunnerState& state, const SessionResultsOutcome& outcome) {
@@ -153,22 +232,28 @@ void OFFERINTERRUPTEDSESSION() {
     RunnerState& state = runnerState();
     if (state.LTEMA)
         return;
-    const RecordExpectations expectations{testIdentityOf(state.CTHEME), state.ATEMA.questionCount};
-    const InterruptedSessionSearch search = state.sessionRecord.findInterrupted(expectations);
-    for (const std::string& path : search.setAside)
-        MSG2(processState().CNAMEAPP, damagedRecordMessage(path));
+    const InterruptedSessionSearch search =
+        state.sessionRecord.findInterrupted(recordExpectations(state));
+    if (!search.setAside.empty())
+        MSG2(processState().CNAMEAPP, damagedRecordMessage());
     if (!search.session)
         return;
     const RestoredSession& restored = *search.session;
+    if (search.state == RecordState::Finishing) {
+        COMPLETEINTERRUPTEDRESULTS(restored);
+        return;
+    }
     const int answer = MSG2(processState().CNAMEAPP, interruptedSessionQuestion(restored),
                             {ALANGMSG(yesCaption), ALANGMSG(noCaption)});
     restoreSession(state, restored);
     if (answer == 1) {
-        state.interruption = SessionInterruption::Resumed;
+        recordResumption(state, ResumptionKind::Continued,
+                         std::max<std::int64_t>(0, now() - restored.lastWallClockSeconds),
+                         search.damaged);
         goOnWithSession(state, restored);
         return;
     }
-    state.interruption = SessionInterruption::EndedAsRecorded;
+    recordResumption(state, ResumptionKind::Ended, 0, search.damaged);
     state.endWallClockSeconds = restored.lastWallClockSeconds;
     ENDTEMA(automaticSessionEnd);
 }

@@ -8,6 +8,7 @@
 #include "runner/clock_and_statistics.h"
 #include "runner/question_navigation.h"
 #include "runner/runner_texts.h"
+#include "runner/session_clocks.h"
 #include "runner/session_hooks.h"
 #include "runner/session_recording.h"
 #include "runner/session_rules.h"
@@ -30,7 +31,8 @@ std::string currentTimeOfDay() {
 }
 
 // The test clock's label and timer at "Start", or as a session taken up
-// again left them: the minutes counted already are not left.
+// again left them: the minutes counted already are not left, and its first
+// minute is what was left of the minute it stopped in.
 void startTestClock(const RunnerState& state) {
     TestClockStart clock =
         testClockAtStart(state.ATEMA.timeLimitMinutes, sharedSettings().AINITEST.Timer);
@@ -38,6 +40,8 @@ void startTestClock(const RunnerState& state) {
         return;
     if (clock.runs && state.NTMR1 > 0)
         clock.label = threeDigitLabel(state.ATEMA.timeLimitMinutes - state.NTMR1);
+    SETPROPERTY(window, "TmrTst", "Value",
+                firstTestMinuteMilliseconds(state.workingSeconds, state.NTMR1));
     SETPROPERTY(window, "TmrTst", "Enabled", clock.runs);
     SETPROPERTY(window, "lblTT", "Caption", clock.label);
     if (clock.runs)
@@ -90,7 +94,9 @@ void STARTTEMA() {
     buildSessionQuestions(state);
     state.TIME1 = currentTimeOfDay();
     state.NTMR1 = 0;
-    state.interruption = SessionInterruption::None;
+    state.workingSeconds = 0;
+    state.continuity = SessionContinuity{};
+    state.continuity.sessionIdentifier = newSessionIdentifier();
     state.endWallClockSeconds.reset();
     recordSessionStart(state, GETPROPERTY(window, "txtFio", "Value").text(),
                        GETPROPERTY(window, "txtGrup", "Value").text());
@@ -100,6 +106,7 @@ void STARTTEMA() {
 void enterSession(RunnerState& state) {
     SETPROPERTY(window, "Start", "Caption", std::string(stopCaption));
     startTestClock(state);
+    SETPROPERTY(window, sessionSecondTimer, "Enabled", true);
     SETPROPERTY(window, "lblTQ", "FontColor", unpackedColour(runningClockColour));
     state.LTEMA = true;
     SETPROPERTY(window, "txtFio", "Enabled", false);

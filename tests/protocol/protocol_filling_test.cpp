@@ -125,15 +125,40 @@ TEST(DocumentPlaceholders, AreFilledInTheirOrderInEveryOccurrence) {
               "TIME good  " + "Включено"_cp1251 + "  " + "Включено"_cp1251);
 }
 
-TEST(DocumentPlaceholders, InterruptedSaysHowAnInterruptedSessionEnded) {
+TEST(DocumentPlaceholders, InterruptedSaysHowTheSessionCameThrough) {
     ProtocolFacts facts = knownFacts();
     EXPECT_EQ(filled("[INTERRUPTED]", facts), "[]") << "a session in one go";
-    facts.interruption = SessionInterruption::Resumed;
-    EXPECT_EQ(filled("[INTERRUPTED]", facts),
-              "[ " + "Сеанс прерывался и был продолжен"_cp1251 + "]");
-    facts.interruption = SessionInterruption::EndedAsRecorded;
-    EXPECT_EQ(filled("[INTERRUPTED]", facts),
-              "[ " + "Сеанс прервался и завершён по последней записи"_cp1251 + "]");
+    const auto continuity = [](SessionInterruption interruption, int times, int downtime,
+                               bool damaged, bool kept) {
+        return SessionContinuity{.interruption = interruption,
+                                 .interruptions = times,
+                                 .downtimeSeconds = downtime,
+                                 .recordDamaged = damaged,
+                                 .recordKept = kept,
+                                 .sessionIdentifier = 0x00ab'cdef'0123'4567ull};
+    };
+    const struct {
+        SessionContinuity continuity;
+        const char* note;
+    } cases[] = {
+        {continuity(SessionInterruption::Resumed, 2, 45, false, true),
+         "Сеанс прерывался и был продолжен (перерывов: 2, простой: 45 с); сеанс "
+         "00abcdef01234567"},
+        {continuity(SessionInterruption::EndedAsRecorded, 1, 0, true, true),
+         "Сеанс прервался и завершён по последней записи (перерывов: 1, простой: 0 с), запись "
+         "сеанса была повреждена; сеанс 00abcdef01234567"},
+        {continuity(SessionInterruption::None, 0, 0, false, false),
+         "Сеанс шёл без записи для восстановления"},
+        {continuity(SessionInterruption::Resumed, 1, 7, false, false),
+         "Сеанс прерывался и был продолжен (перерывов: 1, простой: 7 с), часть сеанса шла без "
+         "записи для восстановления; сеанс 00abcdef01234567"},
+    };
+    for (const auto& [sessionContinuity, note] : cases) {
+        facts.continuity = sessionContinuity;
+        EXPECT_EQ(filled("[INTERRUPTED]", facts),
+                  "[ " + utf8ToWindows1251(note, Unmappable::QuestionMark) + "]")
+            << note;
+    }
 }
 
 TEST(SessionTexts, AreEscapedAndNeverFilledAgain) {

@@ -74,18 +74,19 @@ TEST(ResultsTableInLibreOffice, CalcReadsEveryCellBackRight) {
 
     const std::vector<std::vector<std::string>> rows = exportedCells(exported);
     ASSERT_EQ(rows.size(), 2u);
-    ASSERT_EQ(rows[0].size(), 12u + 3 * 5);
+    ASSERT_EQ(rows[0].size(), 15u + 3 * 5);
     ASSERT_EQ(rows[1].size(), rows[0].size());
     const std::vector<std::string>& header = rows[0];
     EXPECT_EQ(header[0], "Дата");
     EXPECT_EQ(header[2], "Фамилия И О");
     EXPECT_EQ(header[11], "Всего секунд");
-    EXPECT_EQ(header[26], "Ответ 3");
+    EXPECT_EQ(header[12], "Сеанс");
+    EXPECT_EQ(header[29], "Ответ 3");
     const std::vector<std::string> expected = {
         // The date and time are read as such (shown in the export's own
         // locale), the percentage with its decimal comma as a number.
         "03/05/10", "23:59:30", "Иванов; \"Ваня\" И.", "7 \"Б\"", "Физика: механика", "3", "1", "1",
-        "1", "33.3", "неудовлетворительно", "755",
+        "1", "33.3", "неудовлетворительно", "755", "5eed1e55c0ffee01", "1", "45",
         // In test order: question 1 wrong, 3 left open, 4 right.
         "1", "неверно", "1", "40", "Δx = 12,5", "3", "нет ответа", "0", "0", "", "4", "верно", "2",
         "75", "Санкт-Петербург"};

@@ -68,19 +68,26 @@ TEST(ResultsTableField, IsQuotedOnlyWhenItMustBe) {
 TEST(ResultsTableRow, NamesTheTimeAndLengthOfEverySession) {
     testing::TableSession session = testing::knownTableSession();
     const struct {
-        std::string start, end, seconds;
+        std::string start, end;
+        std::optional<int> working;
+        std::string seconds;
     } cases[] = {
-        {"09:05:30", "09:41:02", "2132"},
-        {"23:59:30", "00:12:05", "755"}, // across midnight
-        {"10:00:00", "10:00:00", "0"},
-        {"10:00", "10:05:00", ""}, // no time of day: no length
+        {"09:05:30", "09:41:02", {}, "2132"},
+        {"23:59:30", "00:12:05", {}, "755"}, // across midnight
+        {"10:00:00", "10:00:00", {}, "0"},
+        {"10:00", "10:05:00", {}, ""}, // no time of day: no length
+        // The seconds worked, when the runner counted them: the runner's
+        // downtime is no part of them.
+        {"09:05:30", "09:41:02", 2087, "2087"},
     };
     for (const auto& testCase : cases) {
         session.facts.TIME1 = testCase.start;
         session.facts.TIME2 = testCase.end;
+        session.facts.workingSeconds = testCase.working;
         const std::string row = resultsTableRow(session.facts, session.summary, session.AUSER);
         EXPECT_EQ(row.substr(0, 11 + testCase.start.size()), "05.03.2010;" + testCase.start);
-        EXPECT_NE(row.find(";неудовлетворительно;" + testCase.seconds + ";1;неверно;"),
+        EXPECT_NE(row.find(";неудовлетворительно;" + testCase.seconds +
+                           ";5eed1e55c0ffee01;1;45;1;неверно;"),
                   std::string::npos)
             << row;
     }

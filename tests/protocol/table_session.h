@@ -1,7 +1,7 @@
 // A known session for the results table's tests: a pupil whose name holds
 // ";" and a quote, Cyrillic everywhere, three of five questions asked in an
 // order other than the test's, one answer with a character outside
-// Windows-1251.
+// Windows-1251, interrupted once.
 #pragma once
 
 #include "markup/grading_scale.h"
@@ -48,6 +48,10 @@ inline TableSession knownTableSession() {
     facts.title = "Физика: механика"_cp1251;
     facts.questionCount = 5;
     facts.askedCount = 3;
+    facts.continuity = {.interruption = SessionInterruption::Resumed,
+                        .interruptions = 1,
+                        .downtimeSeconds = 45,
+                        .sessionIdentifier = 0x5eed1e55c0ffee01ull};
     using enum Verdict;
     session.AUSER = {
         askedQuestion(4, Right, 2, 75, {"Москва"_cp1251, "Санкт-Петербург"_cp1251}),

@@ -60,9 +60,14 @@ TEST(JournalTexts, RecordOfAnInterruptedSessionEndsWithItsNote) {
         .right = 1, .wrong = 0, .missed = 0, .percentage = 100, .grade = "5"};
     ProtocolFacts facts = sessionFacts();
     const std::string inOneGo = journalRecord(facts, summary);
-    facts.interruption = SessionInterruption::Resumed;
-    EXPECT_EQ(journalRecord(facts, summary),
-              inOneGo + "Сеанс прерывался и был продолжен\r\n"_cp1251);
+    facts.continuity.interruption = SessionInterruption::Resumed;
+    facts.continuity.interruptions = 1;
+    facts.continuity.downtimeSeconds = 12;
+    facts.continuity.sessionIdentifier = 0xfedcba9876543210ull;
+    EXPECT_EQ(
+        journalRecord(facts, summary),
+        inOneGo +
+            "Сеанс прерывался и был продолжен (перерывов: 1, простой: 12 с); сеанс fedcba9876543210\r\n"_cp1251);
 }
 
 TEST(JournalTexts, RecordOfAnEmptyScaleEndsItsLastLineWithTheBareCaption) {

@@ -54,8 +54,17 @@ TEST(ReadResultsTable, ReadsBackEveryFieldTheRunnerWrote) {
     EXPECT_EQ(row.name(), "Иванов; \"Ваня\" И.");
     EXPECT_EQ(row.group(), "7 \"Б\"");
     EXPECT_DOUBLE_EQ(row.percentage(), 33.3);
-    EXPECT_EQ(row.fields[16], "Δx = 12,5");
-    EXPECT_EQ(reading.table->rows[1].fields[16], "two\r\nlines");
+    EXPECT_EQ(row.identifier(), "5eed1e55c0ffee01");
+    EXPECT_EQ(row.interruptions(), "1");
+    EXPECT_EQ(row.downtime(), "45");
+    EXPECT_EQ(row.fields[sessionColumns + 4], "Δx = 12,5");
+    // A row of an earlier table, without the session's columns, in the same
+    // table: read with them empty.
+    const SessionRow& earlier = reading.table->rows[1];
+    EXPECT_EQ(earlier.fields.size(), sessionColumns + questionColumns);
+    EXPECT_EQ(earlier.identifier(), "");
+    EXPECT_EQ(earlier.fields[11], "60");
+    EXPECT_EQ(earlier.fields[sessionColumns + 4], "two\r\nlines");
     EXPECT_EQ(reading.table->header.size(), row.fields.size());
 }
 
@@ -69,7 +78,7 @@ TEST(ReadResultsTable, TakesOffTheApostropheThatKeptAFieldFromBeingAFormula) {
         const TableReading reading = readResultsTable(header + row);
         ASSERT_TRUE(reading.table) << answer;
         EXPECT_EQ(reading.table->rows.at(0).name(), answer);
-        EXPECT_EQ(reading.table->rows.at(0).fields.at(16), answer);
+        EXPECT_EQ(reading.table->rows.at(0).fields.at(sessionColumns + 4), answer);
     }
 }
 
@@ -88,6 +97,23 @@ TEST(MergeTables, KeepsARowCollectedTwiceOnceAndOrdersByTime) {
     EXPECT_EQ(remerged.rows.size(), results.rows.size());
     EXPECT_EQ(remerged.repeatedRows, 0u);
     EXPECT_EQ(mergedTable(remerged), mergedTable(results));
+}
+
+TEST(MergeTables, KeepsASessionOnceByItsIdentifier) {
+    const std::string header = ownHeaderLine();
+    const auto row = [](const std::string& time, const std::string& identifier) {
+        return "05.03.2010;" + time + ";A;B;T;1;1;0;0;100,0;5;60;" + identifier +
+               ";0;0;1;верно;1;60;x\r\n";
+    };
+    // One session in two tables whose rows differ (a table edited by hand),
+    // another that shares its row's text but not its identifier.
+    const TableReading first = readResultsTable(header + row("10:00:00", "00000000000000a1"));
+    const TableReading second = readResultsTable(header + row("10:00:01", "00000000000000a1") +
+                                                 row("10:00:00", "00000000000000b2"));
+    ASSERT_TRUE(first.table && second.table);
+    const ClassResults results = mergeTables({*first.table, *second.table});
+    EXPECT_EQ(results.rows.size(), 2u);
+    EXPECT_EQ(results.repeatedRows, 1u);
 }
 
 TEST(ClassFigures, SumUpTheClassAndPutTheHardestQuestionFirst) {

@@ -109,12 +109,10 @@ protected:
             results.protocol = normalized(testing::readWholeFile(protocols[0]));
         const fs::path log = lesson / "Physics.log";
         std::string journal = fs::exists(log) ? testing::readWholeFile(log.string()) : "";
-        for (const SessionInterruption note :
-             {SessionInterruption::Resumed, SessionInterruption::EndedAsRecorded}) {
-            const std::string line = interruptionNote(note) + "\r\n";
-            for (std::size_t at = journal.find(line); at != std::string::npos;
-                 at = journal.find(line)) {
-                journal.erase(at, line.size());
+        for (const std::string& note : {"Сеанс прерывался"_cp1251, "Сеанс прервался"_cp1251}) {
+            for (std::size_t at = journal.find(note); at != std::string::npos;
+                 at = journal.find(note)) {
+                journal.erase(at, journal.find("\r\n", at) + 2 - at);
                 ++results.notes;
             }
         }

@@ -138,9 +138,13 @@ protected:
         EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, interruptedSessionTimer));
     }
 
+    // Seconds of the session with a question open: the question clock and
+    // the session's own second both fire.
     static void fireQuestionClock(int seconds) {
-        for (int second = 0; second < seconds; ++second)
+        for (int second = 0; second < seconds; ++second) {
             ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrQ"));
+            ASSERT_TRUE(testing::fireTimer(runnerWindowName, sessionSecondTimer));
+        }
     }
 
     // The pupil's steps, each ending with a confirmation: a choice right,
@@ -211,11 +215,11 @@ protected:
             replaceAll(*content, runnerState().TIME1.substr(0, 5), "hh:mm");
             replaceAll(*content, runnerState().TIME2.substr(0, 5), "hh:mm");
         }
-        for (const SessionInterruption note :
-             {SessionInterruption::Resumed, SessionInterruption::EndedAsRecorded}) {
-            if (journal.find(interruptionNote(note)) != std::string::npos) {
+        for (const std::string& note : {"Сеанс прерывался"_cp1251, "Сеанс прервался"_cp1251}) {
+            for (std::size_t at = journal.find(note); at != std::string::npos;
+                 at = journal.find(note)) {
                 ++notes;
-                replaceAll(journal, interruptionNote(note) + "\r\n", "");
+                journal.erase(at, journal.find("\r\n", at) + 2 - at);
             }
         }
         return {windows1251ToUtf8(protocol), windows1251ToUtf8(journal)};
@@ -226,7 +230,8 @@ protected:
         const fs::path sessions = scratch.path() / "state" / "zolvaro" / "sessions";
         if (fs::exists(sessions))
             for (const fs::directory_entry& entry : fs::directory_iterator(sessions))
-                found.push_back(entry.path());
+                if (entry.path().filename().string().find(".session") != std::string::npos)
+                    found.push_back(entry.path());
         return found;
     }
 
@@ -322,15 +327,18 @@ TEST_F(SessionResumptionTest, TheQuestionOpenAtTheCutIsOpenAgainWithItsSeconds) 
     begin();
     answerFrom(0, 1);
     ASSERT_TRUE(openRow(2));
-    fireQuestionClock(65); // a clock entry at the full minute
+    // The session has run 4 s before; 63 s more make 67, and the clocks were
+    // written last at 65 s, with 61 s on the question's clock.
+    fireQuestionClock(63);
     killRunner();
     startRunner();
     offer();
     EXPECT_EQ(get("Grid1", "Value").integer(), 2);
     EXPECT_TRUE(enabled("OtR"));
     EXPECT_TRUE(exists("txtDV"));
-    EXPECT_EQ(caption("lblTQ"), "060") << "the seconds of the last entry";
-    EXPECT_EQ(runnerState().AUSER[1].seconds, 60);
+    EXPECT_EQ(caption("lblTQ"), "061") << "the seconds of the last entry";
+    EXPECT_EQ(runnerState().AUSER[1].seconds, 61);
+    EXPECT_EQ(runnerState().workingSeconds, 65);
 }
 
 TEST_F(SessionResumptionTest, TheTestClockGoesOnWithTheMinutesLeftAndEndsATimeThatRanOut) {
@@ -416,18 +424,23 @@ TEST_F(SessionResumptionTest, DamagedOrHeldRecordsAreNeverTakenUp) {
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(runnerState().LTEMA);
     holder.close();
-    // Damaged: set aside with a message, and the test starts as ever.
+    // Damaged at its start: set aside with a message (its path only in the
+    // folder's log), and the test starts as ever.
     std::string bytes = readWholeFile(record.string());
-    bytes[bytes.size() - 3] ^= 0x40;
+    bytes[20] ^= 0x40;
     testing::writeWholeFile(record.string(), bytes);
     killRunner();
     startRunner();
     offer();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].starts_with("Запись прерванного сеанса повреждена и отложена:"_cp1251));
+    EXPECT_EQ(messages[0], "Запись прерванного сеанса повреждена, и продолжить его нельзя.\r\n"
+                           "Сообщите об этом учителю."_cp1251);
     EXPECT_FALSE(runnerState().LTEMA);
-    ASSERT_EQ(records().size(), 1u);
-    EXPECT_NE(records()[0].filename().string().find(".damaged-"), std::string::npos);
+    const std::vector<fs::path> left = records();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left[0].filename().string().find(".damaged-"), std::string::npos);
+    const std::string log = readWholeFile((record.parent_path() / "set-aside.log").string());
+    EXPECT_NE(log.find(left[0].filename().string()), std::string::npos);
     begin();
     EXPECT_TRUE(runnerState().LTEMA);
     EXPECT_EQ(records().size(), 2u) << "the new session keeps its own record";
