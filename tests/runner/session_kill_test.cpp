@@ -10,9 +10,12 @@
 #include "markup/windows1251.h"
 #include "protocol/protocol_filling.h"
 #include "protocol/protocol_template.h"
+#include "protocol/results_table.h"
 #include "runner/test_executable.h"
+#include "storage/file.h"
 #include "support/scratch_directory.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -187,6 +190,64 @@ TEST_F(SessionKillTest, AKilledSessionEndedAtOnceGivesTheResultsSoFar) {
         EXPECT_EQ(ended.protocols, soFar.protocols);
         EXPECT_EQ(ended.notes, soFar.journal.empty() ? 0 : 1);
     }
+}
+
+// How often `text` stands in `content`.
+std::size_t occurrences(const std::string& content, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = content.find(text); at != std::string::npos;
+         at = content.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+// The runner is killed while it writes the results: its protocol and journal
+// record are written, and it waits for the results table, whose lock another
+// runner holds (a whole class ending at once). The next start of the test
+// completes what is missing without a question, and writes nothing twice.
+TEST_F(SessionKillTest, AKillWhileTheResultsAreWrittenLeavesEachOfThemOnce) {
+    const Results whole = reference(answerCount);
+    const fs::path lesson = newLesson();
+    const fs::path table = lesson / "Physics.csv";
+    const std::string header = resultsTableHeader(0);
+    testing::writeWholeFile(table.string(), header);
+    OpeningFailure failure = OpeningFailure::None;
+    File held = File::openForAppending(table.string(), Appending::ExistingOnly, failure);
+    ASSERT_EQ(held.tryLockRecords(), FileLocking::Locked);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("XDG_STATE_HOME", (lesson / "state").c_str(), 1);
+        const std::string until = std::to_string(answerCount);
+        ::execl(ZOLVARO_SCRIPTED_SESSION, ZOLVARO_SCRIPTED_SESSION,
+                (lesson / "Physics.exe").c_str(), "none", "yes", "0", until.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const fs::path journal = lesson / "Physics.log";
+    for (int wait = 0; wait < 1000 && !fs::exists(journal); ++wait)
+        ::usleep(10'000);
+    ::usleep(300'000); // on into the wait for the table's lock
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    held.close();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the runner was to be waiting for the table";
+    EXPECT_EQ(resultsOf(lesson).protocols, 1u);
+    EXPECT_EQ(testing::readWholeFile(table.string()), header) << "no row yet";
+    EXPECT_FALSE(recordsAreGone(lesson));
+
+    EXPECT_EQ(run(lesson, "none", "no", 0, 0).exitCode, 0);
+    EXPECT_TRUE(recordsAreGone(lesson));
+    const Results completed = resultsOf(lesson);
+    EXPECT_EQ(completed.protocols, 1u);
+    EXPECT_EQ(windows1251ToUtf8(completed.protocol), windows1251ToUtf8(whole.protocol));
+    EXPECT_EQ(windows1251ToUtf8(completed.journal), windows1251ToUtf8(whole.journal))
+        << "one record, as in one go";
+    EXPECT_EQ(completed.notes, 0) << "its results were begun before the kill";
+    const std::string rows = testing::readWholeFile(table.string());
+    EXPECT_EQ(occurrences(rows, "\r\n"), 2u) << rows;
+    EXPECT_EQ(occurrences(rows, "Петров П.П."), 1u);
 }
 
 } // namespace
