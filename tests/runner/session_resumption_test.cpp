@@ -446,5 +446,75 @@ TEST_F(SessionResumptionTest, DamagedOrHeldRecordsAreNeverTakenUp) {
     EXPECT_EQ(records().size(), 2u) << "the new session keeps its own record";
 }
 
+// No record can be kept: the state folder cannot be made (its place is taken
+// by a file), or the disk refuses the record's first write. The pupil is told
+// once, before the session starts, and its results say so; a record that
+// stops being written mid-session is told once too.
+TEST_F(SessionResumptionTest, ASessionWithoutItsRecordIsToldOnceAndItsResultsSaySo) {
+    const std::string unprotected =
+        "Запись сеанса вести негде: если программа прервётся, ответы пропадут.\r\n"
+        "Сообщите об этом учителю."_cp1251;
+    const std::string lost =
+        "Запись сеанса больше не ведётся: если программа прервётся, ответы пропадут.\r\n"
+        "Сообщите об этом учителю."_cp1251;
+    const std::string note = "Сеанс шёл без записи для восстановления"_cp1251;
+    const fs::path taken = scratch.path() / "state-is-a-file";
+    testing::writeWholeFile(taken.string(), "x");
+    stateFolder.reset();
+    stateFolder.emplace(taken);
+    startRunner();
+    offer();
+    begin();
+    EXPECT_EQ(messages, std::vector<std::string>{unprotected});
+    EXPECT_TRUE(runnerState().LTEMA) << "the session runs all the same";
+    answerFrom(0, answers().size());
+    stop();
+    std::string journal = readWholeFile((folder / "Physics.log").string());
+    EXPECT_NE(journal.find(note + "\r\n"), std::string::npos);
+    fs::remove(folder / "Physics.log");
+    fs::remove_all(folder / "STD");
+
+    // A full disk: one file operation of the record's making fails (its
+    // opening, lock, write or flush); whichever it is, the session is told.
+    stateFolder.reset();
+    stateFolder.emplace(scratch.path() / "state");
+    int unkept = 0;
+    for (long failing = 1; failing <= 8; ++failing) {
+        SCOPED_TRACE("file operation " + std::to_string(failing) + " fails");
+        messages.clear();
+        startRunner();
+        FileFaults::failOperation(failing);
+        begin();
+        FileFaults::disarm();
+        const bool kept = runnerState().continuity.recordKept;
+        EXPECT_EQ(messages,
+                  kept ? std::vector<std::string>{} : std::vector<std::string>{unprotected});
+        answerFrom(0, 2);
+        stop();
+        journal = readWholeFile((folder / "Physics.log").string());
+        EXPECT_EQ(journal.find(note) != std::string::npos, !kept);
+        unkept += kept ? 0 : 1;
+        fs::remove(folder / "Physics.log");
+        fs::remove_all(folder / "STD");
+        killRunner();
+        std::error_code ignored;
+        fs::remove_all(scratch.path() / "state", ignored);
+    }
+    EXPECT_GE(unkept, 3) << "the opening, the write and the flush at least";
+
+    // The record stops being written in the middle: told once.
+    messages.clear();
+    startRunner();
+    begin();
+    answerFrom(0, 1);
+    FileFaults::failOperation(1);
+    answerFrom(1, 3);
+    FileFaults::disarm();
+    EXPECT_EQ(messages, std::vector<std::string>{lost});
+    stop();
+    journal = readWholeFile((folder / "Physics.log").string());
+    EXPECT_NE(journal.find("Сеанс шёл без записи для восстановления"_cp1251), std::string::npos);
+}
+
 } // namespace
 } // namespace zolvaro
