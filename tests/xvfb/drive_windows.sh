@@ -61,7 +61,7 @@ teacher-and-student)
     source_dir=$2
     scratch=$3
     ;;
-student | two-runners | signals | resume | keyboard | screen-reader)
+student | two-runners | signals | resume | clock | keyboard | screen-reader)
     builder=$1
     master=$2
     source_dir=$3
@@ -621,7 +621,67 @@ resume() {
     echo "drive_windows: passed (a killed session taken up, another ended)"
 }
 
+# A one-minute test whose runner is killed five times in its session: each
+# kill may gain the pupil the seconds since the clocks were last written (at
+# most five), never the minute the runner was down or the part of the minute
+# it stopped in. The seconds the runner ran are measured here, from each "Да"
+# (or "Start") to the kill and to "Время вышло !"; the table's working
+# seconds and interruptions are read too.
+clock() {
+    local folder=$scratch/CLOCK
+    mkdir -p "$folder"
+    sed -e 's/:12:20:10\[HEADER\]/:12:1:12[HEADER]/' "$source_dir/examples/physics.fodt" \
+        >"$scratch/clock.fodt"
+    "$builder" --office 2 --mix 1 --next 0 --screen 2 --master "$master" \
+        "$scratch/clock.fodt" "$folder/" >"$scratch/clock-build.log" 2>&1 ||
+        fail "the build of the one-minute test: $(cat "$scratch/clock-build.log")"
+    local name="Smirnov Ilya" worked=0 began now kill
+    start_runner "$folder" clock
+    began=$(date +%s%N)
+    answer_question_three "$name" # a session with an answer has results
+    for kill in 1 2 3 4 5; do
+        sleep 7
+        kill -KILL $runner
+        now=$(date +%s%N)
+        forget_process $runner
+        worked=$((worked + (now - began) / 1000000))
+        sleep 2 # the runner is down
+        start_runner "$folder" clock
+        sleep 1.5 # the question takes no click as it appears
+        press_dialog_button first # "Продолжить прерванный сеанс: ...?" - "Да"
+        began=$(date +%s%N)
+    done
+    # The rest of the minute, counted by the runner: "Время вышло !".
+    wait_until 80 find_dialog
+    now=$(date +%s%N)
+    worked=$((worked + (now - began) / 1000000))
+    echo "drive_windows: the session ran ${worked} ms of its minute, killed 5 times"
+    ((worked >= 59000)) || fail "the clock counted the downtime: the minute ended after ${worked} ms"
+    ((worked <= 60000 + 5 * 5000 + 1000)) ||
+        fail "five kills gained more than 5 s each: the minute ended after ${worked} ms"
+    press_dialog_button only # "Время вышло !"
+    wait_until 20 find_dialog
+    press_dialog_button only # the result window's Ok
+    local table
+    table=$(tr -d '\r' <"$folder/clock.csv" | tail -n 1)
+    local seconds interruptions downtime
+    seconds=$(cut -d ';' -f 12 <<<"$table")
+    interruptions=$(cut -d ';' -f 14 <<<"$table")
+    downtime=$(cut -d ';' -f 15 <<<"$table")
+    ((interruptions == 5)) || fail "the table counts $interruptions interruptions: $table"
+    ((seconds >= 55 && seconds <= 61)) || fail "the table's working seconds are $seconds: $table"
+    ((downtime >= 10)) || fail "the table's downtime is $downtime s: $table"
+    expect_no_session_record "the minute ran out"
+    xdotool key alt+x
+    expect_clean_exit $runner "the runner"
+    echo "drive_windows: passed (five kills in a one-minute test)"
+}
+
 case $mode in
+clock)
+    clock
+    exit 0
+    ;;
 two-runners)
     two_runners
     exit 0
