@@ -2,7 +2,8 @@
 // and handing it to the disk (fdatasync), for sessions of 6, 200 and 1000
 // asked questions (every entry carries every question's clock), beside the
 // window work of the same confirmation (OTREADY on an open choice question
-// of the runner window), with and without the record.
+// of the runner window), with and without the record; and what the clocks'
+// entry written every five seconds of a session costs, fdatasync included.
 //
 // The records go to a state folder in the current directory: run the
 // program from a folder on the disk the users' homes are on.
@@ -70,6 +71,35 @@ void BM_AppendConfirmationEntry(benchmark::State& state) {
     record.finish();
 }
 BENCHMARK(BM_AppendConfirmationEntry)->Arg(6)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The entry "TmrSes" writes every five seconds: the clocks alone.
+void BM_AppendClockEntry(benchmark::State& state) {
+    useStateFolder(stateFolder);
+    const int asked = static_cast<int>(state.range(0));
+    SessionEntry start;
+    start.kind = EntryKind::Start;
+    start.testIdentity = 0x5e55105;
+    start.userName = "Иванов И И"_cp1251;
+    start.TIME1 = "10:00:00";
+    start.questionSeconds.assign(static_cast<std::size_t>(asked), 0);
+    for (int number = 1; number <= asked; ++number)
+        start.sourceNumbers.push_back(number);
+    SessionRecordFile record;
+    if (!record.begin(start))
+        state.SkipWithError("no record could be made");
+    SessionEntry clock;
+    clock.kind = EntryKind::Clock;
+    clock.questionSeconds = start.questionSeconds;
+    for (auto _ : state) {
+        clock.workingSeconds += 5;
+        clock.questionSeconds[0] += 5;
+        clock.wallClockSeconds = std::time(nullptr);
+        if (!record.append(clock))
+            state.SkipWithError("the entry was not written");
+    }
+    record.finish();
+}
+BENCHMARK(BM_AppendClockEntry)->Arg(6)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A copy of this program carrying 200 choice questions, the grid free, one
 // attempt each, no automatic advance, no journal.
