@@ -7,6 +7,7 @@
 #include "results/results_report.h"
 #include "results_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,11 @@ std::string sectionOf(const std::string& page, const std::string& name) {
 }
 
 TEST(ResultsReport, PartsMatchTheGoldenFiles) {
-    const std::string page = resultsReport(testing::fixtureClass());
+    ClassResults results = testing::fixtureClass();
+    // One session was interrupted twice, the runner down for 75 s in all.
+    const std::vector<std::string> interrupted = {"00000000000000a1", "2", "75"};
+    std::copy(interrupted.begin(), interrupted.end(), results.rows[1].fields.begin() + 12);
+    const std::string page = resultsReport(results);
     const bool updating = std::getenv("ZOLVARO_UPDATE_GOLDEN") != nullptr;
     for (const std::string name : {"summary", "questions", "pupils"}) {
         const std::string part = sectionOf(page, name);

@@ -79,9 +79,10 @@ protected:
 
     // The test executable of `tagged`, the grid free, two attempts, no
     // automatic advance, with a protocol template.
-    void makeTest(const std::string& tagged) {
-        const PreparedTemplate prepared = CREATEFORMPROT(fromFileSystemPath(
-            sourceFolder / "protocol" / "golden" / "word_table" / "template.rtf"));
+    void makeTest(const std::string& tagged,
+                  const fs::path& protocolTemplate = sourceFolder / "protocol" / "golden" /
+                                                     "word_table" / "template.rtf") {
+        const PreparedTemplate prepared = CREATEFORMPROT(fromFileSystemPath(protocolTemplate));
         ASSERT_TRUE(prepared.succeeded());
         SettingsFields settings;
         settings.Next = 2;
@@ -320,6 +321,53 @@ TEST_F(SessionResumptionTest, ASessionEndedAfterTheCutGivesTheResultsSoFar) {
         EXPECT_EQ(endedJournal, journal);
     }
     EXPECT_EQ(notes, 2);
+}
+
+// An interrupted session's results, field by field: the protocol's and the
+// journal's note, and its table row (the identifier, one interruption, the
+// runner's downtime, the seconds worked, not those the runner was down).
+TEST_F(SessionResumptionTest, AnInterruptedSessionsResultsSayItFieldByField) {
+    makeTest(testing::sampleTaggedText(),
+             fs::path(ZOLVARO_SOURCE_DIR) / "examples" / "protocol.rtf"); // with [INTERRUPTED]
+    startRunner();
+    begin();
+    answerFrom(0, 2); // 4 s and 12 s of questions
+    const std::uint64_t identifier = runnerState().continuity.sessionIdentifier;
+    killRunner();
+    startRunner();
+    offer();
+    ASSERT_TRUE(runnerState().LTEMA);
+    EXPECT_EQ(runnerState().continuity.sessionIdentifier, identifier);
+    answerFrom(2, answers().size()); // 0, 30 and 7 s more
+    stop();
+    const std::string note = "Сеанс прерывался и был продолжен (перерывов: 1, простой: "_cp1251;
+    const std::string id = sessionIdentifierText(identifier);
+    std::vector<fs::path> protocols;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder / "STD"))
+        protocols.push_back(entry.path());
+    ASSERT_EQ(protocols.size(), 1u);
+    const std::string protocol = readWholeFile(protocols[0]);
+    EXPECT_NE(protocol.find(note), std::string::npos);
+    EXPECT_NE(protocol.find(id), std::string::npos);
+    const std::string journal = readWholeFile((folder / "Physics.log").string());
+    const std::size_t at = journal.find(note);
+    ASSERT_NE(at, std::string::npos) << windows1251ToUtf8(journal);
+    EXPECT_NE(journal.find("; сеанс "_cp1251 + id + "\r\n"), std::string::npos);
+    // The table's row: 15 session fields, the identifier, interruptions and
+    // downtime after the seconds worked.
+    std::string table = readWholeFile((folder / "Physics.csv").string());
+    const std::string row = table.substr(table.find("\r\n") + 2);
+    std::vector<std::string> fields(1);
+    for (const char byte : row.substr(0, row.find("\r\n")))
+        if (byte == ';')
+            fields.emplace_back();
+        else
+            fields.back() += byte;
+    ASSERT_GE(fields.size(), 15u);
+    EXPECT_EQ(fields[11], "53") << "4 + 12 + 30 + 7 seconds of questions";
+    EXPECT_EQ(fields[12], id);
+    EXPECT_EQ(fields[13], "1");
+    EXPECT_EQ(fields[14], "0") << "started again at once";
 }
 
 TEST_F(SessionResumptionTest, TheQuestionOpenAtTheCutIsOpenAgainWithItsSeconds) {
