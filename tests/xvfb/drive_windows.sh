@@ -150,31 +150,25 @@ else
         { cat "$scratch/build.log" >&2; echo "drive_windows: FAILED: the build" >&2; exit 1; }
 fi
 
-# The X server. Drives run side by side, each starting and stopping its own
-# server; a server that took the lowest free number could take the number of
-# one that is still going away, which then removes the new one's socket on its
-# way out. So each drive starts at a number of its own (from its process id)
-# and takes the server once it runs and a client has reached it; a number in
-# use ends the server at once, and the next number is tried.
+# The X server picks a free display number itself and writes it to the
+# descriptor given by -displayfd once it accepts clients: two drives, or a
+# drive and any other X server on the machine, never share a display, and no
+# number is guessed. (A server going away gives up its lock, the claim on its
+# number, only after it has removed its socket.)
 xvfb_answers() {
     xdpyinfo -display ":$1" >/dev/null 2>&1
 }
-display=$((20 + $$ % 500))
-xvfb=""
-for attempt in $(seq 20); do
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >>"$scratch/xvfb.log" 2>&1 &
-    xvfb=$!
-    pids+=($xvfb)
-    for _ in $(seq 100); do
-        kill -0 $xvfb 2>/dev/null || break
-        xvfb_answers "$display" && break 2
-        sleep 0.1
-    done
-    kill $xvfb 2>/dev/null || true
-    wait $xvfb 2>/dev/null || true
-    ((attempt < 20)) || fail "no X server could be started"
-    display=$((display + 1))
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >>"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+pids+=($xvfb)
+for _ in $(seq 200); do
+    [ -s "$scratch/display" ] && break
+    kill -0 $xvfb 2>/dev/null || fail "the X server ended at its start: $(tail -n 5 "$scratch/xvfb.log")"
+    sleep 0.05
 done
+display=$(head -n 1 "$scratch/display")
+[ -n "$display" ] || fail "the X server named no display"
+xvfb_answers "$display" || fail "the X server on :$display does not answer"
 export DISPLAY=":$display"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 # The runners keep their session records here, apart from the user's own.
