@@ -29,6 +29,10 @@
 #     again in another session, the next start's "Нет" ends that one as its
 #     record left it. Each session leaves one protocol and one journal record
 #     that says it was interrupted, and no session record behind.
+#   fonts: the runner between sessions, started once as it is and once
+#     through LAUNCHER (a command that takes the system's fonts away, say):
+#     the two pictures of its window, cut from the X server's frame buffer,
+#     are the same to the byte, text and all.
 #   signals: a pupil types "12,5" into the number box of question 3, which is
 #     taken as a right answer; SIGTERM during the session writes its protocol
 #     and journal record and leaves no scratch folder in $TMPDIR; a runner
@@ -39,6 +43,7 @@
 # Usage: drive_windows.sh teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR
 #        drive_windows.sh student BUILDER MASTER SOURCE_DIR SCRATCH_DIR [LAUNCHER...]
 #        drive_windows.sh two-runners|signals|resume|keyboard|screen-reader BUILDER MASTER SOURCE_DIR SCRATCH_DIR
+#        drive_windows.sh fonts BUILDER MASTER SOURCE_DIR SCRATCH_DIR LAUNCHER...
 # (ZOLVARO_XVFB_ON_FAILURE, when set, is a command run on a failure while the
 # display is still up, for instance one that saves a picture of the screen.)
 # PROGRAM is the built Zolvaro.exe; it is copied into SCRATCH_DIR (emptied
@@ -63,7 +68,7 @@ teacher-and-student)
     source_dir=$2
     scratch=$3
     ;;
-student | two-runners | signals | resume | keyboard | screen-reader)
+student | two-runners | signals | resume | keyboard | screen-reader | fonts)
     builder=$1
     master=$2
     source_dir=$3
@@ -166,7 +171,9 @@ fi
 xvfb_answers() {
     xdpyinfo -display ":$1" >/dev/null 2>&1
 }
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >>"$scratch/xvfb.log" 2>&1 &
+# The screen's pixels are kept in $scratch/Xvfb_screen0 (-fbdir), for pictures.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -fbdir "$scratch" 3>"$scratch/display" \
+    >>"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
 pids+=($xvfb)
 for _ in $(seq 200); do
@@ -651,7 +658,50 @@ resume() {
     echo "drive_windows: passed (a killed session taken up, another ended)"
 }
 
+# window_picture FILE: the main window's picture, once the window has come to
+# rest (two pictures a fifth of a second apart the same), as a PNG file.
+window_picture() {
+    local tries
+    for tries in $(seq 50); do
+        read_geometry "$main_window"
+        "$system_python" "$source_dir/tests/xvfb/window_picture.py" "$scratch/Xvfb_screen0" \
+            "$X" "$Y" "$WIDTH" "$HEIGHT" "$1" || fail "the window's picture"
+        if [ -e "$1.before" ] && cmp -s "$1" "$1.before"; then
+            rm -f "$1.before"
+            return 0
+        fi
+        mv "$1" "$1.before"
+        sleep 0.2
+    done
+    fail "the window did not come to rest"
+}
+
+fonts() {
+    local run
+    for run in plain launched; do
+        if [ $run = plain ]; then
+            (cd "$test_folder" && exec ./physics.exe >>"$scratch/runner-$run.log" 2>&1) &
+        else
+            (cd "$test_folder" && exec "${launcher[@]}" ./physics.exe >>"$scratch/runner-$run.log" 2>&1) &
+        fi
+        runner=$!
+        pids+=($runner)
+        wait_until 20 find_main_window '^Zolvaro-QX \(physics\)$'
+        sleep 0.5 # the description page loads after the window shows
+        window_picture "$scratch/window-$run.png"
+        xdotool key alt+x
+        expect_clean_exit $runner "the runner ($run)"
+    done
+    cmp -s "$scratch/window-plain.png" "$scratch/window-launched.png" ||
+        fail "the window looks other through ${launcher[*]}: see $scratch/window-*.png"
+    echo "drive_windows: passed (the same window through ${launcher[*]})"
+}
+
 case $mode in
+fonts)
+    fonts
+    exit 0
+    ;;
 two-runners)
     two_runners
     exit 0
