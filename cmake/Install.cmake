@@ -14,6 +14,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/zolvaro.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/zolvaro.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The licences of the faces the programs carry.
+install(FILES ${PROJECT_SOURCE_DIR}/data/fonts/LICENSE.Liberation
+              ${PROJECT_SOURCE_DIR}/data/fonts/LICENSE.DejaVu
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/fonts)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zolvaro)
@@ -23,8 +27,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Making and taking tests")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The pages are drawn with Liberation fonts; the shared-library scan cannot see that.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 # LibreOffice converts the teachers' documents (kept running through its Python
 # bridge, python3-uno, when that is there); Qt's translations give the
 # file dialog, the text boxes' menus and the standard buttons their Russian.

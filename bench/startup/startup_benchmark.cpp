@@ -2,15 +2,22 @@
 // window (and the same with one line of text), all as whole processes in one run, each ended right
 // after its first paint by the preloaded first_paint_exit library. The runner runs the small
 // example (examples/physics.doc with its template, built once with zolvaro-build into a scratch
-// folder). Runs on the display the environment gives: under xvfb-run, or with
-// QT_QPA_PLATFORM=offscreen.
+// folder). With ZOLVARO_REFERENCE_MASTER naming another build's Zolvaro.exe (an earlier commit's,
+// say), the same example packed into that master starts in the same turns, and "runner/reference"
+// gives the ratio of the two: what a change costs at start. Runs on the display the environment
+// gives: under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include "platform/child_process.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <string_view>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,17 +50,48 @@ const Scratch& scratch() {
 // The program's temporary directory is a folder of the benchmark's own,
 // emptied after each start by the caller (outside the time of a start): a
 // runner ended at its first paint leaves its scratch directory behind, which
-// the next start would otherwise spend its time removing.
+// the next start would otherwise spend its time removing. The end is waited
+// for by a blocking wait, not by polling, so that a start is timed to well
+// under a millisecond.
 bool startOnce(const fs::path& program, const std::vector<std::string>& arguments) {
     const fs::path temporary = scratch().root / "tmp";
     fs::create_directories(temporary);
-    ChildRunOptions options;
-    options.timeout = std::chrono::seconds(60);
-    options.environment = {"LD_PRELOAD=" + std::string(ZOLVARO_FIRST_PAINT_EXIT),
-                           "TMPDIR=" + temporary.string()};
-    options.outputFile = scratch().root / "output.txt";
-    const ChildOutcome outcome = runChildProcess(program, arguments, options);
-    return outcome.ending == ChildEnding::Exited && outcome.exitCode == 0;
+    std::vector<std::string> texts{program.string()};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment{"LD_PRELOAD=" + std::string(ZOLVARO_FIRST_PAINT_EXIT),
+                                         "TMPDIR=" + temporary.string()};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text(*variable);
+        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("TMPDIR="))
+            environment.emplace_back(text);
+    }
+    const auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> result;
+        for (std::string& text : strings)
+            result.push_back(text.data());
+        result.push_back(nullptr);
+        return result;
+    };
+    std::vector<char*> argumentPointers = pointers(texts);
+    std::vector<char*> environmentPointers = pointers(environment);
+    const std::string output = (scratch().root / "output.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = 0;
+    const int started = ::posix_spawn(&child, texts[0].c_str(), &actions, nullptr,
+                                      argumentPointers.data(), environmentPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void emptyTemporaryDirectory() {
@@ -61,18 +99,19 @@ void emptyTemporaryDirectory() {
         fs::remove_all(entry.path());
 }
 
-// The small example's test executable, built on the first call; empty when
+// The small example's test executable, packed into `master` (this build's own
+// when empty) in a folder of its own, built on the first call; empty when
 // zolvaro-build failed.
-fs::path smallExample() {
-    const fs::path folder = scratch().root / "READYTEST";
+fs::path smallExample(const fs::path& master = {}) {
+    const fs::path folder = scratch().root / (master.empty() ? "READYTEST" : "REFERENCE");
     if (!fs::exists(folder / "physics.exe")) {
         ChildRunOptions options;
         options.timeout = std::chrono::minutes(3);
-        const ChildOutcome built =
-            runChildProcess(binaries / "zolvaro-build",
-                            {"--template", (examples / "protocol.rtf").string(),
-                             (examples / "physics.doc").string(), folder.string()},
-                            options);
+        std::vector<std::string> arguments{"--template", (examples / "protocol.rtf").string(),
+                                           (examples / "physics.doc").string(), folder.string()};
+        if (!master.empty())
+            arguments.insert(arguments.begin(), {"--master", master.string()});
+        const ChildOutcome built = runChildProcess(binaries / "zolvaro-build", arguments, options);
         if (built.ending != ChildEnding::Exited || built.exitCode != 0)
             return {};
     }
@@ -98,6 +137,9 @@ void BM_StartToFirstPaint(benchmark::State& state) {
         {"bare window", binaries / "zolvaro_bare_window", {}, {}},
         {"window with text", binaries / "zolvaro_bare_window", {"--text"}, {}},
         {"runner", smallExample(), {}, {}}};
+    const char* reference = std::getenv("ZOLVARO_REFERENCE_MASTER");
+    if (reference != nullptr && *reference != '\0')
+        starts.push_back({"reference runner", smallExample(reference), {}, {}});
     for (const Start& start : starts) // the first starts fill the caches for all
         if (start.program.empty() || !startOnce(start.program, start.arguments)) {
             state.SkipWithError((std::string(start.name) + " did not paint").c_str());
@@ -119,6 +161,9 @@ void BM_StartToFirstPaint(benchmark::State& state) {
         state.counters[std::string(start.name) + " ms"] = median(start.milliseconds);
     state.counters["text/bare"] = median(starts[1].milliseconds) / bare;
     state.counters["runner/bare"] = median(starts[2].milliseconds) / bare;
+    if (starts.size() > 3)
+        state.counters["runner/reference"] =
+            median(starts[2].milliseconds) / median(starts[3].milliseconds);
 }
 BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(30);
 

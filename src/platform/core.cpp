@@ -2,6 +2,7 @@
 // the border to Qt, and the definition, showing and release of windows.
 #include "markup/text.h"
 #include "markup/windows1251.h"
+#include "platform/embedded_fonts.h"
 #include "platform/font_configuration.h"
 #include "platform/internal.h"
 #include "platform/qt_translation.h"
@@ -68,12 +69,13 @@ Colour fromQColor(const QColor& colour) {
 }
 
 QFont toQFont(const Font& font) {
-    QFont result(toQt(font.name));
+    QFont result(resolvedFontFamily(toQt(font.name)));
     result.setPixelSize(std::max(1, static_cast<int>(std::lround(font.points * 96.0 / 72.0))));
     result.setBold(font.bold);
     result.setItalic(font.italic);
     result.setUnderline(font.underline);
     result.setStyleStrategy(QFont::PreferAntialias);
+    setUniformRendering(result);
     return result;
 }
 
@@ -102,6 +104,7 @@ void ensureApplication() {
     static QApplication* application = new QApplication(argumentCount, arguments);
     (void)application;
     QApplication::setQuitOnLastWindowClosed(false);
+    installEmbeddedFonts();
     installQtTranslation();
     installKeyboardSupport();
     installAccessibility();

@@ -1,7 +1,10 @@
 // The font configuration read in advance through fontconfig, the library
-// through which the toolkit finds its fonts on Linux; see font_configuration.h.
+// through which the toolkit finds its fonts on Linux, and the Linux form of
+// the program's own faces; see font_configuration.h.
 #include "platform/font_configuration.h"
+#include "platform/internal.h"
 
+#include <QApplication>
 #include <fontconfig/fontconfig.h>
 #include <system_error>
 
@@ -20,6 +23,20 @@ FontConfigurationLoading::FontConfigurationLoading() {
 FontConfigurationLoading::~FontConfigurationLoading() {
     if (thread_.joinable())
         thread_.join();
+}
+
+bool embeddedFaceNeeded(const QString&) {
+    return true;
+}
+
+void setUniformRendering(QFont& font) {
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    font.setStyleStrategy(
+        static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::NoSubpixelAntialias));
+}
+
+void useUniformApplicationFont() {
+    QApplication::setFont(toQFont(Font{.name = "Arial", .points = 9}));
 }
 
 } // namespace zolvaro::detail

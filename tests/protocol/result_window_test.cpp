@@ -5,6 +5,7 @@
 #include "shell/shell_fixture.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <string>
 
@@ -88,7 +89,11 @@ TEST_F(ResultWindowTest, HoldsEveryElementAtItsPlace) {
         for (const auto& font : fonts) {
             const QLabel* label = labelShowing(font.utf8);
             ASSERT_NE(label, nullptr) << font.utf8;
-            EXPECT_EQ(label->font().family().toStdString(), font.family) << font.utf8;
+            // Drawn with the face the family asked for is drawn with (on Linux
+            // the program's own stand-in for it).
+            EXPECT_EQ(QFontInfo(label->font()).family().toLower().toStdString(),
+                      QFontInfo(QFont(font.family)).family().toLower().toStdString())
+                << font.utf8;
             // The toolkit sets fonts in pixels at 96 per inch.
             EXPECT_EQ(label->font().pixelSize(), (font.points * 96 + 36) / 72) << font.utf8;
             EXPECT_EQ(label->font().bold(), font.bold) << font.utf8;

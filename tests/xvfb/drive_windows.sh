@@ -21,15 +21,18 @@
 #     order steps, typed answers, F1 and Esc for a hint, Esc, Enter for "Да"
 #     and for the result window); the two protocols and journal records are
 #     the same but for the clock times.
-#   screen-reader: under a private accessibility bus (dbus-daemon and
-#     at-spi2-core's bus launcher) read_accessible_tree.py reads the runner's
-#     controls as a screen reader does while keys drive a session; skipped
-#     (77) without python3-pyatspi or at-spi2-core.
+#   screen-reader: under the drive's private accessibility bus (dbus-daemon
+#     and at-spi2-core's bus launcher) read_accessible_tree.py reads the
+#     runner's controls as a screen reader does while keys drive a session.
 #   resume: a runner killed (SIGKILL) in the middle of a session; the next
 #     start offers the session, "Да" takes it up and the pupil ends it; killed
 #     again in another session, the next start's "Нет" ends that one as its
 #     record left it. Each session leaves one protocol and one journal record
 #     that says it was interrupted, and no session record behind.
+#   fonts: the runner between sessions, started once as it is and once
+#     through LAUNCHER (a command that takes the system's fonts away, say):
+#     the two pictures of its window, cut from the X server's frame buffer,
+#     are the same to the byte, text and all.
 #   signals: a pupil types "12,5" into the number box of question 3, which is
 #     taken as a right answer; SIGTERM during the session writes its protocol
 #     and journal record and leaves no scratch folder in $TMPDIR; a runner
@@ -40,6 +43,7 @@
 # Usage: drive_windows.sh teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR
 #        drive_windows.sh student BUILDER MASTER SOURCE_DIR SCRATCH_DIR [LAUNCHER...]
 #        drive_windows.sh two-runners|signals|resume|keyboard|screen-reader BUILDER MASTER SOURCE_DIR SCRATCH_DIR
+#        drive_windows.sh fonts BUILDER MASTER SOURCE_DIR SCRATCH_DIR LAUNCHER...
 # (ZOLVARO_XVFB_ON_FAILURE, when set, is a command run on a failure while the
 # display is still up, for instance one that saves a picture of the screen.)
 # PROGRAM is the built Zolvaro.exe; it is copied into SCRATCH_DIR (emptied
@@ -47,8 +51,11 @@
 # mode skips the teacher: BUILDER (zolvaro-build) packs the example into a copy
 # of MASTER, which may be a Zolvaro.exe for another system, and the test
 # executable is started through LAUNCHER (wine, say, or a command that hides
-# the installed Qt). Exits 77 (a skip for CTest) when Xvfb, xdpyinfo or xdotool (for
-# two-runners also xwininfo) is missing. Every wait polls with a bound; everything started here is stopped
+# the installed Qt). The grid's rows are clicked where the runner's accessible
+# tree says they are, read through a private accessibility bus (under Wine at
+# their design places). Exits 77 (a skip for CTest) when Xvfb, xdpyinfo or
+# xdotool (for two-runners also xwininfo; for a Linux program dbus-daemon,
+# at-spi2-core and python3-pyatspi) is missing. Every wait polls with a bound; everything started here is stopped
 # at the end by its process id.
 set -euo pipefail
 
@@ -61,7 +68,7 @@ teacher-and-student)
     source_dir=$2
     scratch=$3
     ;;
-student | two-runners | signals | resume | clock | keyboard | screen-reader)
+student | two-runners | signals | resume | clock | keyboard | screen-reader | fonts)
     builder=$1
     master=$2
     source_dir=$3
@@ -75,12 +82,18 @@ student | two-runners | signals | resume | clock | keyboard | screen-reader)
     ;;
 esac
 
+# A Linux program draws through xcb; a Windows one under Wine through Wine.
+under_wine=0
+[ ${#launcher[@]} -gt 0 ] && [ "$(basename "${launcher[0]}")" = wine ] && under_wine=1
+
 tools=(Xvfb xdotool xdpyinfo)
 [ "$mode" != two-runners ] || tools+=(xwininfo)
-# The system's Python, where Debian's python3-pyatspi lives.
+# The system's Python, where Debian's python3-pyatspi lives. A Linux program's
+# controls are found where its accessible tree says they are (grid_rows.py),
+# through a private accessibility bus; a Windows program under Wine has none.
 system_python=/usr/bin/python3
 at_spi_launcher=/usr/libexec/at-spi-bus-launcher
-if [ "$mode" = screen-reader ]; then
+if ((!under_wine)); then
     tools+=(dbus-daemon)
     if ! [ -x "$at_spi_launcher" ] || ! "$system_python" -c 'import pyatspi' 2>/dev/null; then
         echo "drive_windows: at-spi2-core or python3-pyatspi is not installed; skipping"
@@ -150,42 +163,45 @@ else
         { cat "$scratch/build.log" >&2; echo "drive_windows: FAILED: the build" >&2; exit 1; }
 fi
 
-# The X server. Drives run side by side, each starting and stopping its own
-# server; a server that took the lowest free number could take the number of
-# one that is still going away, which then removes the new one's socket on its
-# way out. So each drive starts at a number of its own (from its process id)
-# and takes the server once it runs and a client has reached it; a number in
-# use ends the server at once, and the next number is tried.
+# The X server picks a free display number itself and writes it to the
+# descriptor given by -displayfd once it accepts clients: two drives, or a
+# drive and any other X server on the machine, never share a display, and no
+# number is guessed. (A server going away gives up its lock, the claim on its
+# number, only after it has removed its socket.)
 xvfb_answers() {
     xdpyinfo -display ":$1" >/dev/null 2>&1
 }
-display=$((20 + $$ % 500))
-xvfb=""
-for attempt in $(seq 20); do
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >>"$scratch/xvfb.log" 2>&1 &
-    xvfb=$!
-    pids+=($xvfb)
-    for _ in $(seq 100); do
-        kill -0 $xvfb 2>/dev/null || break
-        xvfb_answers "$display" && break 2
-        sleep 0.1
-    done
-    kill $xvfb 2>/dev/null || true
-    wait $xvfb 2>/dev/null || true
-    ((attempt < 20)) || fail "no X server could be started"
-    display=$((display + 1))
+# The screen's pixels are kept in $scratch/Xvfb_screen0 (-fbdir), for pictures.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -fbdir "$scratch" 3>"$scratch/display" \
+    >>"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+pids+=($xvfb)
+for _ in $(seq 200); do
+    [ -s "$scratch/display" ] && break
+    kill -0 $xvfb 2>/dev/null || fail "the X server ended at its start: $(tail -n 5 "$scratch/xvfb.log")"
+    sleep 0.05
 done
+display=$(head -n 1 "$scratch/display")
+[ -n "$display" ] || fail "the X server named no display"
+xvfb_answers "$display" || fail "the X server on :$display does not answer"
 export DISPLAY=":$display"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 # The runners keep their session records here, apart from the user's own.
 export XDG_STATE_HOME="$scratch/state"
-# A Linux program draws through xcb; a Windows one under Wine through Wine.
-under_wine=0
-[ ${#launcher[@]} -gt 0 ] && [ "$(basename "${launcher[0]}")" = wine ] && under_wine=1
 if ((under_wine)); then
     unset QT_QPA_PLATFORM
 else
     export QT_QPA_PLATFORM=xcb
+    # A private session bus with its own accessibility bus, for this drive's
+    # programs only, which always speak to it.
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$scratch/bus-address" \
+        4>"$scratch/bus-pid"
+    pids+=($(cat "$scratch/bus-pid"))
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus-address")
+    "$at_spi_launcher" --launch-immediately >"$scratch/at-spi.log" 2>&1 &
+    pids+=($!)
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 fi
 echo "drive_windows: Xvfb on $DISPLAY, scratch $scratch"
 
@@ -229,10 +245,6 @@ click_at() {
     read_geometry "$main_window"
     xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
 }
-double_click_at() {
-    read_geometry "$main_window"
-    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click --repeat 2 --delay 60 1
-}
 
 # press_dialog_button first|second|only: waits for a dialog, clicks one of its
 # buttons (a message dialog's two buttons are 120 wide, 5 apart around the
@@ -248,6 +260,38 @@ press_dialog_button() {
     esac
     xdotool mousemove --sync $((X + column)) $((Y + HEIGHT - 29)) click 1
     wait_until 10 window_gone "$dialog"
+}
+
+# The rows of the runner's question grid, each "COLUMN ROW WIDTH HEIGHT" on the
+# screen, read from the accessible tree of the runner's window (titled
+# $grid_window) at the first click on a row after the runner started, when a
+# session has filled the grid; under Wine, which has no accessibility bus for
+# a Windows program, the rows' design places (20 high from row 79, the grid
+# from column 716) in the main window.
+grid_window=""
+grid_rows=()
+read_grid_rows() {
+    grid_rows=()
+    if ((under_wine)); then
+        read_geometry "$main_window"
+        local row
+        for row in $(seq 12); do
+            grid_rows+=("$((X + 716)) $((Y + 79 + 20 * (row - 1))) 55 20")
+        done
+        return
+    fi
+    mapfile -t grid_rows < <("$system_python" "$source_dir/tests/xvfb/grid_rows.py" "$grid_window")
+    ((${#grid_rows[@]} > 0)) || fail "the grid of \"$grid_window\" shows no rows"
+    printf "%s\n" "${grid_rows[@]}" >"$scratch/grid-rows"
+}
+
+# open_row ROW: a double click in the middle of a grid row (rows count from 1).
+open_row() {
+    ((${#grid_rows[@]} > 0)) || read_grid_rows
+    ((${1} <= ${#grid_rows[@]})) || fail "the grid has no row $1 (${#grid_rows[@]} rows)"
+    local column row width height
+    read -r column row width height <<<"${grid_rows[$1 - 1]}"
+    xdotool mousemove --sync $((column + width / 2)) $((row + height / 2)) click --repeat 2 --delay 60 1
 }
 
 # expect_clean_exit PID WHAT: waits for a program to end and fails unless its
@@ -339,6 +383,8 @@ start_runner() {
     runner=$!
     pids+=($runner)
     wait_until 20 find_main_window "^Zolvaro-QX \\($2\\)\$"
+    grid_window="Zolvaro-QX ($2)"
+    grid_rows=()
 }
 
 # forget_process PID: a process killed here and waited for.
@@ -381,7 +427,7 @@ two_runners() {
 answer_question_three() {
     type_into_box 370 52 "$1"    # txtFio
     click_at 752 50              # Start
-    double_click_at 743 129      # row 3: question 3
+    open_row 3                   # question 3
     sleep 0.5
     type_into_box 590 522 "12,5" # txtDV, the number box (mask 99.9)
     click_at 590 561             # OtR ("Ok")
@@ -448,23 +494,23 @@ signals() {
 mouse_session() {
     type_into_box 370 52 "$1" # txtFio
     click_at 752 50           # Start
-    double_click_at 743 89    # row 1
+    open_row 1                # question 1
     click_at 455 524          # BOt2
     click_at 590 561          # OtR
-    double_click_at 743 109   # row 2
+    open_row 2                # question 2
     click_at 455 524          # BOt2
     click_at 500 524          # BOt3
     click_at 590 561
-    double_click_at 743 129   # row 3
+    open_row 3                # question 3
     type_into_box 590 522 "12.5"
     click_at 590 561
-    double_click_at 743 169   # row 5
+    open_row 5                # question 5
     type_into_box 590 522 "4"
     click_at 590 561
-    double_click_at 743 229   # row 8
+    open_row 8                # question 8
     type_into_box 590 522 "04101957"
     click_at 590 561
-    double_click_at 743 249   # row 9
+    open_row 9                # question 9
     click_at 410 524          # lblAn1
     click_at 410 524
     click_at 590 561
@@ -548,15 +594,6 @@ keyboard() {
 }
 
 screen_reader() {
-    # A private session bus with its own accessibility bus, for this runner only.
-    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$scratch/bus-address" \
-        4>"$scratch/bus-pid"
-    pids+=($(cat "$scratch/bus-pid"))
-    export DBUS_SESSION_BUS_ADDRESS
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus-address")
-    "$at_spi_launcher" --launch-immediately >"$scratch/at-spi.log" 2>&1 &
-    pids+=($!)
-    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     start_runner "$test_folder" physics
     xdotool windowfocus --sync "$main_window"
     "$system_python" "$source_dir/tests/xvfb/read_accessible_tree.py" ||
@@ -677,9 +714,52 @@ clock() {
     echo "drive_windows: passed (five kills in a one-minute test)"
 }
 
+# window_picture FILE: the main window's picture, once the window has come to
+# rest (two pictures a fifth of a second apart the same), as a PNG file.
+window_picture() {
+    local tries
+    for tries in $(seq 50); do
+        read_geometry "$main_window"
+        "$system_python" "$source_dir/tests/xvfb/window_picture.py" "$scratch/Xvfb_screen0" \
+            "$X" "$Y" "$WIDTH" "$HEIGHT" "$1" || fail "the window's picture"
+        if [ -e "$1.before" ] && cmp -s "$1" "$1.before"; then
+            rm -f "$1.before"
+            return 0
+        fi
+        mv "$1" "$1.before"
+        sleep 0.2
+    done
+    fail "the window did not come to rest"
+}
+
+fonts() {
+    local run
+    for run in plain launched; do
+        if [ $run = plain ]; then
+            (cd "$test_folder" && exec ./physics.exe >>"$scratch/runner-$run.log" 2>&1) &
+        else
+            (cd "$test_folder" && exec "${launcher[@]}" ./physics.exe >>"$scratch/runner-$run.log" 2>&1) &
+        fi
+        runner=$!
+        pids+=($runner)
+        wait_until 20 find_main_window '^Zolvaro-QX \(physics\)$'
+        sleep 0.5 # the description page loads after the window shows
+        window_picture "$scratch/window-$run.png"
+        xdotool key alt+x
+        expect_clean_exit $runner "the runner ($run)"
+    done
+    cmp -s "$scratch/window-plain.png" "$scratch/window-launched.png" ||
+        fail "the window looks other through ${launcher[*]}: see $scratch/window-*.png"
+    echo "drive_windows: passed (the same window through ${launcher[*]})"
+}
+
 case $mode in
 clock)
     clock
+    exit 0
+    ;;
+fonts)
+    fonts
     exit 0
     ;;
 two-runners)
@@ -713,12 +793,13 @@ pids+=($runner)
 wait_until 20 find_main_window '^Zolvaro-QX \(physics\)$'
 read_geometry "$main_window"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "runner window is ${WIDTH}x$HEIGHT"
+grid_window="Zolvaro-QX (physics)"
 
 name="Ivanov Petr"
 type_into_box 370 52 "$name" # txtFio
 click_at 752 50              # Start
 
-# Questions are opened from the grid (rows 20 high from row 89) and answered
+# Questions are opened from the grid (at its rows' places) and answered
 # with choice button 1 and Ok. A question of another kind refuses that answer
 # with a message (looked for during 3 s), which is closed; the next row is
 # tried until two answers were taken. The journal's count of unanswered
@@ -729,7 +810,7 @@ answered=0
 row=1
 while ((answered < 2)); do
     ((row <= 10)) || fail "fewer than two questions took a choice answer"
-    double_click_at 743 $((89 + 20 * (row - 1)))
+    open_row $row
     sleep 0.5
     click_at 410 524 # BOt1
     click_at 590 561 # OtR ("Ok")

@@ -5,7 +5,7 @@
 //   runner-text.png, runner-number.png, runner-date.png
 //                                      a typed answer of each kind entered
 //   runner-order.png                   an ordering question, labels set
-//   runner-full-screen.png             the idle window scaled to 1024 x 768
+//   runner-full-screen.png             the idle window scaled to 1280 x 1024
 // It stores a sample test in a copy of itself and loads it from there as a
 // test executable would. Usage: zolvaro_runner_gallery OUTPUT-FOLDER
 #include "markup/initest.h"
@@ -173,7 +173,7 @@ int main(int argumentCount, char** arguments) {
     save(folder + "/runner-idle.png");
     renderSession(folder);
     closeWindow();
-    if (openWindow(fullScreen, 1024, 768))
+    if (openWindow(fullScreen, 1280, 1024))
         save(folder + "/runner-full-screen.png");
     else
         failed = true;
