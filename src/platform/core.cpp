@@ -97,6 +97,7 @@ void ensureApplication() {
     static int argumentCount = 1;
     static char programName[] = "Zolvaro";
     static char* arguments[] = {programName, nullptr};
+    chooseDiagnosticOutput();
     // Read while the application connects to the display.
     const FontConfigurationLoading fontConfiguration;
     // Never destroyed: at the process's exit Qt's per-thread data is gone

@@ -40,6 +40,13 @@ Qt::Alignment toQtAlignment(Alignment alignment);
 // Makes the application object on first use.
 void ensureApplication();
 
+// Where the toolkit's own warnings go, decided before the application object
+// is made (diagnostic_output_*.cpp). On Windows the program has no console:
+// they go to the standard error its starter gave it when that is a file or a
+// pipe (a script's "2>log", a test), and otherwise to the debugger's output,
+// never into a window. Elsewhere they go to standard error as always.
+void chooseDiagnosticOutput();
+
 class WindowRecord;
 
 // Keyboard and assistive technology (keyboard.cpp, accessibility.cpp), set up
