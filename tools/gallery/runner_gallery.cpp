@@ -105,7 +105,10 @@ bool openWindow(const std::string& executable, int screenWidth, int screenHeight
            BUILDRUNNERWINDOW(runnerState()) && testing::showWindow(window);
 }
 
+// The window goes, and the session drawn in it with its record: a gallery
+// leaves no session behind for the next run to find.
 void closeWindow() {
+    runnerState().sessionRecord.finish();
     runnerState().LTEMA = false;
     ALTX();
     testing::releaseAllWindows();
@@ -164,6 +167,12 @@ int main(int argumentCount, char** arguments) {
     // Absolute: loading makes the test executable's folder the current one.
     const std::string folder = std::filesystem::absolute(arguments[1]).string();
     DOEVENTS(); // the application object, before the first picture is drawn
+    // A message (a session that finds no place for its record, say) is
+    // answered, never waited for.
+    testing::onWindowShown([](const std::string& shown) {
+        if (shown == "WinMsg")
+            testing::click("WinMsg", "But1");
+    });
     const std::string executable = makeSampleExecutable(folder, 2);
     const std::string fullScreen = makeSampleExecutable(folder, 1);
     if (executable.empty() || fullScreen.empty() || !openWindow(executable, 800, 600)) {
