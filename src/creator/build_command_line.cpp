@@ -94,8 +94,8 @@ std::string readOptionValue(std::string_view name, std::string_view value, Build
         line.options.*(option->member) = *number;
         if (option->member == &SettingsFields::Ole) {
             // 0: the own reader alone; the field itself keeps a suite's number.
-            line.reading = *number == 0 ? DocumentReading::OwnReaderOnly
-                                        : DocumentReading::OwnReaderFirst;
+            line.reading =
+                *number == 0 ? DocumentReading::OwnReaderOnly : DocumentReading::OwnReaderFirst;
             if (*number == 0)
                 line.options.Ole = defaultCreatorOptions().Ole;
         }

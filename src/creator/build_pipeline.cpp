@@ -92,11 +92,10 @@ bool testAndTemplateSound(BuildResult& result, BuildFrontEnd& frontEnd) {
 
 // Steps 14 to 16: settings, the stored form of the text, packaging.
 void packed(const BuildRequest& request, BuildResult& result, BuildFrontEnd& frontEnd) {
-    result.CINITEST =
-        request.settingsFolder
-            ? CREATEINI(request.AINI, {result.CFILETEST, result.CFILEPROT}, *request.settingsFolder,
-                        request.reading)
-            : initestString(request.AINI);
+    result.CINITEST = request.settingsFolder
+                          ? CREATEINI(request.AINI, {result.CFILETEST, result.CFILEPROT},
+                                      *request.settingsFolder, request.reading)
+                          : initestString(request.AINI);
     result.CTHEME = settingsLine(result.CINITEST) + result.CTHEME;
     const PackagingPlaces places{request.masterExecutable, result.CFILETEST,
                                  request.directories.PATHRESULT, request.directories.PATHTMP};
@@ -139,8 +138,8 @@ DocumentConverter officeConverter(const LibreOfficeSettings& office, DocumentRea
                 return std::move(own.document);
         } else if (reading == DocumentReading::OwnReaderOnly) {
             ConvertedDocument document;
-            document.message = "Документы этого вида читает только LibreOffice"_cp1251 + lineBreak +
-                               CFILETEST;
+            document.message =
+                "Документы этого вида читает только LibreOffice"_cp1251 + lineBreak + CFILETEST;
             return document;
         }
         return suite == OfficeSuite::MicrosoftWord

@@ -112,7 +112,8 @@ ConvertedDocument wordHtmlCollected(const ConversionDirectories& directories) {
     return document;
 }
 
-OwnConversion readWithOwnReader(std::string_view CFILETEST, const ConversionDirectories& directories) {
+OwnConversion readWithOwnReader(std::string_view CFILETEST,
+                                const ConversionDirectories& directories) {
     assert(documentFormatOfName(CFILETEST) != DocumentFormat::Other);
     constexpr std::uintmax_t largestDocument = 256u << 20;
     OwnConversion conversion;
@@ -121,9 +122,9 @@ OwnConversion readWithOwnReader(std::string_view CFILETEST, const ConversionDire
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     if (error || size > largestDocument) {
-        conversion.document.message =
-            (error ? "Не удалось прочитать документ"_cp1251 : "Файл документа слишком велик"_cp1251) +
-            lineBreak + std::string(CFILETEST);
+        conversion.document.message = (error ? "Не удалось прочитать документ"_cp1251
+                                             : "Файл документа слишком велик"_cp1251) +
+                                      lineBreak + std::string(CFILETEST);
         return conversion;
     }
     ReadDocument read = readDocument(wholeFile(path), documentFormatOfName(CFILETEST));
@@ -133,8 +134,8 @@ OwnConversion readWithOwnReader(std::string_view CFILETEST, const ConversionDire
         return conversion;
     }
     const fs::path work = toFileSystemPath(directories.PATHTMP);
-    bool written = static_cast<bool>(std::ofstream(work / htmlFileName, std::ios::binary)
-                                     << read.html);
+    bool written =
+        static_cast<bool>(std::ofstream(work / htmlFileName, std::ios::binary) << read.html);
     for (const DocumentPicture& picture : read.pictures)
         written = static_cast<bool>(std::ofstream(work / picture.fileName, std::ios::binary)
                                     << picture.bytes) &&
@@ -145,8 +146,8 @@ OwnConversion readWithOwnReader(std::string_view CFILETEST, const ConversionDire
             made.push_back(work / picture.fileName);
         removeFiles(made);
         conversion.outcome = ReadingOutcome::Refused;
-        conversion.document.message = "Не удалось записать во временную папку"_cp1251 + lineBreak +
-                                      directories.PATHTMP;
+        conversion.document.message =
+            "Не удалось записать во временную папку"_cp1251 + lineBreak + directories.PATHTMP;
         return conversion;
     }
     conversion.document = openOfficeHtmlCollected(directories);

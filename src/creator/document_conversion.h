@@ -69,7 +69,8 @@ struct OwnConversion {
 // and the reader's reason, CR LF and the document's path as the message; so
 // does a file that cannot be read or is larger than a document may be
 // (256 MiB). Precondition: documentFormatOfName(CFILETEST) is not Other.
-OwnConversion readWithOwnReader(std::string_view CFILETEST, const ConversionDirectories& directories);
+OwnConversion readWithOwnReader(std::string_view CFILETEST,
+                                const ConversionDirectories& directories);
 
 // What follows a successful LibreOffice conversion: reads PATHTMP "tw.html",
 // cleans its body, bundles every other file of PATHTMP (not its

@@ -67,8 +67,7 @@ std::string unescapedPath(std::string_view path) {
 std::string creatorSettingsContent(const SettingsFields& fields, const CreatorPaths& paths,
                                    DocumentReading reading) {
     return twelveFieldText(fields) + ',' + escapedPath(paths.CFILETEST) + ',' +
-           escapedPath(paths.CFILEPROT) +
-           (reading == DocumentReading::OfficeSuiteOnly ? ",2" : "");
+           escapedPath(paths.CFILEPROT) + (reading == DocumentReading::OfficeSuiteOnly ? ",2" : "");
 }
 
 std::string creatorSettingsFileText(const SettingsFields& fields, const CreatorPaths& paths,
