@@ -17,6 +17,7 @@
 #include "platform/xml_tree.h"
 #include "support/scratch_directory.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_P(RealDocument, ReadsEveryKindOfContentAsTheSuiteWritesIt) {
         {"inline picture at its size",
          "\" align=\"bottom\" width=\"24\" height=\"16\" border=\"0\"/>"},
         {"anchored picture",
-         "\" align=\"left\" width=\"48\" height=\"32\" border=\"0\"/>\n1) JPEG"},
+         "\" align=\"left\" width=\"48\" height=\"32\" border=\"0\"/>\nРисунок JPEG"},
         {"GIF", ".gif\" align=\"bottom\" width=\"19\" height=\"19\""},
         {"text box where it is anchored", "Текст в рамке<br/>\nПодпись к рамке"},
         {"tag split by bold", "[HE<b>AD</b>ER]"},
@@ -139,7 +140,8 @@ TEST(DocumentReader, DeclinesAndRefusesWithTheFirstThingAndWhereItIs) {
     } cases[] = {
         {"equation.docx", ReadingOutcome::Declined, "Вопрос 2: формула; для неё нужен LibreOffice"},
         {"formula.odt", ReadingOutcome::Declined, "Вопрос 2: формула; для неё нужен LibreOffice"},
-        {"chart.docx", ReadingOutcome::Declined, "Вопрос 3: диаграмма; для неё нужен LibreOffice"},
+        {"chart.docx", ReadingOutcome::Declined,
+         "Описание теста: диаграмма; для неё нужен LibreOffice"},
         {"metafile.docx", ReadingOutcome::Declined,
          "Вопрос 3: рисунок WMF или EMF; для него нужен LibreOffice"},
         {"footnote.odt", ReadingOutcome::Declined, "Вопрос 1: сноска; для неё нужен LibreOffice"},
@@ -165,9 +167,13 @@ TEST(DocumentReader, DeclinesAndRefusesWithTheFirstThingAndWhereItIs) {
 TEST(DocumentReader, ReadsABitmapPictureAsItIs) {
     const ReadDocument read = readFixture("variants/bitmap.docx");
     ASSERT_EQ(read.outcome, ReadingOutcome::Read);
-    ASSERT_FALSE(read.pictures.empty());
-    EXPECT_TRUE(read.pictures[0].fileName.ends_with(".bmp"));
-    EXPECT_TRUE(read.pictures[0].bytes.starts_with("BM"));
+    const auto bitmap = std::find_if(
+        read.pictures.begin(), read.pictures.end(),
+        [](const DocumentPicture& picture) { return picture.fileName.ends_with(".bmp"); });
+    ASSERT_NE(bitmap, read.pictures.end());
+    EXPECT_TRUE(bitmap->bytes.starts_with("BM"));
+    EXPECT_NE(read.html.find(bitmap->fileName + "\" align=\"bottom\" width=\"24\" height=\"16\""),
+              std::string::npos);
 }
 
 TEST(DocumentReader, RefusesWhatIsNoArchive) {
