@@ -20,7 +20,6 @@ constexpr std::string_view foSpace = "urn:oasis:names:tc:opendocument:xmlns:xsl-
 constexpr std::string_view svgSpace = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
 constexpr std::string_view linkSpace = "http://www.w3.org/1999/xlink";
 constexpr std::string_view mathSpace = "http://www.w3.org/1998/Math/MathML";
-constexpr std::string_view chartSpace = "urn:oasis:names:tc:opendocument:xmlns:chart:1.0";
 
 constexpr int largestRepetition = 10000;
 

@@ -287,7 +287,7 @@ std::string officeConversionMessage(const OfficeConversionResult& result) {
 }
 
 bool isLibreOfficeInstalled(const LibreOfficeSettings& settings) {
-    return settings.warmSuite || !detail::libreOfficeProgram(settings).empty();
+    return !detail::libreOfficeProgram(settings).empty();
 }
 
 } // namespace zolvaro

@@ -89,8 +89,8 @@ OfficeConversionResult convertWithLibreOffice(std::string_view documentPath,
                                               const LibreOfficeSettings& settings = {},
                                               const ConversionProgress& progress = {});
 
-// Whether LibreOffice's program is found where convertWithLibreOffice looks
-// for it (or a warm suite is given to convert through). Starts nothing.
+// Whether LibreOffice's program is found where convertWithLibreOffice (and a
+// warm suite) looks for it. Starts nothing.
 bool isLibreOfficeInstalled(const LibreOfficeSettings& settings = {});
 
 // Whether Microsoft Word is registered with the system, so that a teacher can
