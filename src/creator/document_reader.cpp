@@ -218,6 +218,11 @@ ReadDocument readDocument(std::string bytes, DocumentFormat format) {
     try {
         return format == DocumentFormat::WordProcessingMarkup ? reading::readWordDocument(archive)
                                                               : reading::readOpenDocument(archive);
+    } catch (const reading::Declined& declined) {
+        // The document as a whole, before any of its text.
+        result.outcome = ReadingOutcome::Declined;
+        result.reason =
+            declined.what + "; для "_cp1251 + declined.pronoun + " нужен LibreOffice"_cp1251;
     } catch (const reading::Refused& refused) {
         result.reason = refused.reason;
     } catch (const std::bad_alloc&) {

@@ -16,6 +16,8 @@ namespace zolvaro::reading {
 
 // Thrown where the reader meets what it cannot draw: `what` names it in
 // Windows-1251 ("формула"), `pronoun` is "него" or "неё" as `what` takes.
+// Each reader tells where it stands (declinedReason); one thrown before the
+// body is read is about the whole document and begins with a capital.
 struct Declined {
     std::string what;
     std::string pronoun;

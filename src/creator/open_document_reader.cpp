@@ -59,7 +59,7 @@ public:
         const XmlNode* body = content_.root.child(officeSpace, "body");
         const XmlNode* text = body ? body->child(officeSpace, "text") : nullptr;
         if (!text)
-            throw Declined{"документ не текстовый"_cp1251, "него"_cp1251};
+            throw Declined{"Документ не текстовый"_cp1251, "него"_cp1251};
         ReadDocument result;
         try {
             blocks(*text);

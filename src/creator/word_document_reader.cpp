@@ -162,7 +162,7 @@ public:
         relationships_ = relationshipsOf(mainPart_);
         document_ = memberXml(archive_, mainPart_);
         if (!document_.root.is(wordSpace, "document"))
-            throw Declined{"документ незнакомого строения"_cp1251, "него"_cp1251};
+            throw Declined{"Документ незнакомого строения"_cp1251, "него"_cp1251};
         readStyles();
         readNumbering();
         const XmlNode* body = document_.root.child(wordSpace, "body");
