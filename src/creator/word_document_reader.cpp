@@ -347,6 +347,8 @@ private:
                     blocks(*choice);
             } else if (node.is(mathSpace, "oMathPara") || node.is(mathSpace, "oMath")) {
                 throw Declined{"формула"_cp1251, "неё"_cp1251};
+            } else if (node.is(wordSpace, "altChunk")) {
+                throw Declined{"вставка из другого документа"_cp1251, "неё"_cp1251};
             }
         }
         closeLists(0);
@@ -446,6 +448,10 @@ private:
             } else if (name == "sdt") {
                 if (const XmlNode* content = node.child(wordSpace, "sdtContent"))
                     inlines(*content);
+            } else if (name == "ruby") {
+                // The base text; the small text over it is not on the page here.
+                if (const XmlNode* base = node.child(wordSpace, "rubyBase"))
+                    inlines(*base);
             }
             // del, moveFrom, proofErr, bookmarks, comment ranges: nothing on the page.
         }
