@@ -211,8 +211,15 @@ ReadDocument readDocument(std::string bytes, DocumentFormat format) {
     case ZipFault::TooLarge:
         result.reason = "архив документа слишком велик"_cp1251;
         return result;
+    case ZipFault::NotAnArchive:
+        // No zip at all: perhaps another format under the name, which the
+        // office suite tells by its content.
+        result.outcome = ReadingOutcome::Declined;
+        result.reason =
+            "Файл не является документом .docx или .odt; для него нужен LibreOffice"_cp1251;
+        return result;
     default:
-        result.reason = "документ повреждён или не является файлом .docx или .odt"_cp1251;
+        result.reason = "архив документа повреждён"_cp1251;
         return result;
     }
     try {

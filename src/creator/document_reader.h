@@ -14,7 +14,9 @@
 // It declines what it cannot draw faithfully (an equation, an embedded
 // object, a chart, a WMF or EMF picture or one of another kind, a shape with
 // no text, a footnote): the build then needs the office suite, and the reason
-// names the first such thing and the question it stands in. It refuses a
+// names the first such thing and the question it stands in. A file that is no
+// zip archive at all is declined as well (it may be a .doc or .rtf under
+// another name, which the suite tells by its content). It refuses a
 // document that is broken or hostile (a zip bomb, a member path leaving the
 // archive, nesting too deep, entities, a picture of absurd size, broken XML).
 // Plain C++ over zlib and the platform's XML reader.

@@ -448,10 +448,6 @@ private:
             } else if (name == "sdt") {
                 if (const XmlNode* content = node.child(wordSpace, "sdtContent"))
                     inlines(*content);
-            } else if (name == "ruby") {
-                // The base text; the small text over it is not on the page here.
-                if (const XmlNode* base = node.child(wordSpace, "rubyBase"))
-                    inlines(*base);
             }
             // del, moveFrom, proofErr, bookmarks, comment ranges: nothing on the page.
         }
@@ -550,6 +546,10 @@ private:
                 vmlPicture(child);
             } else if (name == "object") {
                 throw Declined{objectName(child), "него"_cp1251};
+            } else if (name == "ruby") {
+                // The base text; the small text over it is not on the page here.
+                if (const XmlNode* base = child.child(wordSpace, "rubyBase"))
+                    inlines(*base);
             } else if (name == "footnoteReference" || name == "endnoteReference") {
                 throw Declined{"сноска"_cp1251, "неё"_cp1251};
             }

@@ -176,11 +176,12 @@ TEST(DocumentReader, ReadsABitmapPictureAsItIs) {
               std::string::npos);
 }
 
-TEST(DocumentReader, RefusesWhatIsNoArchive) {
+TEST(DocumentReader, LeavesWhatIsNoArchiveToTheSuite) {
     for (const char* bytes : {"", "PK\x03\x04 truncated", "{\\rtf1 not a zip}"}) {
         const ReadDocument read = readDocument(bytes, DocumentFormat::WordProcessingMarkup);
-        EXPECT_EQ(read.outcome, ReadingOutcome::Refused);
-        EXPECT_FALSE(read.reason.empty());
+        EXPECT_EQ(read.outcome, ReadingOutcome::Declined);
+        EXPECT_EQ(windows1251ToUtf8(read.reason),
+                  "Файл не является документом .docx или .odt; для него нужен LibreOffice");
     }
 }
 
