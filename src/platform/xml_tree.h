@@ -42,7 +42,8 @@ struct XmlNode {
 
 struct XmlLimits {
     int depth = 200;
-    std::size_t nodes = 4'000'000;
+    // A 120-question test is some ten thousand; a million costs some 200 MB.
+    std::size_t nodes = 1'000'000;
 };
 
 struct XmlParse {
