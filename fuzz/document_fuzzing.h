@@ -25,8 +25,8 @@ inline std::string storedArchive(const std::vector<std::pair<std::string, std::s
             out += static_cast<char>(value >> (8 * index) & 0xff);
     };
     for (const auto& [name, content] : members) {
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+        const auto crc = static_cast<std::uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
         const auto offset = static_cast<std::uint32_t>(archive.size());
         const auto size = static_cast<std::uint32_t>(content.size());
         little(archive, 0x04034b50, 4);
@@ -76,7 +76,9 @@ inline std::string storedArchive(const std::vector<std::pair<std::string, std::s
 inline const std::string& smallPicture() {
     static const std::string picture(
         "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde\0\0\0\x0cIDATx"
-        "\x9c" "c\xf8\xcf\xc0\0\0\x03\x01\x01\0\xc9\xfe\x92\xef\0\0\0\0IEND\xae" "B`\x82",
+        "\x9c"
+        "c\xf8\xcf\xc0\0\0\x03\x01\x01\0\xc9\xfe\x92\xef\0\0\0\0IEND\xae"
+        "B`\x82",
         69);
     return picture;
 }

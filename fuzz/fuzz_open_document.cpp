@@ -7,12 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolvaro;
-    fuzzing::readAndCheck(
-        data, size, DocumentFormat::OpenDocumentText,
-        {{"mimetype", "application/vnd.oasis.opendocument.text"},
-         {"Pictures/p.png", fuzzing::smallPicture()},
-         {"Object 1/content.xml",
-          "<math:math xmlns:math=\"http://www.w3.org/1998/Math/MathML\"/>"}},
-        "content.xml");
+    fuzzing::readAndCheck(data, size, DocumentFormat::OpenDocumentText,
+                          {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                           {"Pictures/p.png", fuzzing::smallPicture()},
+                           {"Object 1/content.xml",
+                            "<math:math xmlns:math=\"http://www.w3.org/1998/Math/MathML\"/>"}},
+                          "content.xml");
     return 0;
 }
