@@ -14,6 +14,7 @@
 // picture; so pages may differ by two lines or a fifth of their height,
 // whichever is more, and no page may lose or gain a picture.
 #include "creator/bracket_tags.h"
+#include "creator/build_pipeline.h"
 #include "creator/document_conversion.h"
 #include "creator/question_numbering.h"
 #include "markup/tagged_text.h"
@@ -130,6 +131,19 @@ TEST_P(AgainstTheSuite, EveryQuestionPageReadsAndLooksAsTheSuitesDoes) {
                 << "ours " << ourPage.height << ", the suite's " << theirPage.height;
         }
     }
+}
+
+// What the own reader declines goes to the suite when the suite is there.
+TEST(OwnReaderFirst, HandsWhatItDeclinesToTheSuite) {
+    if (findExecutableProgram("soffice").empty())
+        GTEST_SKIP() << "soffice is not installed";
+    ScratchDirectory scratch;
+    fs::create_directory(scratch.path() / "work");
+    const ConvertedDocument converted = officeConverter({}, DocumentReading::OwnReaderFirst)(
+        OfficeSuite::OpenOffice, (fixtures / "reader/variants/equation.docx").string(),
+        {scratch.folder("work"), scratch.prefix()}, {});
+    EXPECT_TRUE(converted.message.empty()) << windows1251ToUtf8(converted.message);
+    EXPECT_NE(converted.CTHEME.find("QUE"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealDocuments, AgainstTheSuite,
