@@ -211,13 +211,16 @@ void DocumentHtml::endParagraph() {
     inParagraph_ = false;
 }
 
-void DocumentHtml::beginList(ListKind kind, std::string_view type) {
+void DocumentHtml::beginList(ListKind kind, std::string_view type, int start) {
     if (kind == ListKind::Bulleted) {
         body_ += "<ul>\n";
-    } else if (type.empty() || type == "1") {
-        body_ += "<ol>\n";
     } else {
-        body_ += "<ol type=\"" + std::string(type) + "\">\n";
+        body_ += "<ol";
+        if (!type.empty() && type != "1")
+            body_ += " type=\"" + std::string(type) + "\"";
+        if (start != 1)
+            body_ += " start=\"" + std::to_string(start) + "\"";
+        body_ += ">\n";
     }
     listKinds_.push_back(kind);
 }

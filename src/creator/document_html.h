@@ -75,8 +75,9 @@ public:
     bool inParagraph() const { return inParagraph_; }
 
     // `type` is the "type" attribute of an ordered list ("1", "a", "A", "i",
-    // "I"); bullets take none.
-    void beginList(ListKind kind, std::string_view type);
+    // "I"); bullets take none. An ordered list whose first item is not
+    // numbered 1 (it goes on from an earlier one) gets `start`.
+    void beginList(ListKind kind, std::string_view type, int start = 1);
     void endList();
     void beginListItem();
     void endListItem();

@@ -5,6 +5,7 @@
 #include "markup/windows1251.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zolvaro::reading {
@@ -203,6 +204,14 @@ private:
             styleName = *own;
         ListKind kind = ListKind::Bulleted;
         std::string type;
+        int start = 1;
+        // Items already shown at each level of this list style: a list marked
+        // to go on with the one before counts on from it.
+        std::array<int, 11>& shown = itemsShown_[styleName];
+        const std::string* continues = node.attribute(textSpace, "continue-numbering");
+        if (level == 0 && !(continues && *continues == "true") &&
+            !node.attribute(textSpace, "continue-list"))
+            shown.fill(0);
         const auto style = listStyles_.find(styleName);
         if (style != listStyles_.end()) {
             for (const XmlNode& levelStyle : style->second->children) {
@@ -215,14 +224,18 @@ private:
                         kind = ListKind::Ordered;
                         type = *format;
                     }
+                    if (const std::string* first = levelStyle.attribute(textSpace, "start-value"))
+                        start = std::atoi(first->c_str());
                 }
                 break;
             }
         }
-        html_.beginList(kind, type);
+        html_.beginList(kind, type, start + shown[static_cast<std::size_t>(level)]);
         for (const XmlNode& item : node.children) {
             if (!item.is(textSpace, "list-item") && !item.is(textSpace, "list-header"))
                 continue;
+            ++shown[static_cast<std::size_t>(level)];
+            std::fill(shown.begin() + level + 1, shown.end(), 0);
             html_.beginListItem();
             for (const XmlNode& child : item.children) {
                 if (child.is(textSpace, "p") || child.is(textSpace, "h"))
@@ -532,6 +545,7 @@ private:
     XmlParse styles_;
     std::map<std::string, const XmlNode*> stylesByName_;
     std::map<std::string, const XmlNode*> listStyles_;
+    std::map<std::string, std::array<int, 11>> itemsShown_;
     std::map<std::string, const XmlNode*> defaults_;
     std::map<std::string, std::string> faces_;
     RunFormat baseline_;

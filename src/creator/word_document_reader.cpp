@@ -7,6 +7,7 @@
 #include "markup/windows1251.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -362,8 +363,10 @@ private:
         }
     }
 
-    ListKind listKindOf(const std::string& numberingId, int level, std::string& type) const {
+    ListKind listKindOf(const std::string& numberingId, int level, std::string& type,
+                        int& start) const {
         type.clear();
+        start = 1;
         const auto found = abstractOfNumbering_.find(numberingId);
         if (found == abstractOfNumbering_.end())
             return ListKind::Bulleted;
@@ -372,6 +375,8 @@ private:
             if (!node.is(wordSpace, "lvl") || !index || std::atoi(index->c_str()) != level)
                 continue;
             const std::string* format = wordValue(node.child(wordSpace, "numFmt"));
+            if (const std::string* first = wordValue(node.child(wordSpace, "start")))
+                start = std::atoi(first->c_str());
             if (!format || *format == "bullet" || *format == "none")
                 return ListKind::Bulleted;
             type = *format == "lowerLetter"   ? "a"
@@ -403,13 +408,19 @@ private:
                 lists_[depth - 1].numberingId != paragraphProperties.numberingId)
                 closeLists(depth - 1);
             closeLists(depth);
+            // Items already shown at each level of this numbering: a list that
+            // opens again after other paragraphs goes on counting.
+            std::array<int, 9>& shown = itemsShown_[paragraphProperties.numberingId];
             while (lists_.size() < depth) {
                 std::string type;
+                int start = 1;
                 const ListKind kind = listKindOf(paragraphProperties.numberingId,
-                                                 static_cast<int>(lists_.size()), type);
-                html_.beginList(kind, type);
+                                                 static_cast<int>(lists_.size()), type, start);
+                html_.beginList(kind, type, start + shown[lists_.size()]);
                 lists_.push_back({paragraphProperties.numberingId, kind});
             }
+            ++shown[depth - 1];
+            std::fill(shown.begin() + static_cast<std::ptrdiff_t>(depth), shown.end(), 0);
             html_.beginListItem();
             // The list's own indent is drawn by the list.
             paragraphProperties.format.leftIndent = 0;
@@ -864,6 +875,7 @@ private:
     RunFormat baseline_;
     RunFormat paragraphBase_;
     std::vector<OpenList> lists_;
+    std::map<std::string, std::array<int, 9>> itemsShown_;
     std::vector<FieldPart> fields_;
     DocumentHtml html_;
     Pictures pictures_;

@@ -72,6 +72,7 @@ TEST_P(RealDocument, ReadsEveryKindOfContentAsTheSuiteWritesIt) {
         {"numbered list", "<ol>\n<li><p"},
         {"nested lettered list", "<ol type=\"a\">\n<li><p"},
         {"bulleted list", "<ul>\n<li><p"},
+        {"numbered list going on after a paragraph", "<ol start=\"3\">\n<li><p"},
         {"cell over two columns", "<td colspan=\"2\" style=\"border-top: 1px solid #000000; "
                                   "border-bottom: 1px solid #000000; border-left: 1px solid "
                                   "#000000; border-right: 1px solid #000000; padding: 0.04in\">"},
