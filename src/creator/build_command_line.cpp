@@ -40,7 +40,7 @@ constexpr std::array<NamedOption, 12> namedOptions = {{
     {"journal", "log", &SettingsFields::Log, 1, 2},
     {"scheme", "clr", &SettingsFields::Clr, 1, 8},
     {"screen", "scr", &SettingsFields::Scr, 1, 2},
-    {"office", "ole", &SettingsFields::Ole, 1, 2},
+    {"office", "ole", &SettingsFields::Ole, 0, 2},
 }};
 
 const NamedOption* namedOption(std::string_view name) {
@@ -92,6 +92,13 @@ std::string readOptionValue(std::string_view name, std::string_view value, Build
                    std::to_string(option->lowest) + " to " + std::to_string(option->highest) +
                    ", not \"" + std::string(value) + "\"";
         line.options.*(option->member) = *number;
+        if (option->member == &SettingsFields::Ole) {
+            // 0: the own reader alone; the field itself keeps a suite's number.
+            line.reading =
+                *number == 0 ? DocumentReading::OwnReaderOnly : DocumentReading::OwnReaderFirst;
+            if (*number == 0)
+                line.options.Ole = defaultCreatorOptions().Ole;
+        }
     } else {
         return "unknown option --" + std::string(name);
     }
@@ -160,8 +167,10 @@ std::string buildCommandUsage() {
            "  --journal 1|2       keep a journal, keep none\n"
            "  --scheme 1..8       colour scheme\n"
            "  --screen 1|2        full screen, minimal size\n"
-           "  --office 1|2        Microsoft Office (not available here), LibreOffice;\n"
-           "                      default 2 unless Microsoft Word is registered\n"
+           "  --office 0..2       .docx and .odt by Zolvaro's own reader, with the office suite\n"
+           "                      for what it cannot draw: 1 Microsoft Office (not available\n"
+           "                      here), 2 LibreOffice (default unless Microsoft Word is\n"
+           "                      registered); 0 the own reader alone, no office suite\n"
            "  --master FILE       master executable (default: Zolvaro.exe beside this command)\n"
            "  --confirm           ask before the executable is written\n"
            "  --timeout SECONDS   time the office suite is given (default 120)\n"
@@ -234,7 +243,8 @@ bool buildDocument(const BuildCommandLine& line, const std::string& document,
     request.masterExecutable = masterExecutable;
     request.directories = {workDirectory, outputDirectory};
     request.bracketTagsCopy = BracketTagsCopy::NotWritten;
-    request.convert = officeConverter(office);
+    request.reading = line.reading;
+    request.convert = officeConverter(office, line.reading);
     const BuildResult result = runBuild(request, frontEnd);
     removePrivateTemporaryDirectory(workDirectory);
     // A build that stopped leaves the conversion's bundle behind for the
@@ -278,7 +288,7 @@ int runBuildCommand(const std::vector<std::string>& arguments, const std::string
     // none) and ended when the command ends.
     LibreOfficeSettings office;
     office.timeout = line.timeout;
-    if (line.options.Ole == 2)
+    if (line.options.Ole == 2 && line.reading != DocumentReading::OwnReaderOnly)
         office.warmSuite = std::make_shared<WarmOfficeSuite>();
     const bool batch = line.documents.size() > 1;
     const std::string count = std::to_string(line.documents.size());

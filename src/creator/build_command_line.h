@@ -13,7 +13,8 @@
 // creator's default where no choice was saved (defaultCreatorOptions: 1, and
 // --office 2 unless Microsoft Word is registered): --mix, --indication,
 // --next, --timer, --attempts, --auto, --hint, --statistics, --journal,
-// --scheme, --screen, --office (the settings field names --ind, --rep,
+// --scheme, --screen, --office (0: the creator's own reader alone, no office
+// suite; build_pipeline.h, officeConverter) (the settings field names --ind, --rep,
 // --stat, --log, --clr, --scr, --ole work as well); --template FILE for the protocol template;
 // --master FILE for the master executable (default: "Zolvaro.exe" beside zolvaro-build);
 // --confirm to be asked before the executable is written; --timeout SECONDS
@@ -21,6 +22,7 @@
 #pragma once
 
 #include "creator/build_front_end.h"
+#include "markup/creator_settings_file.h"
 #include "markup/settings_fields.h"
 
 #include <chrono>
@@ -40,6 +42,7 @@ struct BuildCommandLine {
     std::string protocolTemplate; // empty: no protocol
     std::string masterExecutable; // empty: the default beside the command
     SettingsFields options;
+    DocumentReading reading = DocumentReading::OwnReaderFirst; // --office 0: OwnReaderOnly
     Confirmation confirmation = Confirmation::Assumed;
     std::chrono::seconds timeout{120};
 };

@@ -92,10 +92,10 @@ bool testAndTemplateSound(BuildResult& result, BuildFrontEnd& frontEnd) {
 
 // Steps 14 to 16: settings, the stored form of the text, packaging.
 void packed(const BuildRequest& request, BuildResult& result, BuildFrontEnd& frontEnd) {
-    result.CINITEST =
-        request.settingsFolder
-            ? CREATEINI(request.AINI, {result.CFILETEST, result.CFILEPROT}, *request.settingsFolder)
-            : initestString(request.AINI);
+    result.CINITEST = request.settingsFolder
+                          ? CREATEINI(request.AINI, {result.CFILETEST, result.CFILEPROT},
+                                      *request.settingsFolder, request.reading)
+                          : initestString(request.AINI);
     result.CTHEME = settingsLine(result.CINITEST) + result.CTHEME;
     const PackagingPlaces places{request.masterExecutable, result.CFILETEST,
                                  request.directories.PATHRESULT, request.directories.PATHTMP};
@@ -123,9 +123,25 @@ SettingsFields defaultCreatorOptions() {
     return options;
 }
 
-DocumentConverter officeConverter(const LibreOfficeSettings& office) {
-    return [office](OfficeSuite suite, const std::string& CFILETEST,
-                    const ConversionDirectories& directories, const ConversionProgress& progress) {
+DocumentConverter officeConverter(const LibreOfficeSettings& office, DocumentReading reading) {
+    return [office, reading](OfficeSuite suite, const std::string& CFILETEST,
+                             const ConversionDirectories& directories,
+                             const ConversionProgress& progress) {
+        const bool readable = documentFormatOfName(CFILETEST) != DocumentFormat::Other;
+        if (reading != DocumentReading::OfficeSuiteOnly && readable) {
+            OwnConversion own = readWithOwnReader(CFILETEST, directories);
+            const bool suiteThere = suite == OfficeSuite::MicrosoftWord
+                                        ? isMicrosoftWordRegistered()
+                                        : isLibreOfficeInstalled(office);
+            if (own.outcome != ReadingOutcome::Declined ||
+                reading == DocumentReading::OwnReaderOnly || !suiteThere)
+                return std::move(own.document);
+        } else if (reading == DocumentReading::OwnReaderOnly) {
+            ConvertedDocument document;
+            document.message =
+                "Документы этого вида читает только LibreOffice"_cp1251 + lineBreak + CFILETEST;
+            return document;
+        }
         return suite == OfficeSuite::MicrosoftWord
                    ? WORDHTML(CFILETEST, directories)
                    : OOHTML(CFILETEST, directories, office, progress);

@@ -14,6 +14,7 @@
 #include "creator/build_front_end.h"
 #include "creator/document_conversion.h"
 #include "creator/executable_packaging.h"
+#include "markup/creator_settings_file.h"
 #include "markup/settings_fields.h"
 #include "platform/office_conversion.h"
 
@@ -36,8 +37,18 @@ using DocumentConverter = std::function<ConvertedDocument(
     OfficeSuite suite, const std::string& CFILETEST, const ConversionDirectories& directories,
     const ConversionProgress& progress)>;
 
-// The conversion with the chosen suite: WORDHTML or OOHTML with `office`.
-DocumentConverter officeConverter(const LibreOfficeSettings& office = {});
+// The conversion a build makes of its document, by `reading`:
+// - OwnReaderFirst: a .docx or .odt is read by the creator's own reader
+//   (readWithOwnReader); what it declines goes to the chosen suite when that
+//   is there (Word registered, LibreOffice found), and otherwise fails with
+//   the reader's reason ("Вопрос 4: формула; для неё нужен LibreOffice"). A
+//   document it refuses as broken or hostile is never handed on. Every other
+//   document goes to the suite, WORDHTML or OOHTML with `office`.
+// - OfficeSuiteOnly: every document goes to the suite.
+// - OwnReaderOnly: as OwnReaderFirst, but nothing goes to a suite: a
+//   declined document, a .doc or an .rtf fails with its reason.
+DocumentConverter officeConverter(const LibreOfficeSettings& office = {},
+                                  DocumentReading reading = DocumentReading::OwnReaderFirst);
 
 // The twelve options where no choice was saved (the creator's first start,
 // zolvaro-build without the option): every field 1, except that "Обработка с
@@ -54,6 +65,9 @@ struct BuildRequest {
     // Where "zolvaro.cfg" is written after the confirmation; none: not written.
     std::optional<std::filesystem::path> settingsFolder;
     BracketTagsCopy bracketTagsCopy = BracketTagsCopy::Written;
+    // Remembered in the settings file with the options; the conversion itself
+    // is `convert`'s (officeConverter).
+    DocumentReading reading = DocumentReading::OwnReaderFirst;
     DocumentConverter convert = officeConverter();
 };
 

@@ -13,15 +13,16 @@ CreatorSettings READGENCFG(const std::filesystem::path& folder, const SettingsFi
 }
 
 FileReplacement writeCreatorSettingsFile(const std::filesystem::path& folder,
-                                         const SettingsFields& fields, const CreatorPaths& paths) {
+                                         const SettingsFields& fields, const CreatorPaths& paths,
+                                         DocumentReading reading) {
     return replaceFileContent(folder / creatorSettingsFileName,
-                              creatorSettingsFileText(fields, paths));
+                              creatorSettingsFileText(fields, paths, reading));
 }
 
 std::string CREATEINI(const SettingsFields& fields, const CreatorPaths& paths,
-                      const std::filesystem::path& folder) {
+                      const std::filesystem::path& folder, DocumentReading reading) {
     // The build goes on whether or not its options could be remembered.
-    static_cast<void>(writeCreatorSettingsFile(folder, fields, paths));
+    static_cast<void>(writeCreatorSettingsFile(folder, fields, paths, reading));
     return initestString(fields);
 }
 

@@ -21,13 +21,15 @@ CreatorSettings READGENCFG(const std::filesystem::path& folder,
 // Creates or replaces "zolvaro.cfg" in `folder` (storage/file_replacement.h:
 // the old file stays whole when writing fails).
 FileReplacement writeCreatorSettingsFile(const std::filesystem::path& folder,
-                                         const SettingsFields& fields, const CreatorPaths& paths);
+                                         const SettingsFields& fields, const CreatorPaths& paths,
+                                         DocumentReading reading = DocumentReading::OwnReaderFirst);
 
 // Rewrites "zolvaro.cfg" in `folder` with `fields` (the options as the creator
 // window shows them) and `paths`, and returns the INITEST string of `fields`.
 // A settings file that cannot be written is not reported: the build goes on,
 // and the file that was there stays whole.
 std::string CREATEINI(const SettingsFields& fields, const CreatorPaths& paths,
-                      const std::filesystem::path& folder);
+                      const std::filesystem::path& folder,
+                      DocumentReading reading = DocumentReading::OwnReaderFirst);
 
 } // namespace zolvaro

@@ -155,6 +155,7 @@ void PREPARECREATOR() {
     const CreatorSettings settings =
         READGENCFG(toFileSystemPath(creator.PATHCREATOR), defaultCreatorOptions());
     creator.AINI = settings.AINI;
+    creator.reading = settings.reading;
     if (settings.paths) {
         creator.CFILETEST = settings.paths->CFILETEST;
         creator.CFILEPROT = settings.paths->CFILEPROT;

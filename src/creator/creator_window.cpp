@@ -50,11 +50,10 @@ std::string folderOf(const std::string& path) {
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-// A file chooser: the dialog with one filter, the choice stored in `path`
+// A file chooser: the dialog with its filters, the choice stored in `path`
 // and, when one was made, shown in `box`.
-void chooseFile(std::string& path, const char* box, const std::string& description,
-                const char* mask) {
-    path = GETFILE({{description, mask}}, "", folderOf(path));
+void chooseFile(std::string& path, const char* box, const std::vector<FileFilter>& filters) {
+    path = GETFILE(filters, "", folderOf(path));
     if (!path.empty())
         SETPROPERTY(window, box, "Value", path);
 }
@@ -62,16 +61,20 @@ void chooseFile(std::string& path, const char* box, const std::string& descripti
 void defineFileRows() {
     CreatorState& creator = creatorState();
     defineTransparentLabel("lblFP", 50, 85, "Файл теста"_cp1251);
-    DEFINEBROWSEBOX(window, "txtFP", Placement{180, 85, 410, 25},
-                    {.font = arial10, .onBrowse = [] {
-                         chooseFile(creatorState().CFILETEST, "txtFP", "Файл теста (doc)"_cp1251,
-                                    "*.doc");
-                     }});
+    DEFINEBROWSEBOX(
+        window, "txtFP", Placement{180, 85, 410, 25},
+        {.font = arial10, .onBrowse = [] {
+             // The documents the creator reads itself come second,
+             // behind the filter the creator has always had.
+             chooseFile(creatorState().CFILETEST, "txtFP",
+                        {{"Файл теста (doc)"_cp1251, "*.doc"},
+                         {"Документ Word или OpenDocument (docx, odt)"_cp1251, "*.docx;*.odt"}});
+         }});
     defineTransparentLabel("Lbl1", 50, 120, "Файл протокола"_cp1251);
     DEFINEBROWSEBOX(window, "txtFP1", Placement{180, 120, 410, 25},
                     {.value = creator.CFILEPROT, .font = arial10, .onBrowse = [] {
                          chooseFile(creatorState().CFILEPROT, "txtFP1",
-                                    "Файл протокол  (rtf)"_cp1251, "*.rtf");
+                                    {{"Файл протокол  (rtf)"_cp1251, "*.rtf"}});
                      }});
     DEFINELABEL(window, "LblPr", Placement{180, 150, 410, 20},
                 {.font = Font{"Courier", 10}, .fontColour = red, .alignment = Alignment::Centre});

@@ -12,6 +12,7 @@
 #include "storage/image_bundle.h"
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,6 +110,48 @@ ConvertedDocument wordHtmlCollected(const ConversionDirectories& directories) {
     removeFiles(listed);
     removeFiles({work / htmlFileName});
     return document;
+}
+
+OwnConversion readWithOwnReader(std::string_view CFILETEST,
+                                const ConversionDirectories& directories) {
+    assert(documentFormatOfName(CFILETEST) != DocumentFormat::Other);
+    constexpr std::uintmax_t largestDocument = 256u << 20;
+    OwnConversion conversion;
+    const std::string lineBreak = "\r\n";
+    const fs::path path = toFileSystemPath(CFILETEST);
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > largestDocument) {
+        conversion.document.message = (error ? "Не удалось прочитать документ"_cp1251
+                                             : "Файл документа слишком велик"_cp1251) +
+                                      lineBreak + std::string(CFILETEST);
+        return conversion;
+    }
+    ReadDocument read = readDocument(wholeFile(path), documentFormatOfName(CFILETEST));
+    conversion.outcome = read.outcome;
+    if (read.outcome != ReadingOutcome::Read) {
+        conversion.document.message = read.reason + lineBreak + std::string(CFILETEST);
+        return conversion;
+    }
+    const fs::path work = toFileSystemPath(directories.PATHTMP);
+    bool written =
+        static_cast<bool>(std::ofstream(work / htmlFileName, std::ios::binary) << read.html);
+    for (const DocumentPicture& picture : read.pictures)
+        written = static_cast<bool>(std::ofstream(work / picture.fileName, std::ios::binary)
+                                    << picture.bytes) &&
+                  written;
+    if (!written) {
+        std::vector<fs::path> made{work / htmlFileName};
+        for (const DocumentPicture& picture : read.pictures)
+            made.push_back(work / picture.fileName);
+        removeFiles(made);
+        conversion.outcome = ReadingOutcome::Refused;
+        conversion.document.message =
+            "Не удалось записать во временную папку"_cp1251 + lineBreak + directories.PATHTMP;
+        return conversion;
+    }
+    conversion.document = openOfficeHtmlCollected(directories);
+    return conversion;
 }
 
 ConvertedDocument OOHTML(std::string_view CFILETEST, const ConversionDirectories& directories,

@@ -11,6 +11,7 @@
 // found there is bundled.
 #pragma once
 
+#include "creator/document_reader.h"
 #include "platform/office_conversion.h"
 
 #include <string>
@@ -54,6 +55,22 @@ ConvertedDocument OOHTML(std::string_view CFILETEST, const ConversionDirectories
 // Converts with Microsoft Word, which this system cannot reach: the message
 // "Не могу подключить MS Office" and no text.
 ConvertedDocument WORDHTML(std::string_view CFILETEST, const ConversionDirectories& directories);
+
+// What the creator's own reader made of a document, and how it ended.
+struct OwnConversion {
+    ReadingOutcome outcome = ReadingOutcome::Refused;
+    ConvertedDocument document;
+};
+
+// Reads the .docx or .odt `CFILETEST` with the creator's own reader
+// (document_reader.h), writes its HTML as "tw.html" and its pictures into
+// PATHTMP and collects them as openOfficeHtmlCollected collects the suite's
+// output: the same cleaned text and bundle. Declined and Refused give no text
+// and the reader's reason, CR LF and the document's path as the message; so
+// does a file that cannot be read or is larger than a document may be
+// (256 MiB). Precondition: documentFormatOfName(CFILETEST) is not Other.
+OwnConversion readWithOwnReader(std::string_view CFILETEST,
+                                const ConversionDirectories& directories);
 
 // What follows a successful LibreOffice conversion: reads PATHTMP "tw.html",
 // cleans its body, bundles every other file of PATHTMP (not its

@@ -65,7 +65,8 @@ BuildRequest requestFromWindow(const CreatorState& creator, const std::string& w
     request.bracketTagsCopy = BracketTagsCopy::Written;
     LibreOfficeSettings office = creator.office;
     office.cancelRequested = abandoned;
-    request.convert = creator.convert ? creator.convert : officeConverter(office);
+    request.reading = creator.reading;
+    request.convert = creator.convert ? creator.convert : officeConverter(office, creator.reading);
     return request;
 }
 

@@ -43,7 +43,9 @@ struct CreatorState {
     // suite is the one the creator window keeps while it is open
     // (startWarmOfficeSuite).
     LibreOfficeSettings office;
-    // The conversion; none: the office suites with `office`.
+    // How .docx and .odt are read, from the settings file; saved with them.
+    DocumentReading reading = DocumentReading::OwnReaderFirst;
+    // The conversion; none: the own reader and the office suites with `office`.
     DocumentConverter convert;
     BuildActivity activity = BuildActivity::Idle;
 };

@@ -11,6 +11,7 @@ namespace {
 
 constexpr TextPosition testPathFieldNumber = 13;
 constexpr TextPosition templatePathFieldNumber = 14;
+constexpr TextPosition readingFieldNumber = 15;
 constexpr std::string_view hexadecimalDigits = "0123456789ABCDEF";
 
 bool needsEscape(char byte) {
@@ -63,13 +64,15 @@ std::string unescapedPath(std::string_view path) {
 
 } // namespace
 
-std::string creatorSettingsContent(const SettingsFields& fields, const CreatorPaths& paths) {
+std::string creatorSettingsContent(const SettingsFields& fields, const CreatorPaths& paths,
+                                   DocumentReading reading) {
     return twelveFieldText(fields) + ',' + escapedPath(paths.CFILETEST) + ',' +
-           escapedPath(paths.CFILEPROT);
+           escapedPath(paths.CFILEPROT) + (reading == DocumentReading::OfficeSuiteOnly ? ",2" : "");
 }
 
-std::string creatorSettingsFileText(const SettingsFields& fields, const CreatorPaths& paths) {
-    const std::string content = creatorSettingsContent(fields, paths);
+std::string creatorSettingsFileText(const SettingsFields& fields, const CreatorPaths& paths,
+                                    DocumentReading reading) {
+    const std::string content = creatorSettingsContent(fields, paths, reading);
     return content + '-' + std::to_string(TEXTCHECKSUM(content));
 }
 
@@ -85,6 +88,8 @@ CreatorSettings readCreatorSettingsText(std::string_view fileText, const Setting
     readTwelveFields(content, settings.AINI);
     settings.paths = CreatorPaths{unescapedPath(TOKENNTH(content, ",", testPathFieldNumber)),
                                   unescapedPath(TOKENNTH(content, ",", templatePathFieldNumber))};
+    if (readSettingsNumber(TOKENNTH(content, ",", readingFieldNumber)) == 2)
+        settings.reading = DocumentReading::OfficeSuiteOnly;
     return settings;
 }
 

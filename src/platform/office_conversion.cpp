@@ -286,4 +286,8 @@ std::string officeConversionMessage(const OfficeConversionResult& result) {
     return {};
 }
 
+bool isLibreOfficeInstalled(const LibreOfficeSettings& settings) {
+    return !detail::libreOfficeProgram(settings).empty();
+}
+
 } // namespace zolvaro

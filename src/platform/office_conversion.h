@@ -89,6 +89,10 @@ OfficeConversionResult convertWithLibreOffice(std::string_view documentPath,
                                               const LibreOfficeSettings& settings = {},
                                               const ConversionProgress& progress = {});
 
+// Whether LibreOffice's program is found where convertWithLibreOffice (and a
+// warm suite) looks for it. Starts nothing.
+bool isLibreOfficeInstalled(const LibreOfficeSettings& settings = {});
+
 // Whether Microsoft Word is registered with the system, so that a teacher can
 // be taken to want it: on Windows, the class "Word.Application" has a CLSID
 // under HKEY_CLASSES_ROOT; on POSIX never. Touches nothing.

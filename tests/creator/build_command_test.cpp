@@ -188,5 +188,38 @@ TEST(BuildCommand, MicrosoftOfficeCannotBeConnectedAndTheCommandFails) {
     EXPECT_EQ(run.output, "*** Идет обработка ***\nНе могу подключить MS Office\n");
 }
 
+// The creator's own reader with no office suite anywhere: a .docx written
+// by a word processor becomes a test executable; a .doc, and a document
+// holding an equation, fail with the reader's reason.
+TEST(BuildCommand, OfficeZeroBuildsADocxWithNoOfficeSuite) {
+    ScratchDirectory scratch;
+    const std::string output = scratch.file("READYTEST");
+    const std::vector<std::string> noSuite{"ZOLVARO_SOFFICE=" + scratch.file("no-soffice")};
+    const std::string reader = ZOLVARO_SOURCE_DIR + std::string("/tests/creator/fixtures/reader/");
+    const CommandRun run =
+        runBuildCommand(scratch, {"--office", "0", reader + "reader.docx", output}, noSuite);
+    ASSERT_EQ(run.outcome.exitCode, 0) << run.output;
+    const std::string text =
+        EXPANDTEXT(resource(output + "/reader.exe", "TEST", "TDATA", scratch)).text;
+    EXPECT_NE(text.find("QUN3"), std::string::npos);
+    EXPECT_NE(text.find("<B>жирное</B>"_cp1251), std::string::npos);
+    const std::string bundle = resource(output + "/reader.exe", "IMGTEST", "IMG", scratch);
+    EXPECT_NE(bundle.find("JFIF"), std::string::npos);
+    EXPECT_NE(bundle.find("PNG"), std::string::npos);
+
+    const CommandRun doc = runBuildCommand(
+        scratch, {"--office", "0", (examples / "physics.doc").string(), output}, noSuite);
+    EXPECT_EQ(doc.outcome.exitCode, 1);
+    EXPECT_NE(doc.output.find("Документы этого вида читает только LibreOffice"), std::string::npos)
+        << doc.output;
+    const CommandRun equation =
+        runBuildCommand(scratch, {reader + "variants/equation.docx", output}, noSuite);
+    EXPECT_EQ(equation.outcome.exitCode, 1);
+    EXPECT_NE(equation.output.find("Вопрос 2: формула; для неё нужен LibreOffice"),
+              std::string::npos)
+        << equation.output;
+    EXPECT_FALSE(fs::exists(output + "/equation.exe"));
+}
+
 } // namespace
 } // namespace zolvaro

@@ -409,9 +409,10 @@ TEST_F(CreatorWindowTest, FileChoosersUseTheirFiltersAndKeepTheBoxOnCancel) {
     EXPECT_EQ(creatorState().CFILEPROT, answer);
     EXPECT_EQ(text("txtFP1"), answer);
     ASSERT_EQ(asked.size(), 3u);
-    ASSERT_EQ(asked[0].filters.size(), 1u);
+    ASSERT_EQ(asked[0].filters.size(), 2u);
     EXPECT_EQ(asked[0].filters[0].description, "Файл теста (doc)"_cp1251);
     EXPECT_EQ(asked[0].filters[0].mask, "*.doc");
+    EXPECT_EQ(asked[0].filters[1].mask, "*.docx;*.odt");
     EXPECT_EQ(asked[0].folder, "");
     EXPECT_EQ(asked[1].folder, "/home/teacher/Тесты/"_cp1251);
     ASSERT_EQ(asked[2].filters.size(), 1u);

@@ -40,7 +40,15 @@
 #     SIGTERM while the question "Вы закончили работу ?" is open ends that
 #     session once; SIGHUP and SIGINT between sessions end the runner cleanly.
 #
+# One more drives the Windows creator under Wine where no office suite is:
+#   wine-teacher-and-student: the teacher types the path of a .docx written by
+#     a word processor (tests/creator/fixtures/reader/reader.docx) into the
+#     Windows creator, presses "Создать" and confirms; the creator's own
+#     reader builds it into READYTEST/reader.exe, which the student then takes
+#     under Wine as above (two choice answers of its three questions).
+#
 # Usage: drive_windows.sh teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR
+#        drive_windows.sh wine-teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR LAUNCHER...
 #        drive_windows.sh student BUILDER MASTER SOURCE_DIR SCRATCH_DIR [LAUNCHER...]
 #        drive_windows.sh two-runners|signals|resume|keyboard|screen-reader BUILDER MASTER SOURCE_DIR SCRATCH_DIR
 #        drive_windows.sh fonts BUILDER MASTER SOURCE_DIR SCRATCH_DIR LAUNCHER...
@@ -67,6 +75,13 @@ teacher-and-student)
     program=$1
     source_dir=$2
     scratch=$3
+    ;;
+wine-teacher-and-student)
+    program=$1
+    source_dir=$2
+    scratch=$3
+    shift 3
+    launcher=("$@")
     ;;
 student | two-runners | signals | resume | clock | keyboard | screen-reader | fonts)
     builder=$1
@@ -142,7 +157,7 @@ wait_until() {
 rm -rf "$scratch"
 mkdir -p "$scratch/runtime"
 chmod 700 "$scratch/runtime"
-if [ "$mode" = teacher-and-student ]; then
+if [ "$mode" = teacher-and-student ] || [ "$mode" = wine-teacher-and-student ]; then
     cp "$program" "$scratch/Zolvaro.exe"
 else
     mkdir -p "$scratch/READYTEST"
@@ -361,6 +376,37 @@ click_at 782 14 # the window's close button
 expect_clean_exit $creator "the creator"
 }
 [ "$mode" != teacher-and-student ] || teacher
+
+# --- The teacher with the Windows creator under Wine and no office suite.
+# The test executable, its expected journal count and whether a protocol is
+# written (the .docx is built without a template).
+test_name=physics
+remaining=8
+with_protocol=1
+wine_teacher() {
+window_class=Zolvaro.exe
+cp "$source_dir/tests/creator/fixtures/reader/reader.docx" "$scratch/reader.docx"
+(cd "$scratch" && exec "${launcher[@]}" ./Zolvaro.exe >creator.log 2>&1) &
+creator=$!
+pids+=($creator)
+wait_until 90 find_main_window '^Zolvaro-QX$'
+read_geometry "$main_window"
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 520 ] || fail "creator window is ${WIDTH}x$HEIGHT"
+# The path as Windows names it: Wine's drive Z: is the root.
+type_into_box 300 97 "Z:${scratch//\//\\}\\reader.docx" # txtFP
+click_at 58 413           # ImageNext: the grid stays open while a question is open
+click_at 740 396          # spnScr up: "Минимальный размер", the runner at 800 x 600
+click_at 687 100          # ButCreate
+press_dialog_button first # "Продолжить"
+wait_until 60 test -s "$scratch/READYTEST/reader.exe"
+press_dialog_button only  # "Исполняемый файл создан!"
+click_at 782 14           # the window's close button
+expect_clean_exit $creator "the creator under Wine"
+test_name=reader
+remaining=1
+with_protocol=0
+}
+[ "$mode" != wine-teacher-and-student ] || wine_teacher
 
 # --- The runner alone.
 test_folder=$scratch/READYTEST
@@ -786,11 +832,11 @@ esac
 
 # --- The student: the test executable beside its STD/ folder and journal.
 test_folder=$scratch/READYTEST
-((under_wine)) && window_class=physics.exe
-(cd "$test_folder" && exec "${launcher[@]}" ./physics.exe >"$scratch/runner.log" 2>&1) &
+((under_wine)) && window_class=$test_name.exe
+(cd "$test_folder" && exec "${launcher[@]}" "./$test_name.exe" >"$scratch/runner.log" 2>&1) &
 runner=$!
 pids+=($runner)
-wait_until 20 find_main_window '^Zolvaro-QX \(physics\)$'
+wait_until 20 find_main_window "^Zolvaro-QX \\($test_name\\)\$"
 read_geometry "$main_window"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "runner window is ${WIDTH}x$HEIGHT"
 grid_window="Zolvaro-QX (physics)"
@@ -834,14 +880,17 @@ click_at 752 50             # Stop
 press_dialog_button first   # "Вы закончили работу ?" - "Да"
 press_dialog_button only    # the result window's Ok
 
-protocol="$test_folder/STD/${name}_1.rtf"
-wait_until 20 test -s "$protocol"
-grep -q "$name" "$protocol" || fail "the protocol does not name the student"
-journal=$test_folder/physics.log
+if ((with_protocol)); then
+    protocol="$test_folder/STD/${name}_1.rtf"
+    wait_until 20 test -s "$protocol"
+    grep -q "$name" "$protocol" || fail "the protocol does not name the student"
+fi
+journal=$test_folder/$test_name.log
 wait_until 10 test -s "$journal"
 journal_text=$(iconv -f WINDOWS-1251 -t UTF-8 "$journal")
 grep -q "Ivanov Petr" <<<"$journal_text" || fail "the journal does not name the student"
-grep -q "Осталось - 8" <<<"$journal_text" || fail "the journal does not count two answers: $journal_text"
+grep -q "Осталось - $remaining" <<<"$journal_text" ||
+    fail "the journal does not count two answers: $journal_text"
 xdotool key alt+x # closes the runner between sessions
 expect_clean_exit $runner "the runner"
 echo "drive_windows: passed ($((row - 1)) rows opened)"
