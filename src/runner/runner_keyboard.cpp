@@ -72,6 +72,20 @@ void stepGridRow(int step) {
     DOMETHOD(window, "Grid1", "SetFocus");
 }
 
+// With no current row (right after "Start") the first question not yet
+// answered becomes current, else the first; a grid without rows stays so.
+void makeFirstUnansweredRowCurrent() {
+    const RunnerState& state = runnerState();
+    if (!state.LTEMA || GETPROPERTY(window, "Grid1", "Value").integer() != 0 || state.AUSER.empty())
+        return;
+    const auto unanswered =
+        std::find_if(state.AUSER.begin(), state.AUSER.end(), [](const QuestionRecord& record) {
+            return record.verdict == Verdict::Unanswered;
+        });
+    const auto row = unanswered == state.AUSER.end() ? 1 : unanswered - state.AUSER.begin() + 1;
+    SETPROPERTY(window, "Grid1", "Value", static_cast<int>(row));
+}
+
 void changePageTextSize(int percent) {
     if (percent == pageTextPercent())
         return;
@@ -132,6 +146,7 @@ void PRESSSTART() {
 }
 
 void OPENQUESTION() {
+    makeFirstUnansweredRowCurrent();
     CLICKBIL();
     if (!questionIsOpen())
         return;

@@ -152,6 +152,29 @@ TEST_F(RunnerAccess, AnOpenedQuestionAndAVerdictAreAnnouncedAndTheGridSaysTheRow
     EXPECT_EQ(testing::focusedControl(runnerWindowName), "txtDV");
 }
 
+TEST_F(RunnerAccess, EnterWithNoCurrentRowOpensTheFirstUnansweredQuestion) {
+    ASSERT_TRUE(openRunner(indicatingSession()));
+    startSession();
+    ASSERT_EQ(testing::focusedControl(runnerWindowName), "Grid1");
+    EXPECT_EQ(get("Grid1", "Value").integer(), 0) << "no row is marked for the mouse user";
+    press(SpecialKey::Enter);
+    EXPECT_EQ(get("Grid1", "Value").integer(), 1);
+    EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Вопрос 1"_cp1251);
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), "OtR");
+    pressCharacter('2');
+    pressCharacter('4');
+    press(SpecialKey::Enter);
+    EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Верно"_cp1251);
+
+    // The grid left without a current row again (as a session taken up
+    // leaves it): Enter passes the answered question by.
+    SETPROPERTY(runnerWindowName, "Grid1", "Value", 0);
+    DOMETHOD(runnerWindowName, "Grid1", "SetFocus");
+    press(SpecialKey::Enter);
+    EXPECT_EQ(get("Grid1", "Value").integer(), 2);
+    EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Вопрос 2"_cp1251);
+}
+
 // The view's rows that hold page text: rows with a pixel darker than the
 // page's white background, within the view's rectangle.
 std::pair<int, int> textRows(const testing::Picture& picture) {
