@@ -362,6 +362,9 @@ bool BUILDCREATORWINDOW() {
     LBLBOX("lblW", 0, 0, 519, 799, 1, {white, white});
     defineCreatorKeys();
     ENDWINDOW();
+    // The title bar took the focus for its drag label; a teacher who types a
+    // path at once types it into the test file's box.
+    DOMETHOD(window, "txtFP", "SetFocus");
     return true;
 }
 

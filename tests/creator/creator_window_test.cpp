@@ -472,6 +472,12 @@ TEST_F(CreatorWindowTest, EveryControlByKeyboardAndCreateByEnter) {
     open();
     useStandInConversion();
     const auto press = [](SpecialKey key) { ASSERT_TRUE(testing::pressFocusedKey(window, key)); };
+    // A path typed at once goes into the test file's box.
+    EXPECT_EQ(testing::focusedControl(window), "txtFP");
+    for (const char character : std::string("a.doc"))
+        ASSERT_TRUE(testing::pressFocusedCharacter(window, character));
+    EXPECT_EQ(text("txtFP"), "a.doc");
+    SETPROPERTY(window, "txtFP", "Value", std::string());
     // Once round the chain from the first control: every input control is on it.
     std::vector<std::string> reached;
     for (int step = 0; step < 80; ++step) {
@@ -486,7 +492,6 @@ TEST_F(CreatorWindowTest, EveryControlByKeyboardAndCreateByEnter) {
          {"txtFP", "txtFP1", "ButCreate", "ButShow", "LbMix_1", "LbMix_3", "LbInd_2", "LbRep_3",
           "Timer", "Auto", "Next", "Hint", "Stat", "spnCLR", "spnScr", "spnLog", "spnOle", "hlWWW"})
         EXPECT_NE(std::find(reached.begin(), reached.end(), control), reached.end()) << control;
-    EXPECT_EQ(reached.front(), "txtFP") << ::testing::PrintToString(reached);
     EXPECT_EQ(std::find(reached.begin(), reached.end(), "LblWin"), reached.end())
         << "the drag label is for the mouse";
 
@@ -597,14 +602,17 @@ TEST_F(CreatorWindowTest, AHelpFileThatCannotBeOpenedIsReportedAndHelpDoesNothin
 
 TEST_F(CreatorWindowTest, CreatetestRunsTheWindowCentredUntilItsCloseButton) {
     std::pair<int, int> position;
-    testing::onWindowShown([&position](const std::string& shown) {
+    std::string focused;
+    testing::onWindowShown([&position, &focused](const std::string& shown) {
         position = testing::windowPosition(shown);
+        focused = testing::focusedControl(shown);
         testing::click(shown, "WinClose");
     });
     CREATETEST();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(position.first, screen.x() + (screen.width() - 800) / 2);
     EXPECT_EQ(position.second, screen.y() + (screen.height() - 520) / 2);
+    EXPECT_EQ(focused, "txtFP") << "a path typed at once is not lost";
     EXPECT_FALSE(ISWINDOWDEFINED(window));
 }
 
