@@ -54,9 +54,12 @@ const std::string& hintKeysToolTip() {
 }
 
 const std::string& keyboardHelpParagraph() {
-    return "<p><small>Клавиатура: Enter - начать, стрелки и Enter - выбрать вопрос, цифры 1-9 - "
-           "варианты ответа, Enter - ответить, F1 - подсказка, Esc - закончить; "
-           "Ctrl+Плюс и Ctrl+Минус - крупнее и мельче текст, Ctrl+0 - обычный.</small></p>"_cp1251;
+    // A size of its own in points, which the page scale multiplies (the
+    // relative size of <small> it would leave as it is).
+    return "<p style=\"font-size:10pt\">Клавиатура: Enter - начать, стрелки и Enter - выбрать "
+           "вопрос, цифры 1-9 - варианты ответа, Enter - ответить, F1 - подсказка, Esc - "
+           "закончить; Ctrl+Плюс и Ctrl+Минус - крупнее и мельче текст, Ctrl+0 - "
+           "обычный.</p>"_cp1251;
 }
 
 int enlargedPageTextPercent(int percent) {
