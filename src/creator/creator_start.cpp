@@ -27,11 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The manual beside the program (a copy of docs/help), where an installation
-// puts it relative to the program, and where the build tree has it.
+// The manual beside the program (a copy of docs/help, as a release and the
+// build tree lay it out) and where an installation puts it relative to the
+// program.
 std::vector<std::string> helpFileCandidates(const std::string& PATHAPP) {
-    return {PATHAPP + "help" + pathSeparator + "index.html", PATHAPP + ZOLVARO_INSTALLED_HELP,
-            utf8ToWindows1251(ZOLVARO_BUILD_HELP, Unmappable::NumericCharacterReference)};
+    return {PATHAPP + "help" + pathSeparator + "index.html", PATHAPP + ZOLVARO_INSTALLED_HELP};
 }
 
 // 0 when `path` is a regular file that can be opened for reading, otherwise

@@ -38,6 +38,9 @@ TEST_F(ProgramStart, TheMasterFileNameRunsTheCreatorAndAnyOtherTheRunner) {
         bool creator;    // the creator window opens (and is closed by its close button)
         std::string box; // otherwise what the program shows
     };
+    // The manual beside the program, as a release has it.
+    std::filesystem::create_directory(folder / "help");
+    testing::writeWholeFile((folder / "help" / "index.html").string(), "<html></html>");
     for (const Case& test :
          {Case{"Zolvaro.exe", true, ""}, Case{"Zolvaro.exe.copy", true, ""},
           Case{"zolvaro.exe", false, "Error readres!"}, Case{"Physics", false, "Error readres!"}}) {

@@ -206,6 +206,8 @@ TEST_F(CreatorWindowTest, TheWindowItsTextsAndDrawings) {
 }
 
 TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOneButTheSuiteThatIsThere) {
+    fs::create_directory(scratch.path() / "help");
+    writeWholeFile(scratch.path() / "help" / "index.html", "<html></html>");
     open();
     for (const char* group : {"Mix", "Ind", "Rep"}) {
         const std::string name = std::string("Im") + group + "_";
@@ -231,7 +233,7 @@ TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOneButTheSuiteTha
     SettingsFields firstStart;
     firstStart.Ole = 2;
     EXPECT_EQ(settingsShownInWindow(), firstStart);
-    // The output directory is made silently; the build tree's manual is found.
+    // The output directory is made silently; the manual beside the program is found.
     EXPECT_TRUE(fs::is_directory(scratch.path() / "READYTEST"));
     EXPECT_EQ(creatorState().PATHRESULT, scratch.folder("READYTEST"));
     EXPECT_EQ(fs::current_path(), scratch.path());
@@ -561,22 +563,20 @@ TEST_F(CreatorWindowTest, HelpAndLinkSayWhenTheBrowserCannotBeStarted) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(CreatorWindowTest, HelpFoundInTheBuildTreeWhenNotBesideTheProgram) {
+TEST_F(CreatorWindowTest, AProgramCopiedWithoutItsManualSaysSoAndHelpDoesNothing) {
+    // The source tree this program was built from has the manual; a copy in
+    // a folder of its own does not look there.
+    ASSERT_TRUE(fs::exists(fs::path(ZOLVARO_SOURCE_DIR) / "docs/help/index.html"));
     open();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Warning:Help file " +
+                                              scratch.file("help/index.html") + " is not found!"});
     std::vector<std::string> opened;
     testing::answerAddressOpening([&opened](const std::string& address) {
         opened.push_back(address);
         return true;
     });
     ASSERT_TRUE(testing::click(window, "ButShow"));
-    ASSERT_EQ(opened.size(), 1u);
-    // The source tree's file as an absolute path, on whichever drive the
-    // system puts the source tree (Wine: a drive of its own, not the one the
-    // test works on).
-    const fs::path help = toFileSystemPath(opened[0]);
-    EXPECT_TRUE(help.is_absolute()) << opened[0];
-    EXPECT_EQ(help.relative_path(),
-              fs::path(ZOLVARO_SOURCE_DIR).relative_path() / "docs/help/index.html");
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(CreatorWindowTest, AHelpFileThatCannotBeOpenedIsReportedAndHelpDoesNothing) {

@@ -42,8 +42,9 @@
 #        drive_windows.sh two-runners|signals|resume|keyboard|screen-reader BUILDER MASTER SOURCE_DIR SCRATCH_DIR
 # (ZOLVARO_XVFB_ON_FAILURE, when set, is a command run on a failure while the
 # display is still up, for instance one that saves a picture of the screen.)
-# PROGRAM is the built Zolvaro.exe; it is copied into SCRATCH_DIR (emptied
-# first) so that READYTEST/ and zolvaro.cfg are written there. The student
+# PROGRAM is a built or released Zolvaro.exe with the manual help/ beside it;
+# both are copied into SCRATCH_DIR (emptied first) so that READYTEST/ and
+# zolvaro.cfg are written there. The student
 # mode skips the teacher: BUILDER (zolvaro-build) packs the example into a copy
 # of MASTER, which may be a Zolvaro.exe for another system, and the test
 # executable is started through LAUNCHER (wine, say, or a command that hides
@@ -130,7 +131,11 @@ rm -rf "$scratch"
 mkdir -p "$scratch/runtime"
 chmod 700 "$scratch/runtime"
 if [ "$mode" = teacher-and-student ]; then
+    # The program and its manual, as a release lays them out, in a folder of
+    # their own: a creator that missed its manual would warn before its window.
+    [ -f "$(dirname "$program")/help/index.html" ] || fail "no help/ beside $program"
     cp "$program" "$scratch/Zolvaro.exe"
+    cp -r "$(dirname "$program")/help" "$scratch/help"
 else
     mkdir -p "$scratch/READYTEST"
     # The options the teacher sets below: shuffled by the test, the grid open
@@ -282,6 +287,8 @@ chmod +x "$scratch/slow-soffice"
 creator=$!
 pids+=($creator)
 wait_until 20 find_main_window '^Zolvaro-QX$'
+! xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 ||
+    fail "the creator warns at its start (its manual is not found)"
 read_geometry "$main_window"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 520 ] || fail "creator window is ${WIDTH}x$HEIGHT"
 
