@@ -171,6 +171,10 @@ void CREATETEST() {
     if (!BUILDCREATORWINDOW())
         return;
     startWarmOfficeSuite();
+    // A logout or a kill asks the end as the close button does: a running
+    // build is abandoned and the office suite ended, and MAIN removes the
+    // scratch directory after the window.
+    ONTERMINATIONREQUEST([] { DOMETHOD(creatorWindowName, "", "Release"); });
     DOMETHOD(creatorWindowName, "", "Center");
     ACTIVATEWINDOW(creatorWindowName);
 }

@@ -35,7 +35,9 @@
 #     and journal record and leaves no scratch folder in $TMPDIR; a runner
 #     killed with SIGKILL leaves its folder, which the next start removes;
 #     SIGTERM while the question "Вы закончили работу ?" is open ends that
-#     session once; SIGHUP and SIGINT between sessions end the runner cleanly.
+#     session once; SIGHUP and SIGINT between sessions end the runner cleanly;
+#     SIGTERM and SIGHUP end the creator as its close button does, leaving no
+#     scratch folder.
 #
 # Usage: drive_windows.sh teacher-and-student PROGRAM SOURCE_DIR SCRATCH_DIR
 #        drive_windows.sh student BUILDER MASTER SOURCE_DIR SCRATCH_DIR [LAUNCHER...]
@@ -444,7 +446,25 @@ signals() {
         expect_clean_exit $runner "the runner ended by SIG$signal"
         expect_folders 0 "after SIG$signal"
     done
-    echo "drive_windows: passed (SIGTERM, SIGKILL, SIGHUP, SIGINT; the decimal comma)"
+
+    # The creator (a copy of the master with its manual), its office suite
+    # starting in the background, ended by SIGTERM and by SIGHUP (a logout):
+    # it closes as by its close button and leaves no scratch folder.
+    mkdir -p "$scratch/creator"
+    cp "$master" "$scratch/creator/Zolvaro.exe"
+    cp -r "$(dirname "$master")/help" "$scratch/creator/help"
+    local creator
+    for signal in TERM HUP; do
+        (cd "$scratch/creator" && XDG_CACHE_HOME="$scratch/cache" exec ./Zolvaro.exe \
+            >>"$scratch/creator.log" 2>&1) &
+        creator=$!
+        pids+=($creator)
+        wait_until 20 find_main_window '^Zolvaro-QX$'
+        kill -$signal $creator
+        expect_clean_exit $creator "the creator ended by SIG$signal"
+        expect_folders 0 "after the creator's SIG$signal"
+    done
+    echo "drive_windows: passed (SIGTERM, SIGKILL, SIGHUP, SIGINT; the decimal comma; the creator)"
 }
 
 # The answers of both sessions, by question in order: 1 choice (key 0100)
