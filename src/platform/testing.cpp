@@ -396,6 +396,11 @@ std::pair<int, int> windowPosition(const std::string& window) {
     return {record->widget()->x(), record->widget()->y()};
 }
 
+bool staysOnTop(const std::string& window) {
+    WindowRecord* record = findWindow(window);
+    return record != nullptr && record->widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 bool showWindow(const std::string& window) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr)

@@ -131,6 +131,8 @@ struct Picture {
 Picture windowPicture(const std::string& window);
 // The window's position on the screen.
 std::pair<int, int> windowPosition(const std::string& window);
+// Whether the window asks to stay above the windows of other programs.
+bool staysOnTop(const std::string& window);
 
 // Shows a defined window without running its loop (closing an open
 // definition), so that a test can drive it step by step.

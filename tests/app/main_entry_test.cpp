@@ -16,9 +16,18 @@ TEST_F(ProgramStart, ASecondStartOfTheSameFileStopsWithAMessage) {
     const std::string executable = makeExecutable(SettingsFields{});
     SingleInstanceLock running;
     ASSERT_EQ(running.claim(executable), InstanceClaim::Acquired);
+    // The program's own dialog, above the running copy's (full-screen) window.
+    std::vector<std::string> shown;
+    bool onTop = false;
+    testing::onWindowShown([&](const std::string& window) {
+        shown.push_back(window + ": " + GETPROPERTY(window, "lblMess", "Value").text());
+        onTop = testing::staysOnTop(window);
+        testing::click(window, "But1");
+    });
     EXPECT_EQ(MAIN(executable), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, "Программа уже запущена"_cp1251);
+    EXPECT_EQ(shown, std::vector<std::string>{"WinMsg: Программа уже запущена"_cp1251});
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(boxes.empty()) << "no plain box of the toolkit";
     EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
     EXPECT_TRUE(namesIn(scratch.temporary()).empty());
     // Another test executable runs beside it.
@@ -29,7 +38,7 @@ TEST_F(ProgramStart, ASecondStartOfTheSameFileStopsWithAMessage) {
             testing::pressHotKey(window, AltModifier, letterKey('X'));
     });
     EXPECT_EQ(MAIN(other), 0);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ProgramStart, TheMasterFileNameRunsTheCreatorAndAnyOtherTheRunner) {
