@@ -3,6 +3,7 @@
 
 #include "markup/file_system_path.h"
 #include "markup/shared_settings.h"
+#include "markup/windows1251.h"
 #include "platform/html_view.h"
 #include "platform/toolkit.h"
 #include "runner/assistive_texts.h"
@@ -85,8 +86,11 @@ void showHintWindow(const HintWindowRequest& request) {
     view->New(window, "Shell.Explorer.2", scale.vertical(viewRow), scale.horizontal(viewColumn),
               scale.horizontal(viewWidth), scale.vertical(viewHeight));
     view->setTextScale(KH * pageTextPercent() / 100.0);
+    view->setAccessibleName("Текст подсказки"_cp1251);
     HtmlBrowser browser = view->Load();
     browser.Navigate(page);
+    // The reader begins with the hint, not with the close button.
+    view->focus();
     ACTIVATEWINDOW(window);
 }
 

@@ -109,13 +109,25 @@ void DEFINERUNNERKEYS() {
     DEFINEWINDOWKEY(window, NoModifier, Key::Down, [] { stepGridRow(1); });
     // The boxes and the grid are named by what the labels beside them say;
     // the hint labels show only "?".
+    SETPROPERTY(window, "", "AccessibleName", runnerWindowSpokenName(runnerState().ATEMA.title));
     SETPROPERTY(window, "txtFio", "AccessibleName", ALANG(1));
     SETPROPERTY(window, "txtGrup", "AccessibleName", ALANG(2));
     SETPROPERTY(window, "Grid1", "AccessibleName", ALANG(3));
-    SETPROPERTY(window, "ButHint", "AccessibleName", hintToolTip());
-    // The grey "?" is the red one's shadow: one stop for Tab is enough.
+    // The grey "?" is the red one's shadow: one stop for Tab and for a
+    // reader is enough.
     SETPROPERTY(window, "ButHint", "TabStop", false);
+    SETPROPERTY(window, "ButHint", "AccessibleHidden", true);
     SETPROPERTY(window, "ButHint1", "AccessibleName", hintToolTip());
+    // A bar says the count its caption names; the caption over it and the
+    // clocks' units (in the clocks' names) are not read again.
+    for (const auto& [bar, caption] :
+         {std::pair{"progQwR", "lblQwR"}, std::pair{"progQwN", "lblQwN"},
+          std::pair{"progQwO", "lblQwO"}}) {
+        SETPROPERTY(window, bar, "AccessibleName", GETPROPERTY(window, caption, "Caption").text());
+        SETPROPERTY(window, caption, "AccessibleHidden", true);
+    }
+    SETPROPERTY(window, "lblTT1", "AccessibleHidden", true);
+    SETPROPERTY(window, "txtTQ1", "AccessibleHidden", true);
     DEFINEWINDOWKEY(window, NoModifier, Key::Backspace, [] {
         if (questionIsOpen())
             UNDOORDERSTEP();

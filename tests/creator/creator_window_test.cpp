@@ -16,6 +16,7 @@
 #include "shell/process_state.h"
 #include "shell/shell_fixture.h"
 #include "support/scratch_directory.h"
+#include "support/screen_reader_check.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -525,6 +526,36 @@ TEST_F(CreatorWindowTest, EveryControlByKeyboardAndCreateByEnter) {
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_TRUE(dialogs[1].starts_with("Исполняемый файл создан!"_cp1251)) << dialogs[1];
     EXPECT_TRUE(creatorState().CTHEME.starts_with("INITEST 3,1,1,1,1,1,0,1,1, 3,1,2,0 INITEST"));
+}
+
+TEST_F(CreatorWindowTest, AReaderFindsEveryObjectNamedInRussianAndTheSpinnersValues) {
+    open();
+    EXPECT_EQ(::testing::PrintToString(testing::screenReaderStumbles(window)), "{}");
+    const struct {
+        const char* control;
+        std::string name;
+        std::string value;
+    } named[] = {
+        {"", "Zolvaro-QX, версия 2.0"_cp1251, ""},
+        {"txtFP", "Файл теста"_cp1251, ""},
+        {"txtFP1", "Файл протокола"_cp1251, ""},
+        {"spnScr", "Размер окна"_cp1251, "Во весь экран"_cp1251},
+        {"spnLog", "Журнал тестирования"_cp1251, "Вести журнал"_cp1251},
+        {"spnOle", "Обработка с помощью"_cp1251, "OpenOffice.org"},
+        {"spnCLR", "Цветовая схема"_cp1251, "Схема 1"_cp1251},
+        {"LbMix_1", "По порядку"_cp1251, ""},
+    };
+    for (const auto& one : named) {
+        SCOPED_TRACE(one.control);
+        const testing::AccessibleFacts facts = testing::accessibleFacts(window, one.control);
+        EXPECT_EQ(facts.name, one.name);
+        if (!one.value.empty()) {
+            EXPECT_EQ(facts.value, one.value);
+        }
+    }
+    // A spinner's value follows it.
+    SETPROPERTY(window, "spnScr", "Value", 2);
+    EXPECT_EQ(testing::accessibleFacts(window, "spnScr").value, "Минимальный размер"_cp1251);
 }
 
 TEST_F(CreatorWindowTest, HelpAndLinkOpenTheirAddresses) {
