@@ -588,7 +588,7 @@ screen_reader() {
     xdotool windowfocus --sync "$main_window"
     "$system_python" "$source_dir/tests/xvfb/read_accessible_tree.py" ||
         fail "the accessible tree"
-    xdotool key Escape
+    # The script leaves the stop question open.
     wait_until 20 find_dialog
     xdotool key Return # "Да"
     wait_until 20 find_dialog
