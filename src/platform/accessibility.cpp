@@ -4,9 +4,9 @@
 // button, one with a pressed state a toggle button in that state, a label
 // with nothing to say is skipped, a progress bar has its value, and each
 // window has an announcement object whose name carries the changes ANNOUNCE
-// tells. Qt's own widgets (text boxes, the grid,
-// the HTML view) keep Qt's interfaces; the owner-drawn buttons say their
-// caption through their accessible name.
+// tells. Qt's own widgets (text boxes, the grid, the HTML view) keep Qt's
+// interfaces; the owner-drawn buttons say their caption (or its spoken form)
+// through their accessible name.
 #include "platform/internal.h"
 #include "platform/widgets.h"
 #include "platform/window_widget.h"
