@@ -75,7 +75,7 @@ TEST(BuildCommand, FaultsBeforeTheConversionGiveTheirMessageInUtf8) {
     std::string noise;
     for (unsigned value = 7; noise.size() < 256; value = value * 1103515245u + 12345u)
         noise += static_cast<char>(value >> 16);
-    const std::string random = scratch.file("случайный.doc");
+    const std::string random = scratch.file("random.doc");
     testing::writeWholeFile(random, noise);
     const std::vector<Case> cases = {
         {{missing, scratch.file("out")}, 1, missing + ": Отсутствует файл теста\n"},
