@@ -6,12 +6,17 @@
 #include "app/main_entry.h"
 
 #include "creator/creator_window.h"
+#include "markup/colour_schemes.h"
 #include "markup/file_system_path.h"
+#include "markup/shared_settings.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
+#include "shell/button_colours.h"
+#include "shell/button_painter.h"
+#include "shell/message_dialog.h"
 #include "shell/process_state.h"
 
 #include <filesystem>
@@ -32,7 +37,16 @@ void runTestOf(const std::string& executablePath) {
 int MAIN(const std::string& executablePath) {
     SingleInstanceLock lock;
     if (lock.claim(executablePath) == InstanceClaim::HeldElsewhere) {
-        MSGSTOP("Программа уже запущена"_cp1251, std::string(productName));
+        // The program's own dialog, in the colours of its role, above the
+        // window of the running copy.
+        ProcessState paths;
+        setExecutablePaths(paths, executablePath);
+        const Role role = roleForFileName(paths.FILESTART);
+        if (role == Role::Creator)
+            sharedSettings().ACLR = creatorColourScheme;
+        SETBUTTONCOLOURS(role);
+        INSTALLSHELLPAINTING();
+        MSG2(std::string(productName), "Программа уже запущена"_cp1251);
         return 0;
     }
     ProcessState& state = processState();

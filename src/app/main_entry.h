@@ -10,9 +10,10 @@
 namespace zolvaro {
 
 // The program for an executable at `executablePath` (a Windows-1251 path
-// text, absolute); the runner reads its test from that file. A second start of the same file shows "Программа уже запущена" in a
-// stop box and returns at once. Returns the process's exit code, 0 in every
-// case. The scratch directory is removed before it returns.
+// text, absolute); the runner reads its test from that file. A second start
+// of the same file shows "Программа уже запущена" in the program's message
+// dialog (above every window, the running copy's too) and returns at once. Returns the process's
+// exit code, 0 in every case. The scratch directory is removed before it returns.
 int MAIN(const std::string& executablePath);
 
 // The program for the running executable.

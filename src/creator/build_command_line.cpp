@@ -7,13 +7,16 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/warm_office_suite.h"
+#include "zolvaro_version.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <filesystem>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace zolvaro {
 
@@ -83,14 +86,14 @@ std::string readOptionValue(std::string_view name, std::string_view value, Build
     } else if (name == "timeout") {
         const std::optional<int> seconds = wholeNumber(value);
         if (!seconds || *seconds < 1)
-            return "--timeout wants a number of seconds, not \"" + std::string(value) + "\"";
+            return "--timeout ждет число секунд, а не \"" + std::string(value) + "\"";
         line.timeout = std::chrono::seconds(*seconds);
     } else if (const NamedOption* option = namedOption(name)) {
         const std::optional<int> number = wholeNumber(value);
         if (!number || *number < option->lowest || *number > option->highest)
-            return "--" + std::string(name) + " wants a number from " +
-                   std::to_string(option->lowest) + " to " + std::to_string(option->highest) +
-                   ", not \"" + std::string(value) + "\"";
+            return "--" + std::string(name) + " ждет число от " + std::to_string(option->lowest) +
+                   " до " + std::to_string(option->highest) + ", а не \"" + std::string(value) +
+                   "\"";
         line.options.*(option->member) = *number;
         if (option->member == &SettingsFields::Ole) {
             // 0: the own reader alone; the field itself keeps a suite's number.
@@ -100,7 +103,7 @@ std::string readOptionValue(std::string_view name, std::string_view value, Build
                 line.options.Ole = defaultCreatorOptions().Ole;
         }
     } else {
-        return "unknown option --" + std::string(name);
+        return "неизвестный параметр --" + std::string(name);
     }
     return {};
 }
@@ -134,7 +137,7 @@ ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arg
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                return failed("--" + name + " wants a value");
+                return failed("--" + name + " ждет значение");
             }
             if (std::string error = readOptionValue(name, value, line); !error.empty())
                 return failed(std::move(error));
@@ -143,7 +146,7 @@ ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arg
         }
     }
     if (positional.size() < 2)
-        return failed("a document (or several) and an output directory are wanted");
+        return failed("нужны документ (или несколько) и папка для программ");
     for (std::size_t at = 0; at + 1 < positional.size(); ++at)
         line.documents.push_back(windows1251(positional[at]));
     line.outputDirectory = windows1251(positional.back());
@@ -153,55 +156,78 @@ ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arg
 }
 
 std::string buildCommandUsage() {
-    return "usage: zolvaro-build [options] DOCUMENT... OUTPUT-DIRECTORY\n"
-           "Builds a test executable from each test document (.doc, .docx, .odt).\n"
-           "  --template FILE     protocol template (RTF); none: the test has no protocol\n"
-           "  --mix 1..3          question order: in order, by the test, at random\n"
-           "  --indication 1..3   answers in the grid: none, answered, right or wrong\n"
-           "  --next 0|1          forbid going on to the next question\n"
-           "  --timer 0|1         enforce the time limit\n"
-           "  --attempts 1..3     attempts per question\n"
-           "  --auto 0|1          choose the next question automatically\n"
-           "  --hint 0|1          allow the hints\n"
-           "  --statistics 0|1    show the statistics\n"
-           "  --journal 1|2       keep a journal, keep none\n"
-           "  --scheme 1..8       colour scheme\n"
-           "  --screen 1|2        full screen, minimal size\n"
-           "  --office 0..2       .docx and .odt by Zolvaro's own reader, with the office suite\n"
-           "                      for what it cannot draw: 1 Microsoft Office (not available\n"
-           "                      here), 2 LibreOffice (default unless Microsoft Word is\n"
-           "                      registered); 0 the own reader alone, no office suite\n"
-           "  --master FILE       master executable (default: Zolvaro.exe beside this command)\n"
-           "  --confirm           ask before the executable is written\n"
-           "  --timeout SECONDS   time the office suite is given (default 120)\n"
-           "  --version           the version, the licence and where the source is\n"
-           "Every other option defaults to 1, as in the creator.\n";
+    return "Использование: zolvaro-build [параметры] ДОКУМЕНТ... ПАПКА\n"
+           "Собирает тестирующую программу из каждого документа теста (.doc, .docx, .odt)\n"
+           "в папку, названную последней.\n"
+           "  --template ФАЙЛ     шаблон протокола (RTF); без него тест не пишет протокол\n"
+           "  --mix 1..3          порядок вопросов: по порядку, по тесту, произвольно\n"
+           "  --indication 1..3   индикация ответов: нет, отвеченный вопрос,\n"
+           "                      правильно - неправильно\n"
+           "  --next 0|1          запретить переход на следующий вопрос\n"
+           "  --timer 0|1         установить ограничение времени\n"
+           "  --attempts 1..3     количество попыток\n"
+           "  --auto 0|1          автоматически выбирать следующий вопрос\n"
+           "  --hint 0|1          разрешить пользоваться подсказкой\n"
+           "  --statistics 0|1    включить показ статистики\n"
+           "  --journal 1|2       вести журнал, не вести журнал\n"
+           "  --scheme 1..8       цветовая схема\n"
+           "  --screen 1|2        во весь экран, минимальный размер\n"
+           "  --office 0..2       .docx и .odt читает сама Zolvaro, а то, что она нарисовать\n"
+           "                      не может, - офисный пакет: 1 Microsoft Office (здесь\n"
+           "                      недоступен), 2 LibreOffice (если Microsoft Word не\n"
+           "                      зарегистрирован в системе); 0 - только сама Zolvaro\n"
+           "  --master ФАЙЛ       основная программа (Zolvaro.exe рядом с этой командой)\n"
+           "  --confirm           спросить, прежде чем записать программу\n"
+           "  --timeout СЕКУНДЫ   сколько ждать офисный пакет (120)\n"
+           "  --version           версия, лицензия и где взять исходный текст\n"
+           "  --help              эта справка\n"
+           "Остальные параметры, как и в окне создания тестов, по умолчанию равны 1.\n";
 }
 
 std::string buildCommandVersion() {
     return "zolvaro-build " ZOLVARO_VERSION "\n"
-           "Zolvaro is free software under the GNU General Public License, version 3 or later\n"
-           "(GPL-3.0-or-later); its source is at " ZOLVARO_SOURCE_ADDRESS ".\n"
-           "Test executables carry Qt " ZOLVARO_QT_VERSION ", used under the GNU Lesser General\n"
-           "Public License, version 3 (LGPL-3.0); its source is Debian's qt6-base package.\n";
+           "Zolvaro - свободная программа под лицензией GNU General Public License версии 3\n"
+           "или более поздней (GPL-3.0-or-later); исходный текст: " ZOLVARO_SOURCE_ADDRESS ".\n"
+           "Тестирующие программы несут Qt " ZOLVARO_QT_VERSION ", используемый под лицензией GNU\n"
+           "Lesser General Public License версии 3 (LGPL-3.0); его исходный текст - пакет\n"
+           "Debian qt6-base.\n";
 }
 
 TerminalBuildFrontEnd::TerminalBuildFrontEnd(std::ostream& output, std::ostream& errors,
                                              std::istream& input, Confirmation confirmation,
-                                             std::string faultPrefix)
+                                             std::string document)
     : output_(output), errors_(errors), input_(input), confirmation_(confirmation),
-      faultPrefix_(std::move(faultPrefix)) {}
+      document_(std::move(document)) {}
+
+std::string TerminalBuildFrontEnd::faultText(const std::string& windows1251Text) const {
+    const std::string text = terminalText(windows1251Text);
+    if (document_.empty())
+        return text;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (std::string line = text.substr(start, end - start); line != document_)
+            lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    std::string fault = document_ + ":";
+    for (std::size_t at = 0; at < lines.size(); ++at)
+        fault += (at == 0 ? " " : "\n") + lines[at];
+    return fault;
+}
 
 void TerminalBuildFrontEnd::showMessage(const std::string& text, MessageKind kind) {
     if (kind == MessageKind::Success)
         output_ << terminalText(text) << '\n' << std::flush;
     else
-        errors_ << faultPrefix_ << terminalText(text) << '\n' << std::flush;
+        errors_ << faultText(text) << '\n' << std::flush;
 }
 
-void TerminalBuildFrontEnd::showStop(const std::string& text, const std::string& title) {
-    errors_ << faultPrefix_ << terminalText(title) << ": " << terminalText(text) << '\n'
-            << std::flush;
+void TerminalBuildFrontEnd::showStop(const std::string& text, const std::string&) {
+    errors_ << faultText(text) << '\n' << std::flush;
 }
 
 bool TerminalBuildFrontEnd::confirm(const std::string& text) {
@@ -233,7 +259,7 @@ bool buildDocument(const BuildCommandLine& line, const std::string& document,
     namespace fs = std::filesystem;
     const std::string workDirectory = createPrivateTemporaryDirectory();
     if (workDirectory.empty()) {
-        errors << "zolvaro-build: no temporary directory could be made\n";
+        errors << "zolvaro-build: не удалось создать временную папку\n";
         return false;
     }
     BuildRequest request;
@@ -300,8 +326,7 @@ int runBuildCommand(const std::vector<std::string>& arguments, const std::string
             output << terminalText("Документ "_cp1251) << at + 1 << terminalText(" из "_cp1251)
                    << count << ": " << name << '\n'
                    << std::flush;
-        TerminalBuildFrontEnd frontEnd(output, errors, input, line.confirmation,
-                                       batch ? name + ": " : std::string());
+        TerminalBuildFrontEnd frontEnd(output, errors, input, line.confirmation, name);
         if (!buildDocument(line, document, outputDirectory, masterExecutable, office, frontEnd,
                            errors))
             notBuilt.push_back(name);

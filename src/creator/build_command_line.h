@@ -63,21 +63,23 @@ struct ParsedBuildCommandLine {
 // error.
 ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arguments);
 
-// The usage text, in UTF-8.
+// The usage text, in UTF-8 and in Russian like every message of the command.
 std::string buildCommandUsage();
 // What --version prints: the version, the licences and where the sources are.
 std::string buildCommandVersion();
 
 // Prints messages in UTF-8 with LF line breaks: faults and stop boxes on
-// `errors`, everything else on `output`. The confirmation is printed and,
+// `errors`, everything else on `output`. A fault or stop box of a document's
+// build begins with "DOCUMENT: " and leaves out the lines of the message that
+// only name the document again, and its empty last lines. The confirmation is printed and,
 // when asked for, answered from `input` ("y"/"д" goes on, anything else
 // cancels).
 class TerminalBuildFrontEnd : public BuildFrontEnd {
 public:
-    // `faultPrefix` goes before every fault and stop box (the document's
-    // name in a batch).
+    // `document` is the name of the document being built as the terminal
+    // shows it (UTF-8), or empty for messages of no document.
     TerminalBuildFrontEnd(std::ostream& output, std::ostream& errors, std::istream& input,
-                          Confirmation confirmation, std::string faultPrefix = {});
+                          Confirmation confirmation, std::string document = {});
     void showMessage(const std::string& text, MessageKind kind) override;
     void showStop(const std::string& text, const std::string& title) override;
     bool confirm(const std::string& text) override;
@@ -85,21 +87,22 @@ public:
     void conversionRunning(std::chrono::milliseconds elapsed) override;
 
 private:
+    // The fault as printed: the document's name in front, its own line left out.
+    std::string faultText(const std::string& windows1251Text) const;
+
     std::ostream& output_;
     std::ostream& errors_;
     std::istream& input_;
     Confirmation confirmation_;
-    std::string faultPrefix_;
+    std::string document_;
 };
 
 // Runs the command: each build with a private working directory, no settings
 // file and no "ccccc.htm" copy; a build that stops leaves no bundle file in
 // the output directory. With several documents each build is announced as
-// "Документ N из M: NAME" on `output`, its faults are prefixed with "NAME: ",
-// and a last line tells how many were built ("Собрано тестов: K из M") and
-// which were not. Returns the process exit code: 0 when every test
-// executable was written with all its resources, 1 after any fault of any
-// build, 2 for unusable arguments.
+// "Документ N из M: NAME" on `output`, and a last line tells how many were built ("Собрано тестов:
+// K из M") and which were not. Returns the process exit code: 0 when every test executable was
+// written with all its resources, 1 after any fault of any build, 2 for unusable arguments.
 int runBuildCommand(const std::vector<std::string>& arguments, const std::string& commandPath,
                     std::ostream& output, std::ostream& errors, std::istream& input);
 

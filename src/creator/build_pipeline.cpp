@@ -12,7 +12,9 @@
 #include "platform/process_environment.h"
 #include "protocol/protocol_template.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace zolvaro {
 
@@ -34,6 +36,34 @@ bool stopped(BuildResult& result, BuildStage stage, BuildFrontEnd& frontEnd,
     return false;
 }
 
+// Whether the file at `path` can be a document an office suite reads: an
+// OLE compound file (.doc), a zip package (.docx, .odt), RTF, or text (HTML,
+// flat XML, plain text saved as .doc), the last known by the absence of the
+// control bytes no text holds in its first four kilobytes. A file that
+// cannot be read counts as a document: the conversion reports it.
+bool mayBeOfficeDocument(const std::string& path) {
+    std::ifstream file(toFileSystemPath(path), std::ios::binary);
+    if (!file)
+        return true;
+    std::string head(4096, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file.gcount()));
+    constexpr std::string_view signatures[] = {{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8},
+                                               {"PK\x03\x04", 4},
+                                               {"{\\rtf", 5},
+                                               {"\xFF\xFE", 2},
+                                               {"\xFE\xFF", 2}};
+    for (const std::string_view signature : signatures) {
+        if (head.starts_with(signature))
+            return true;
+    }
+    return std::none_of(head.begin(), head.end(), [](char byte) {
+        const auto code = static_cast<unsigned char>(byte);
+        return code < 0x20 && code != '\t' && code != '\n' && code != '\v' && code != '\f' &&
+               code != '\r' && code != 0x1A && code != 0x1B;
+    });
+}
+
 // Steps 2 to 5: the chosen files.
 bool chosenFilesFound(const BuildRequest& request, BuildResult& result, BuildFrontEnd& frontEnd) {
     result.CFILETEST = TRIMTEXT(request.CFILETEST);
@@ -47,6 +77,12 @@ bool chosenFilesFound(const BuildRequest& request, BuildResult& result, BuildFro
     if (!result.CFILEPROT.empty() && !fileExists(result.CFILEPROT))
         return stopped(result, BuildStage::ProtocolMissing, frontEnd,
                        "Отсутствует файл протокола"_cp1251 + lineBreak + result.CFILEPROT);
+    // Random bytes would reach the suite as plain text and fail the header
+    // check, which would send the author looking for a fault in a header.
+    if (!mayBeOfficeDocument(result.CFILETEST))
+        return stopped(result, BuildStage::NotADocument, frontEnd,
+                       "Файл теста - не документ, который может прочитать офисный пакет"_cp1251 +
+                           lineBreak + result.CFILETEST);
     return true;
 }
 

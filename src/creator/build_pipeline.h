@@ -73,9 +73,10 @@ struct BuildRequest {
 
 // The stage at which a build ended.
 enum class BuildStage {
-    NoTestFile,       // "Не был выбран файл теста."
-    TestFileMissing,  // "Отсутствует файл теста"
-    ProtocolMissing,  // "Отсутствует файл протокола"
+    NoTestFile,      // "Не был выбран файл теста."
+    TestFileMissing, // "Отсутствует файл теста"
+    ProtocolMissing, // "Отсутствует файл протокола"
+    NotADocument, // "Файл теста - не документ, который может прочитать офисный пакет"
     ConversionFailed, // the conversion's message
     PicturesLost,     // the conversion's message: the bundle file could not be written
     TestFaulty,       // the validation report

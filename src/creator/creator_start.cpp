@@ -27,11 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The manual beside the program (a copy of docs/help), where an installation
-// puts it relative to the program, and where the build tree has it.
+// The manual beside the program (a copy of docs/help, as a release and the
+// build tree lay it out) and where an installation puts it relative to the
+// program.
 std::vector<std::string> helpFileCandidates(const std::string& PATHAPP) {
-    return {PATHAPP + "help" + pathSeparator + "index.html", PATHAPP + ZOLVARO_INSTALLED_HELP,
-            utf8ToWindows1251(ZOLVARO_BUILD_HELP, Unmappable::NumericCharacterReference)};
+    return {PATHAPP + "help" + pathSeparator + "index.html", PATHAPP + ZOLVARO_INSTALLED_HELP};
 }
 
 // 0 when `path` is a regular file that can be opened for reading, otherwise
@@ -172,6 +172,10 @@ void CREATETEST() {
     if (!BUILDCREATORWINDOW())
         return;
     startWarmOfficeSuite();
+    // A logout or a kill asks the end as the close button does: a running
+    // build is abandoned and the office suite ended, and MAIN removes the
+    // scratch directory after the window.
+    ONTERMINATIONREQUEST([] { DOMETHOD(creatorWindowName, "", "Release"); });
     DOMETHOD(creatorWindowName, "", "Center");
     ACTIVATEWINDOW(creatorWindowName);
 }

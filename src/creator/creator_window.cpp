@@ -76,6 +76,8 @@ void defineFileRows() {
                          chooseFile(creatorState().CFILEPROT, "txtFP1",
                                     {{"Файл протокол  (rtf)"_cp1251, "*.rtf"}});
                      }});
+    SETPROPERTY(window, "txtFP", "AccessibleName", "Файл теста"_cp1251);
+    SETPROPERTY(window, "txtFP1", "AccessibleName", "Файл протокола"_cp1251);
     DEFINELABEL(window, "LblPr", Placement{180, 150, 410, 20},
                 {.font = Font{"Courier", 10}, .fontColour = red, .alignment = Alignment::Centre});
 }
@@ -165,6 +167,7 @@ void defineToggle(const std::string& name, int top, const std::string& text, int
                      switchToggle(picture);
                  }});
     SETPROPERTY(window, name, "Pressed", field == 1);
+    SETPROPERTY(window, picture, "AccessibleHidden", true);
 }
 
 void defineModeSection() {
@@ -187,14 +190,19 @@ int spinnerValue(const char* spinner) {
     return GETPROPERTY(window, spinner, "Value").integer();
 }
 
-// A spinner as wide as its arrows (the number itself unreadable), wrapping.
-void defineSpinner(const char* name, int top, int maximum, int value, Action onChange) {
+// A spinner as wide as its arrows (the number itself unreadable), wrapping;
+// a screen reader names it by the caption of its row and says its value as
+// the label beside it shows it.
+void defineSpinner(const char* name, int top, int maximum, int value, Action onChange,
+                   const std::string& caption, std::function<std::string(int)> spokenValue) {
     DEFINESPINNER(window, name, Placement{730, top, 20, 25},
                   {.minimum = 1,
                    .maximum = maximum,
                    .value = std::clamp(value, 1, maximum),
                    .font = Font{"Arial", 2},
-                   .onChange = std::move(onChange)});
+                   .onChange = std::move(onChange),
+                   .spokenValue = std::move(spokenValue)});
+    SETPROPERTY(window, name, "AccessibleName", caption);
 }
 
 void defineValueRow(const char* caption, const char* label, const char* spinner, int top,
@@ -206,11 +214,14 @@ void defineValueRow(const char* caption, const char* label, const char* spinner,
                  .background = white,
                  .alignment = Alignment::Centre,
                  .border = Border::Sunken});
-    defineSpinner(spinner, top, 2, value, [label, spinner, &list, alsoOnChange] {
-        SETPROPERTY(window, label, "Value", valueText(list, spinnerValue(spinner)));
-        if (alsoOnChange)
-            alsoOnChange();
-    });
+    defineSpinner(
+        spinner, top, 2, value,
+        [label, spinner, &list, alsoOnChange] {
+            SETPROPERTY(window, label, "Value", valueText(list, spinnerValue(spinner)));
+            if (alsoOnChange)
+                alsoOnChange();
+        },
+        text, [&list](int shown) { return TRIMTEXT(valueText(list, shown)); });
 }
 
 void defineAdditionalSection() {
@@ -222,11 +233,15 @@ void defineAdditionalSection() {
     DEFINELABEL(
         window, "LblClr", Placement{585, 360, 145, 25},
         {.background = colourSchemeNumbered(state.NCOLORTEST).colour2, .border = Border::Sunken});
-    defineSpinner("spnCLR", 360, lastColourScheme, state.NCOLORTEST, [] {
-        creatorWindowState().NCOLORTEST = spinnerValue("spnCLR");
-        SETPROPERTY(window, "LblClr", "BackColor",
-                    colourSchemeNumbered(creatorWindowState().NCOLORTEST).colour2);
-    });
+    defineSpinner(
+        "spnCLR", 360, lastColourScheme, state.NCOLORTEST,
+        [] {
+            creatorWindowState().NCOLORTEST = spinnerValue("spnCLR");
+            SETPROPERTY(window, "LblClr", "BackColor",
+                        colourSchemeNumbered(creatorWindowState().NCOLORTEST).colour2);
+        },
+        "Цветовая схема"_cp1251,
+        [](int scheme) { return "Схема "_cp1251 + std::to_string(scheme); });
     defineValueRow("Lbl14", "LblScr", "spnScr", 390, "Размер окна"_cp1251, state.ASCR, AINI.Scr);
     defineValueRow("Lbl15", "LblLog", "spnLog", 420, "Журнал тестирования"_cp1251, state.ALOG,
                    AINI.Log);
@@ -253,6 +268,9 @@ void CRETEOGR(int top, int left, int step, OptionList& list, const std::string& 
         };
         DEFINEIMAGE(windowName, picture, Placement{left, top, 16, 16},
                     {.picture = list[index].flag == "1" ? "O1" : "O0", .onClick = choose(picture)});
+        // The label is the option for a screen reader; the picture beside it
+        // is not read again.
+        SETPROPERTY(windowName, picture, "AccessibleHidden", true);
         DEFINELABEL(windowName, label, Placement{left + 20, top, 0, 0},
                     {.text = "  " + list[index].text,
                      .fontColour = navy,
@@ -358,6 +376,7 @@ bool BUILDCREATORWINDOW() {
                        .onGotFocus = [] { DOMETHOD(window, "", "Refresh"); }}))
         return false;
     SETWINTOP(window, process.CNAMEAPP + "  Ver. " + process.CVER, CloseButton::With);
+    SETPROPERTY(window, "", "AccessibleName", process.CNAMEAPP + ", версия "_cp1251 + process.CVER);
     defineFileSection();
     defineOptionSections();
     defineModeSection();
@@ -365,6 +384,9 @@ bool BUILDCREATORWINDOW() {
     LBLBOX("lblW", 0, 0, 519, 799, 1, {white, white});
     defineCreatorKeys();
     ENDWINDOW();
+    // The title bar took the focus for its drag label; a teacher who types a
+    // path at once types it into the test file's box.
+    DOMETHOD(window, "txtFP", "SetFocus");
     return true;
 }
 

@@ -69,7 +69,9 @@ void PREPARECREATOR();
 bool BUILDCREATORWINDOW();
 
 // The creator role: prepares the state, builds "WinGen", centres it on the
-// screen and runs it; returns when it has been closed.
+// screen and runs it; returns when it has been closed, by its close button or
+// by the system's request to end (ONTERMINATIONREQUEST: SIGTERM, SIGHUP,
+// SIGINT, the end of the session), which closes it the same way.
 void CREATETEST();
 
 // Adds one option group to `window` (whose definition may be open): for entry

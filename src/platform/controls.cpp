@@ -64,6 +64,10 @@ public:
             label->onPress = [this, action = options.onClick] { runAction(action); };
             label->setFocusPolicy(Qt::TabFocus);
         }
+        if (options.spokenText)
+            label->spokenText = [spoken = options.spokenText](const QString& text) {
+                return toQt(spoken(fromQt(text)));
+            };
         showText();
     }
 
@@ -267,11 +271,41 @@ private:
     ProgressWidget* bar_;
 };
 
+// A spin box whose text (which a screen reader reads as its value) is the
+// spoken form of its value, when it has one.
+class SpokenSpinBox : public QSpinBox {
+public:
+    explicit SpokenSpinBox(QWidget* parent) : QSpinBox(parent) {}
+    std::function<std::string(int value)> spokenValue;
+
+protected:
+    QString textFromValue(int value) const override {
+        return spokenValue ? toQt(spokenValue(value)) : QSpinBox::textFromValue(value);
+    }
+    int valueFromText(const QString& text) const override {
+        for (int value = minimum(); spokenValue && value <= maximum(); ++value) {
+            if (textFromValue(value) == text)
+                return value;
+        }
+        return QSpinBox::valueFromText(text);
+    }
+    QValidator::State validate(QString& text, int& position) const override {
+        if (!spokenValue)
+            return QSpinBox::validate(text, position);
+        for (int value = minimum(); value <= maximum(); ++value) {
+            if (textFromValue(value) == text)
+                return QValidator::Acceptable;
+        }
+        return QValidator::Intermediate;
+    }
+};
+
 class SpinnerControl : public WidgetControl {
 public:
-    SpinnerControl(WindowRecord& window, const std::string& name, QSpinBox* spinner,
+    SpinnerControl(WindowRecord& window, const std::string& name, SpokenSpinBox* spinner,
                    const SpinnerOptions& options)
         : WidgetControl(window, name, spinner), spinner_(spinner) {
+        spinner->spokenValue = options.spokenValue;
         spinner->setRange(options.minimum, options.maximum);
         spinner->setSingleStep(1);
         spinner->setWrapping(true);
@@ -414,8 +448,8 @@ bool DEFINEPROGRESSBAR(const std::string& window, const std::string& name, Place
 
 bool DEFINESPINNER(const std::string& window, const std::string& name, Placement placement,
                    const SpinnerOptions& options) {
-    return defineWidgetControl<QSpinBox, SpinnerControl>(window, name, placement, options.font,
-                                                         options);
+    return defineWidgetControl<SpokenSpinBox, SpinnerControl>(window, name, placement, options.font,
+                                                              options);
 }
 
 bool DEFINETIMER(const std::string& window, const std::string& name, int interval, Action action) {

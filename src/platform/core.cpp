@@ -98,6 +98,7 @@ void ensureApplication() {
     static char programName[] = "Zolvaro";
     static char* arguments[] = {programName, nullptr};
     chooseDiagnosticOutput();
+    useRussianFormats();
     // Read while the application connects to the display.
     const FontConfigurationLoading fontConfiguration;
     // Never destroyed: at the process's exit Qt's per-thread data is gone
@@ -329,9 +330,17 @@ bool defineWindow(const std::string& name, WindowKind kind, Placement placement,
     ensureApplication();
     if (openDefinition() != nullptr || findWindow(name) != nullptr)
         return false;
+    // A message of a process that shows no window of its own (a second start
+    // of a running test) stays above the windows of other programs: without
+    // a window manager it could otherwise come up behind a full-screen runner.
+    const bool alone = kind == WindowKind::Modal &&
+                       std::none_of(windows().begin(), windows().end(),
+                                    [](const WindowRecord* shown) { return shown->shown; });
     auto record = std::make_unique<WindowRecord>(name, kind, options);
     WindowRecord* raw = record.get();
     auto* widget = new WindowWidget(std::move(record));
+    if (alone)
+        widget->setWindowFlag(Qt::WindowStaysOnTopHint);
     raw->setWidget(widget);
     widget->setGeometry(placement.column, placement.row, placement.width, placement.height);
     widget->setFixedSize(placement.width, placement.height);

@@ -175,11 +175,23 @@ HtmlBrowser TActiveX::Load() {
         return HtmlBrowser(handle_);
     QWidget* parent = record->widget();
     auto* view = new PageView(parent);
+    view->setAccessibleName(toQt(accessibleName_));
     view->setGeometry(column_, row_, width_.value_or(parent->width()),
                       height_.value_or(parent->height()));
     view->show();
     handle_->view = view;
     return HtmlBrowser(handle_);
+}
+
+void TActiveX::setAccessibleName(const std::string& name) {
+    accessibleName_ = name;
+    if (handle_ != nullptr && handle_->view != nullptr)
+        handle_->view->setAccessibleName(toQt(name));
+}
+
+void TActiveX::focus() {
+    if (handle_ != nullptr && handle_->view != nullptr)
+        handle_->view->setFocus(Qt::OtherFocusReason);
 }
 
 void TActiveX::Resize(int row, int column, int width, int height) {

@@ -80,6 +80,12 @@ public:
     // factor (from its top). Precondition: factor > 0.
     void rescaleShownPage(double factor);
 
+    // What a screen reader calls the view ("Вопрос", "Подсказка"): from its
+    // creation on, or at once when it exists.
+    void setAccessibleName(const std::string& name);
+    // Gives the view the keyboard's focus, so that a reader reads the page.
+    void focus();
+
     void Resize(int row, int column, int width, int height);
     void Hide();
     void Show();
@@ -93,6 +99,7 @@ private:
     std::optional<int> width_;
     std::optional<int> height_;
     double textScale_ = 1;
+    std::string accessibleName_;
     std::shared_ptr<detail::HtmlViewHandle> handle_;
 };
 

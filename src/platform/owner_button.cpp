@@ -180,9 +180,9 @@ class ButtonControl : public WidgetControl {
 public:
     ButtonControl(WindowRecord& window, const std::string& name, OwnerButtonWidget* button,
                   const ButtonOptions& options)
-        : WidgetControl(window, name, button), button_(button) {
+        : WidgetControl(window, name, button), button_(button), spokenText_(options.spokenText) {
         button->state.caption = options.caption;
-        button->setAccessibleName(toQt(options.caption));
+        nameAfterCaption();
         if (!options.toolTip.empty())
             button->setToolTip(toQt(options.toolTip));
         QObject::connect(button, &QAbstractButton::clicked,
@@ -216,7 +216,7 @@ public:
     bool set(const std::string& property, int index, const PropertyValue& value) override {
         if (property == "CAPTION") {
             button_->state.caption = value.text();
-            button_->setAccessibleName(toQt(value.text()));
+            nameAfterCaption();
             button_->update();
         } else if (property == "ROW") {
             button_->move(button_->x(), value.integer() - 1);
@@ -233,7 +233,14 @@ public:
     }
 
 private:
+    // The accessible name: the caption as a screen reader is to say it.
+    void nameAfterCaption() {
+        const std::string& caption = button_->state.caption;
+        button_->setAccessibleName(toQt(spokenText_ ? spokenText_(caption) : caption));
+    }
+
     OwnerButtonWidget* button_;
+    std::function<std::string(const std::string&)> spokenText_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // every widget control and those of windows; the kinds add their own.
 // Also the persistent drawings of a window.
 #include "platform/internal.h"
+#include "platform/widgets.h"
 #include "platform/window_widget.h"
 
 #include <QGuiApplication>
@@ -31,6 +32,8 @@ PropertyValue WidgetControl::get(const std::string& property, int index) const {
         return widget_->height();
     if (property == "ACCESSIBLENAME")
         return fromQt(widget_->accessibleName());
+    if (property == "ACCESSIBLEHIDDEN")
+        return widget_->property(hiddenFromReadersPropertyName).toBool();
     if (property == "TABSTOP")
         return (widget_->focusPolicy() & Qt::TabFocus) != 0;
     return Control::get(property, index);
@@ -54,6 +57,8 @@ bool WidgetControl::set(const std::string& property, int index, const PropertyVa
         widget_->resize(widget_->width(), value.integer());
     } else if (property == "ACCESSIBLENAME") {
         widget_->setAccessibleName(toQt(value.text()));
+    } else if (property == "ACCESSIBLEHIDDEN") {
+        widget_->setProperty(hiddenFromReadersPropertyName, value.flag());
     } else if (property == "TABSTOP") {
         if (!value.flag())
             widget_->setFocusPolicy(Qt::NoFocus);
@@ -144,6 +149,8 @@ PropertyValue windowProperty(const WindowRecord& window, const std::string& prop
         return window.name();
     if (property == "ACTIVECONTROL")
         return activeControlName(window);
+    if (property == "ACCESSIBLENAME")
+        return fromQt(widget->accessibleName());
     return {};
 }
 
@@ -161,6 +168,8 @@ bool setWindowProperty(WindowRecord& window, const std::string& property,
         setToolTipBackground(value.colour());
     else if (property == "CAPTION")
         widget->setWindowTitle(toQt(value.text()));
+    else if (property == "ACCESSIBLENAME")
+        widget->setAccessibleName(toQt(value.text()));
     else if (property == "ROW")
         widget->move(widget->x(), value.integer());
     else if (property == "COL")

@@ -15,8 +15,18 @@ namespace zolvaro::detail {
 // there is none to load (the installation lacks it); Qt's texts stay English.
 bool loadQtTranslation(QTranslator& translator);
 
-// Installs the translation into the application that has just been made;
-// does nothing when loadQtTranslation finds none. Called by ensureApplication.
+// Installs the translation into the application that has just been made,
+// with the few texts of Qt's file dialog that qtbase_ru.qm lacks (a folder's
+// type "Folder", "Drive", "File"); those are installed even where the
+// translation itself is missing. Called by ensureApplication.
 void installQtTranslation();
+
+// The Russian locale's formats for Qt's own texts, dates and numbers, whatever
+// the system's locale: Qt's default locale becomes Russian, and the time
+// locale Qt reads from the environment for the file dialog's dates ("1 Jan"
+// in the C locale) becomes ru_RU (LC_TIME; a set LC_ALL, which would override
+// it, is moved to LANG). Called by ensureApplication before the application
+// is made; the processes the program starts inherit the environment.
+void useRussianFormats();
 
 } // namespace zolvaro::detail

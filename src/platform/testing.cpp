@@ -242,41 +242,54 @@ bool pressFocusedCharacter(const std::string& window, char character, unsigned m
     return true;
 }
 
-AccessibleFacts accessibleFacts(const std::string& window, const std::string& control) {
-    AccessibleFacts facts;
-    QWidget* widget = widgetOf(window, control);
-    if (widget == nullptr)
-        return facts;
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-    if (face == nullptr)
-        return facts;
-    facts.name = fromQt(face->text(QAccessible::Name));
-    switch (face->role()) {
+namespace {
+
+std::string roleName(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Window:
+        return "window";
+    case QAccessible::Dialog:
+        return "dialog";
     case QAccessible::Button:
-        facts.role = "button";
-        break;
+        return "button";
     case QAccessible::CheckBox:
-        facts.role = "check box";
-        break;
+        return "check box";
     case QAccessible::StaticText:
-        facts.role = "label";
-        break;
+        return "label";
     case QAccessible::EditableText:
-        facts.role = "text";
-        break;
+        return "text";
     case QAccessible::Table:
-        facts.role = "table";
-        break;
+        return "table";
     case QAccessible::StatusBar:
-        facts.role = "status bar";
-        break;
+        return "status bar";
+    case QAccessible::ProgressBar:
+        return "progress bar";
+    case QAccessible::SpinBox:
+        return "spin box";
+    case QAccessible::Link:
+        return "link";
+    case QAccessible::Document:
+        return "page";
+    case QAccessible::Grouping:
+        return "group";
     default:
-        facts.role = "other";
-        break;
+        return "other";
+    }
+}
+
+AccessibleFacts factsOf(QAccessibleInterface* face) {
+    AccessibleFacts facts;
+    facts.name = fromQt(face->text(QAccessible::Name));
+    facts.role = roleName(face->role());
+    facts.value = fromQt(face->text(QAccessible::Value));
+    if (facts.value.empty()) {
+        if (QAccessibleValueInterface* value = face->valueInterface())
+            facts.value = fromQt(value->currentValue().toString());
     }
     const QAccessible::State state = face->state();
     facts.pressed = state.checked || state.pressed;
     facts.disabled = state.disabled;
+    facts.hidden = state.invisible;
     if (QAccessibleTableInterface* table = face->tableInterface()) {
         for (int row = 0; row < table->rowCount(); ++row) {
             std::string cells;
@@ -291,6 +304,63 @@ AccessibleFacts accessibleFacts(const std::string& window, const std::string& co
         }
     }
     return facts;
+}
+
+// The control's name for an object of `record`'s window: its own, or that of
+// the control whose widget holds it, with the object's class.
+std::string placeOf(const WindowRecord& record, QObject* object) {
+    if (object == record.widget())
+        return "";
+    for (QObject* holder = object; holder != nullptr; holder = holder->parent()) {
+        for (const Control* control : record.controls()) {
+            if (control->widget() == holder)
+                return holder == object ? control->name()
+                                        : control->name() + " " + object->metaObject()->className();
+        }
+    }
+    return object->metaObject()->className();
+}
+
+void collect(const WindowRecord& record, QAccessibleInterface* face,
+             std::vector<AccessibleFacts>& tree) {
+    AccessibleFacts facts = factsOf(face);
+    facts.control = placeOf(record, face->object());
+    tree.push_back(facts);
+    const QAccessible::Role role = face->role();
+    if (role == QAccessible::Table || role == QAccessible::Document ||
+        role == QAccessible::EditableText || role == QAccessible::SpinBox ||
+        role == QAccessible::StaticText)
+        return;
+    for (int index = 0; index < face->childCount(); ++index) {
+        if (QAccessibleInterface* child = face->child(index))
+            collect(record, child, tree);
+    }
+}
+
+} // namespace
+
+AccessibleFacts accessibleFacts(const std::string& window, const std::string& control) {
+    WindowRecord* record = findWindow(window);
+    QWidget* widget = control.empty() ? (record == nullptr ? nullptr : record->widget())
+                                      : widgetOf(window, control);
+    if (widget == nullptr)
+        return {};
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (face == nullptr)
+        return {};
+    AccessibleFacts facts = factsOf(face);
+    facts.control = control;
+    return facts;
+}
+
+std::vector<AccessibleFacts> accessibleTree(const std::string& window) {
+    std::vector<AccessibleFacts> tree;
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr || record->widget() == nullptr)
+        return tree;
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(record->widget()))
+        collect(*record, face, tree);
+    return tree;
 }
 
 std::string lastAnnouncement(const std::string& window) {
@@ -394,6 +464,11 @@ std::pair<int, int> windowPosition(const std::string& window) {
     if (record == nullptr)
         return {0, 0};
     return {record->widget()->x(), record->widget()->y()};
+}
+
+bool staysOnTop(const std::string& window) {
+    WindowRecord* record = findWindow(window);
+    return record != nullptr && record->widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
 bool showWindow(const std::string& window) {

@@ -234,12 +234,25 @@ public:
         return WidgetControl::get(property, index);
     }
 
+    // The name reaches the box's text and its button ("Обзор: NAME"), which
+    // a reader meets; the frame around them is a group of that name.
     bool set(const std::string& property, int index, const PropertyValue& value) override {
+        if (property == "ACCESSIBLENAME") {
+            const QString name = toQt(value.text());
+            edit_->setAccessibleName(name);
+            if (auto* button = widget()->findChild<QToolButton*>())
+                button->setAccessibleName(browseName() + QStringLiteral(": ") + name);
+            return WidgetControl::set(property, index, value);
+        }
         if (property != "VALUE")
             return WidgetControl::set(property, index, value);
         if (value.text() != fromQt(edit_->text()))
             edit_->setText(toQt(value.text()));
         return true;
+    }
+
+    static QString browseName() {
+        return QStringLiteral("\u041E\u0431\u0437\u043E\u0440"); // "Обзор"
     }
 
     bool invoke(const std::string& method, const PropertyValue& argument) override {
@@ -278,6 +291,7 @@ bool DEFINEBROWSEBOX(const std::string& window, const std::string& name, Placeme
     if (record == nullptr)
         return false;
     auto* box = new QWidget(record->widget());
+    box->setObjectName(QLatin1String(browseBoxObjectName));
     placeWidget(*record, box, placement, options.font);
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -288,7 +302,7 @@ bool DEFINEBROWSEBOX(const std::string& window, const std::string& name, Placeme
     button->setFixedSize(placement.height, placement.height);
     // Reached by Tab after the text (and pressed by Space), never by a click.
     button->setFocusPolicy(Qt::TabFocus);
-    button->setAccessibleName(QStringLiteral("\u041E\u0431\u0437\u043E\u0440")); // "Обзор"
+    button->setAccessibleName(BrowseBoxControl::browseName());
     layout->addWidget(edit);
     layout->addWidget(button);
     auto* control = new BrowseBoxControl(*record, name, box, edit, options);

@@ -105,6 +105,10 @@ struct LabelOptions {
     // Runs when the mouse button goes down. A label with a click action is
     // also reached by Tab (never by a click) and clicked by Space.
     Action onClick{};
+    // What a screen reader says for the caption (a clock's "015" as
+    // "15 минут"); none: the caption without blanks around it. A label with
+    // no text, no name and no click action is a decoration a reader skips.
+    std::function<std::string(const std::string& caption)> spokenText{};
 };
 bool DEFINELABEL(const std::string& window, const std::string& name, Placement placement,
                  const LabelOptions& options);
@@ -119,6 +123,9 @@ struct ButtonOptions {
     std::optional<Font> font{};
     std::string toolTip{};
     Action onClick{};
+    // What a screen reader says for a caption (the one given and every later
+    // one); none: the caption.
+    std::function<std::string(const std::string& caption)> spokenText{};
 };
 bool DEFINEBUTTON(const std::string& window, const std::string& name, Placement placement,
                   const ButtonOptions& options);
@@ -183,6 +190,9 @@ struct SpinnerOptions {
     int value = 1;
     std::optional<Font> font{};
     Action onChange{};
+    // What a screen reader says for a value (the text the label beside the
+    // spinner shows for it); none: the number.
+    std::function<std::string(int value)> spokenValue{};
 };
 bool DEFINESPINNER(const std::string& window, const std::string& name, Placement placement,
                    const SpinnerOptions& options);

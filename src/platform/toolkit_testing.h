@@ -97,17 +97,28 @@ std::string shownText(const std::string& window, const std::string& control);
 Colour gridRowColour(const std::string& window, const std::string& grid, int row);
 
 // What assistive technology learns of a control through the platform's
-// accessibility interface: its name, its role ("button", "check box",
-// "label", "text", "table", "status bar" or "other"), whether it is pressed
-// (checked) and disabled, and, for a grid, what each row's cells say.
+// accessibility interface: its name, its role ("window", "dialog", "button",
+// "check box", "label", "text", "table", "status bar", "progress bar", "spin
+// box", "link", "page", "group" or "other"), its value (a progress bar's or spinner's,
+// as a reader says it), whether it is pressed (checked), disabled or hidden
+// from the reader, and, for a grid, what each row's cells say. The control ""
+// is the window itself.
 struct AccessibleFacts {
     std::string name;
     std::string role;
+    std::string value;
     bool pressed = false;
     bool disabled = false;
+    bool hidden = false;
     std::vector<std::string> rows;
+    // Where the object is: the control's name, or for an object inside a
+    // control (a browse box's button) the control's name and its class.
+    std::string control;
 };
 AccessibleFacts accessibleFacts(const std::string& window, const std::string& control);
+// Every object a screen reader finds in the window, the window first, then
+// its children depth first (not into the rows of a grid or the text of a page).
+std::vector<AccessibleFacts> accessibleTree(const std::string& window);
 // The text of the window's last announcement (ANNOUNCE); empty before one.
 std::string lastAnnouncement(const std::string& window);
 
@@ -131,6 +142,8 @@ struct Picture {
 Picture windowPicture(const std::string& window);
 // The window's position on the screen.
 std::pair<int, int> windowPosition(const std::string& window);
+// Whether the window asks to stay above the windows of other programs.
+bool staysOnTop(const std::string& window);
 
 // Shows a defined window without running its loop (closing an open
 // definition), so that a test can drive it step by step.

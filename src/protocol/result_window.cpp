@@ -2,6 +2,8 @@
 #include "protocol/result_window.h"
 
 #include "markup/shared_settings.h"
+#include "markup/text.h"
+#include "markup/windows1251.h"
 #include "platform/toolkit.h"
 #include "protocol/result_texts.h"
 #include "shell/message_dialog.h"
@@ -45,9 +47,12 @@ void showResultWindow(const SessionSummary& summary) {
                 Font{.name = "Arial", .points = 16, .underline = true}, Colour{255, 0, 0});
     DEFINEBUTTON(window, "ButOk",
                  Placement{resultWindowWidth / 2 - 70, resultWindowHeight - 40, 140, 25},
-                 {.caption = texts.okCaption, .font = Font{"Arial", 12, true}, .onClick = [window] {
-                      DOMETHOD(window, "", "Release");
-                  }});
+                 {.caption = texts.okCaption,
+                  .font = Font{"Arial", 12, true},
+                  .onClick = [window] { DOMETHOD(window, "", "Release"); },
+                  .spokenText = [](const std::string&) { return "ОК"_cp1251; }});
+    // A screen reader names the window, which has no title bar, by its title.
+    SETPROPERTY(window, "", "AccessibleName", TRIMTEXT(texts.title));
     LBLBOX("lblWH", 0, 0, resultWindowHeight - 1, resultWindowWidth - 1, 1,
            {scheme.colour3, scheme.colour3});
     // Enter and Esc close the window as "Ok" does.

@@ -27,6 +27,18 @@ std::string gridRowSpokenText(int indicationSetting, const std::vector<std::stri
 // hidden as the grid keeps it).
 std::string verdictAnnouncement(int indicationSetting, std::string_view verdictDigit);
 
+// What a reader says for the captions the layout keeps in English and for
+// the clocks: "Start" "Начать работу", "Stop" "Закончить работу", "Ok"
+// "Ответить"; a clock's three digits as a count with its Russian word,
+// "015" "15 минут", "001" "1 секунда", "022" "22 секунды" (a caption that is
+// no number is said as it is).
+std::string startButtonSpokenText(const std::string& caption);
+std::string confirmButtonSpokenText(const std::string& caption);
+std::string minutesSpokenText(const std::string& caption);
+std::string secondsSpokenText(const std::string& caption);
+// The runner window's name for a reader: "Тест: " and the test's title.
+std::string runnerWindowSpokenName(const std::string& title);
+
 // The keys, shown in the tool-tips of "Start", "OtR" and the hint labels and
 // in a line at the end of the description page.
 const std::string& startKeysToolTip();

@@ -3,6 +3,7 @@
 
 #include "markup/file_system_path.h"
 #include "markup/shared_settings.h"
+#include "markup/windows1251.h"
 #include "platform/html_view.h"
 #include "platform/toolkit.h"
 #include "runner/assistive_texts.h"
@@ -20,7 +21,7 @@ namespace {
 // ALANG's "Подсказка".
 constexpr int hintCaptionNumber = 11;
 
-// The view's place inside the window.
+// The view's place inside the window, in design pixels.
 constexpr int viewRow = 35;
 constexpr int viewColumn = 5;
 constexpr int viewWidth = 490;
@@ -57,21 +58,23 @@ void showHintWindow(const HintWindowRequest& request) {
     const int left = GETPROPERTY(request.runnerWindow, "", "Col").integer() + columnOffset;
     const int top = GETPROPERTY(request.runnerWindow, "", "Row").integer() +
                     request.scale.vertical(designRowOffset);
+    const RunnerScale& scale = request.scale;
+    const int width = scale.horizontal(hintWindowWidth);
+    const int height = scale.vertical(hintWindowHeight);
     auto view = std::make_shared<TActiveX>();
     WindowOptions options;
     options.background = sharedSettings().ACLR.colour2;
     options.onRelease = [view] { view->Release(); };
-    if (!DEFINEMODALWINDOW(window, Placement{left, top, hintWindowWidth, hintWindowHeight},
-                           options))
+    if (!DEFINEMODALWINDOW(window, Placement{left, top, width, height}, options))
         return;
     SETWINTOP(window, hintWindowTitle(request.gridLabel), CloseButton::With);
-    DEFINELABEL(window, "LblLB", Placement{0, hintWindowHeight - 2, hintWindowWidth, 1},
-                {.background = white});
+    DEFINELABEL(window, "LblLB", Placement{0, height - 2, width, 1}, {.background = white});
     // Esc closes the hint; the page text keys act here as in the runner window.
     DEFINEWINDOWKEY(window, NoModifier, Key::Escape, [window] { DOMETHOD(window, "", "Release"); });
-    const auto resize = [view](int percent) {
+    const double KH = scale.KH();
+    const auto resize = [view, KH](int percent) {
         pageTextPercent() = percent;
-        view->rescaleShownPage(percent / 100.0);
+        view->rescaleShownPage(KH * percent / 100.0);
     };
     DEFINEWINDOWKEY(window, ControlModifier, Key::Plus,
                     [resize] { resize(enlargedPageTextPercent(pageTextPercent())); });
@@ -80,10 +83,14 @@ void showHintWindow(const HintWindowRequest& request) {
     DEFINEWINDOWKEY(window, ControlModifier, letterKey('0'),
                     [resize] { resize(normalPageTextPercent); });
     ENDWINDOW();
-    view->New(window, "Shell.Explorer.2", viewRow, viewColumn, viewWidth, viewHeight);
-    view->setTextScale(pageTextPercent() / 100.0);
+    view->New(window, "Shell.Explorer.2", scale.vertical(viewRow), scale.horizontal(viewColumn),
+              scale.horizontal(viewWidth), scale.vertical(viewHeight));
+    view->setTextScale(KH * pageTextPercent() / 100.0);
+    view->setAccessibleName("Текст подсказки"_cp1251);
     HtmlBrowser browser = view->Load();
     browser.Navigate(page);
+    // The reader begins with the hint, not with the close button.
+    view->focus();
     ACTIVATEWINDOW(window);
 }
 

@@ -21,7 +21,7 @@ inline constexpr std::string_view hintWindowName = "WinHint";
 // The page of the hint in the temporary directory, rewritten at each use.
 inline constexpr std::string_view hintPageFileName = "hint.htm";
 
-// The window's size, whatever the runner's scale.
+// The window's design size, scaled as the runner window's controls are.
 inline constexpr int hintWindowWidth = 500;
 inline constexpr int hintWindowHeight = 245;
 
@@ -43,9 +43,12 @@ std::string hintWindowTitle(std::string_view gridLabel);
 
 // Writes the hint page (page head, the hint, page end) into PATHTMP, builds
 // "WinHint" (500 x 245, background colour 2 of the scheme, 20 pixels right of
-// the runner window's left edge and 80 scaled rows below its top) with its
-// title bar and close button, the white bottom line "LblLB" and the HTML view
-// (column 5, row 35, 490 x 200) showing the page, and shows it modally.
+// the runner window's left edge and 80 rows below its top) with its title bar
+// and close button, the white bottom line "LblLB" and the HTML view (column 5,
+// row 35, 490 x 200) showing the page, and shows it modally. Sizes, rows and
+// columns but the 20 pixels are design values scaled by the runner's scale,
+// and the page text follows KH as the question's does, so that on a full
+// screen the hint is as large as the rest.
 // Returns when the window has been closed; the view goes with the window.
 // A page that cannot be written shows as an empty page. Does nothing when a
 // hint window is already open.

@@ -72,6 +72,20 @@ void stepGridRow(int step) {
     DOMETHOD(window, "Grid1", "SetFocus");
 }
 
+// With no current row (right after "Start") the first question not yet
+// answered becomes current, else the first; a grid without rows stays so.
+void makeFirstUnansweredRowCurrent() {
+    const RunnerState& state = runnerState();
+    if (!state.LTEMA || GETPROPERTY(window, "Grid1", "Value").integer() != 0 || state.AUSER.empty())
+        return;
+    const auto unanswered =
+        std::find_if(state.AUSER.begin(), state.AUSER.end(), [](const QuestionRecord& record) {
+            return record.verdict == Verdict::Unanswered;
+        });
+    const auto row = unanswered == state.AUSER.end() ? 1 : unanswered - state.AUSER.begin() + 1;
+    SETPROPERTY(window, "Grid1", "Value", static_cast<int>(row));
+}
+
 void changePageTextSize(int percent) {
     if (percent == pageTextPercent())
         return;
@@ -95,13 +109,25 @@ void DEFINERUNNERKEYS() {
     DEFINEWINDOWKEY(window, NoModifier, Key::Down, [] { stepGridRow(1); });
     // The boxes and the grid are named by what the labels beside them say;
     // the hint labels show only "?".
+    SETPROPERTY(window, "", "AccessibleName", runnerWindowSpokenName(runnerState().ATEMA.title));
     SETPROPERTY(window, "txtFio", "AccessibleName", ALANG(1));
     SETPROPERTY(window, "txtGrup", "AccessibleName", ALANG(2));
     SETPROPERTY(window, "Grid1", "AccessibleName", ALANG(3));
-    SETPROPERTY(window, "ButHint", "AccessibleName", hintToolTip());
-    // The grey "?" is the red one's shadow: one stop for Tab is enough.
+    // The grey "?" is the red one's shadow: one stop for Tab and for a
+    // reader is enough.
     SETPROPERTY(window, "ButHint", "TabStop", false);
+    SETPROPERTY(window, "ButHint", "AccessibleHidden", true);
     SETPROPERTY(window, "ButHint1", "AccessibleName", hintToolTip());
+    // A bar says the count its caption names; the caption over it and the
+    // clocks' units (in the clocks' names) are not read again.
+    for (const auto& [bar, caption] :
+         {std::pair{"progQwR", "lblQwR"}, std::pair{"progQwN", "lblQwN"},
+          std::pair{"progQwO", "lblQwO"}}) {
+        SETPROPERTY(window, bar, "AccessibleName", GETPROPERTY(window, caption, "Caption").text());
+        SETPROPERTY(window, caption, "AccessibleHidden", true);
+    }
+    SETPROPERTY(window, "lblTT1", "AccessibleHidden", true);
+    SETPROPERTY(window, "txtTQ1", "AccessibleHidden", true);
     DEFINEWINDOWKEY(window, NoModifier, Key::Backspace, [] {
         if (questionIsOpen())
             UNDOORDERSTEP();
@@ -132,6 +158,7 @@ void PRESSSTART() {
 }
 
 void OPENQUESTION() {
+    makeFirstUnansweredRowCurrent();
     CLICKBIL();
     if (!questionIsOpen())
         return;

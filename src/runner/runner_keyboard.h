@@ -22,7 +22,9 @@ void DEFINERUNNERKEYS();
 // "Start": STARTTEMA or ENDTEMA with 0; after a start the grid has the focus.
 void PRESSSTART();
 // The grid's double-click and Enter: CLICKBIL, then the opened question is
-// announced and the focus goes to its entry (the answer box, or "OtR").
+// announced and the focus goes to its entry (the answer box, or "OtR"). With
+// no current row (Enter right after "Start") the first unanswered question's
+// row is made current first, so that no arrow is needed to begin.
 void OPENQUESTION();
 // "OtR" and Enter: OTREADY, then the verdict is announced (as far as the
 // indication setting lets the grid show it) and the focus goes to the next

@@ -94,7 +94,8 @@ void defineHeaderControls(const RunnerState& state) {
                  {.caption = std::string(startCaption),
                   .font = font("Times", fonts.FONT14),
                   .toolTip = startKeysToolTip(),
-                  .onClick = PRESSSTART});
+                  .onClick = PRESSSTART,
+                  .spokenText = startButtonSpokenText});
     defineLabel(state, "lblLine1", {.background = colours.colour3});
 }
 
@@ -175,22 +176,24 @@ void defineStatistics(const RunnerState& state) {
 void defineClocks(const RunnerState& state) {
     const FontSizes& fonts = state.fonts;
     const Colour panel{96, 96, 96};
-    const auto clockLabel = [&](const char* name, std::string text, Font labelFont, Colour colour) {
+    const auto clockLabel = [&](const char* name, std::string text, Font labelFont, Colour colour,
+                                std::function<std::string(const std::string&)> spoken = {}) {
         defineLabel(state, name,
                     {.text = std::move(text),
                      .font = labelFont,
                      .fontColour = colour,
                      .background = panel,
-                     .alignment = Alignment::Centre});
+                     .alignment = Alignment::Centre,
+                     .spokenText = std::move(spoken)});
     };
     const Colour bright = unpackedColour(runningClockColour);
     const Colour dark = unpackedColour(idleClockColour);
     clockLabel("lblTT2", ALANG(4), font("Arial", fonts.FONT10), white);
-    clockLabel("lblTT", "000", font("Arial", fonts.FONT20, false, true), dark);
+    clockLabel("lblTT", "000", font("Arial", fonts.FONT20, false, true), dark, minutesSpokenText);
     clockLabel("lblTT1", std::string(minutesCaption), font("Arial", fonts.FONT9), bright);
     defineLabel(state, "lblls", {.background = white});
     clockLabel("lblTQ2", ALANG(3), font("Arial", fonts.FONT10), white);
-    clockLabel("lblTQ", "000", font("Arial", fonts.FONT20, false, true), dark);
+    clockLabel("lblTQ", "000", font("Arial", fonts.FONT20, false, true), dark, secondsSpokenText);
     clockLabel("txtTQ1", std::string(secondsCaption), font("Arial", fonts.FONT9), bright);
 }
 
@@ -217,7 +220,8 @@ void defineAnswerArea(const RunnerState& state) {
                  {.caption = std::string(confirmCaption),
                   .font = font("Times", fonts.FONT14),
                   .toolTip = confirmKeysToolTip(),
-                  .onClick = CONFIRMANSWER});
+                  .onClick = CONFIRMANSWER,
+                  .spokenText = confirmButtonSpokenText});
 }
 
 void defineTimers() {
@@ -252,6 +256,7 @@ bool BUILDRUNNERWINDOW(RunnerState& state) {
     SETPROPERTY(window, "ButHint1", "Enabled", false);
     const PixelRectangle view = htmlViewPlace(state.scale);
     state.OWACTIVEX.New(window, "Shell.Explorer.2", view.row, view.column, view.width, view.height);
+    state.OWACTIVEX.setAccessibleName("Страница теста"_cp1251);
     // Page text follows KH like the fonts of the other controls, times the
     // large print size the pupil chose.
     state.OWACTIVEX.setTextScale(state.scale.KH() * pageTextPercent() / 100.0);

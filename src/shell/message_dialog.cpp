@@ -3,6 +3,7 @@
 
 #include "markup/shared_settings.h"
 #include "markup/text.h"
+#include "markup/windows1251.h"
 #include "platform/toolkit.h"
 #include "shell/window_frames.h"
 
@@ -61,7 +62,10 @@ int MSG2(const std::string& title, const std::string& text,
                       result = 1;
                       close();
                   })
-                                        : Action(close)});
+                                        : Action(close),
+                  // "Ok" read in Russian letters.
+                  .spokenText = twoButtons ? std::function<std::string(const std::string&)>()
+                                           : [](const std::string&) { return "ОК"_cp1251; }});
     if (twoButtons) {
         DEFINEBUTTON(dialogName, "But2",
                      Placement{geometry.secondButtonColumn, geometry.buttonRow, 120, 20},

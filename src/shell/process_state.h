@@ -6,6 +6,8 @@
 // PATHAPP and PATHTMP end with the separator.
 #pragma once
 
+#include "zolvaro_version.h"
+
 #include <string>
 #include <string_view>
 
@@ -20,7 +22,7 @@ struct ProcessState {
     std::string PATHTMP;       // this process's private scratch directory, same form
     std::string FILESTART;     // the executable's file name: decides the role
     std::string CNAMEAPP{productName};
-    std::string CVER = "2.0";
+    std::string CVER = ZOLVARO_VERSION; // the project's version, "2.0"
     // The address of the creator window's link: the manual, as PREPARECREATOR
     // finds it (or where an installation puts it).
     std::string CWWW;

@@ -2,6 +2,8 @@
 #include "shell/window_frames.h"
 
 #include "markup/shared_settings.h"
+#include "markup/text.h"
+#include "markup/windows1251.h"
 #include "platform/toolkit.h"
 
 namespace zolvaro {
@@ -16,12 +18,16 @@ void SETWINTOP(const std::string& window, const std::string& title, CloseButton 
     const bool withClose = closeButton == CloseButton::With;
     DEFINELABEL(window, "LblWin", Placement{0, 1, withClose ? width - 30 : width, 25},
                 {.onClick = [window] { MOVEACTIVEWINDOW(window); }});
-    // Dragging is for the mouse: Tab passes the drag label by.
+    // Dragging is for the mouse: Tab and screen readers pass the drag label by.
     SETPROPERTY(window, "LblWin", "TabStop", false);
+    SETPROPERTY(window, "LblWin", "AccessibleHidden", true);
+    // A reader calls the window by its title.
+    SETPROPERTY(window, "", "AccessibleName", TRIMTEXT(title));
     if (withClose) {
         DEFINEBITMAPBUTTON(
             window, "WinClose", Placement{width - 30, 9, 26, 13},
             {.picture = "WC", .onClick = [window] { DOMETHOD(window, "", "Release"); }});
+        SETPROPERTY(window, "WinClose", "AccessibleName", "Закрыть"_cp1251);
     }
     DOMETHOD(window, "LblWin", "SetFocus");
 }

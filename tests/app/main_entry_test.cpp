@@ -16,9 +16,18 @@ TEST_F(ProgramStart, ASecondStartOfTheSameFileStopsWithAMessage) {
     const std::string executable = makeExecutable(SettingsFields{});
     SingleInstanceLock running;
     ASSERT_EQ(running.claim(executable), InstanceClaim::Acquired);
+    // The program's own dialog, above the running copy's (full-screen) window.
+    std::vector<std::string> shown;
+    bool onTop = false;
+    testing::onWindowShown([&](const std::string& window) {
+        shown.push_back(window + ": " + GETPROPERTY(window, "lblMess", "Value").text());
+        onTop = testing::staysOnTop(window);
+        testing::click(window, "But1");
+    });
     EXPECT_EQ(MAIN(executable), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, "Программа уже запущена"_cp1251);
+    EXPECT_EQ(shown, std::vector<std::string>{"WinMsg: Программа уже запущена"_cp1251});
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(boxes.empty()) << "no plain box of the toolkit";
     EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
     EXPECT_TRUE(namesIn(scratch.temporary()).empty());
     // Another test executable runs beside it.
@@ -29,7 +38,7 @@ TEST_F(ProgramStart, ASecondStartOfTheSameFileStopsWithAMessage) {
             testing::pressHotKey(window, AltModifier, letterKey('X'));
     });
     EXPECT_EQ(MAIN(other), 0);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ProgramStart, TheMasterFileNameRunsTheCreatorAndAnyOtherTheRunner) {
@@ -38,6 +47,9 @@ TEST_F(ProgramStart, TheMasterFileNameRunsTheCreatorAndAnyOtherTheRunner) {
         bool creator;    // the creator window opens (and is closed by its close button)
         std::string box; // otherwise what the program shows
     };
+    // The manual beside the program, as a release has it.
+    std::filesystem::create_directory(folder / "help");
+    testing::writeWholeFile((folder / "help" / "index.html").string(), "<html></html>");
     for (const Case& test :
          {Case{"Zolvaro.exe", true, ""}, Case{"Zolvaro.exe.copy", true, ""},
           Case{"zolvaro.exe", false, "Error readres!"}, Case{"Physics", false, "Error readres!"}}) {

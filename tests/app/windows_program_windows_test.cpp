@@ -84,8 +84,9 @@ std::wstring versionText(const std::vector<char>& block, const wchar_t* field) {
 }
 
 TEST_F(WindowsProgram, CarriesTheVersionOfTheProject) {
+    // "2.0" is 2.0.0.0: the numbers the project's version leaves out are 0.
     unsigned major = 0, minor = 0, patch = 0;
-    ASSERT_EQ(std::sscanf(ZOLVARO_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+    ASSERT_GE(std::sscanf(ZOLVARO_VERSION, "%u.%u.%u", &major, &minor, &patch), 2);
     const std::wstring version = wide(ZOLVARO_VERSION);
     for (const auto& [name, path] : programs()) {
         SCOPED_TRACE(name);

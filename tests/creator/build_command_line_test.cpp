@@ -1,6 +1,7 @@
 // zolvaro-build's arguments, and the command's messages and exit codes for
 // faults found before any office suite is started.
 #include "creator/build_command_line.h"
+#include "shell/process_state.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +71,21 @@ TEST(BuildCommand, FaultsBeforeTheConversionGiveTheirMessageInUtf8) {
         std::string errors;
     };
     const std::string missing = scratch.file("нет.doc");
+    // Random bytes are no document; the name is said once, in front.
+    std::string noise;
+    for (unsigned value = 7; noise.size() < 256; value = value * 1103515245u + 12345u)
+        noise += static_cast<char>(value >> 16);
+    const std::string random = scratch.file("random.doc");
+    testing::writeWholeFile(random, noise);
     const std::vector<Case> cases = {
-        {{missing, scratch.file("out")}, 1, "Отсутствует файл теста\n" + missing + "\n"},
-        {{"--mix", "9", missing, scratch.file("out")}, 2, "zolvaro-build: --mix wants"},
+        {{missing, scratch.file("out")}, 1, missing + ": Отсутствует файл теста\n"},
+        {{random, scratch.file("out")},
+         1,
+         random + ": Файл теста - не документ, который может прочитать офисный пакет\n"},
+        {{"--mix", "9", missing, scratch.file("out")},
+         2,
+         "zolvaro-build: --mix ждет число от 1 до 3"},
+        {{"--colour", "2", missing, scratch.file("out")}, 2, "zolvaro-build: неизвестный параметр"},
     };
     for (const Case& test : cases) {
         std::ostringstream output, errors;
@@ -80,12 +93,28 @@ TEST(BuildCommand, FaultsBeforeTheConversionGiveTheirMessageInUtf8) {
         EXPECT_EQ(
             runBuildCommand(test.arguments, scratch.file("zolvaro-build"), output, errors, input),
             test.exitCode);
-        EXPECT_TRUE(errors.str().starts_with(test.errors)) << errors.str();
+        if (test.exitCode == 1) {
+            EXPECT_EQ(errors.str(), test.errors);
+        } else {
+            EXPECT_TRUE(errors.str().starts_with(test.errors)) << errors.str();
+        }
     }
+}
+
+TEST(BuildCommand, HelpIsInRussianAsEveryMessage) {
     std::ostringstream output, errors;
     std::istringstream input;
     EXPECT_EQ(runBuildCommand({"--help"}, "", output, errors, input), 0);
-    EXPECT_TRUE(output.str().starts_with("usage: zolvaro-build"));
+    const std::string help = output.str();
+    EXPECT_TRUE(help.starts_with("Использование: zolvaro-build [параметры] ДОКУМЕНТ... ПАПКА\n"))
+        << help;
+    // Every line but the options' own names and values is Russian: none of
+    // it is English prose.
+    for (const char* english : {"usage", "the ", "default", "wants", "file"})
+        EXPECT_EQ(help.find(english), std::string::npos) << english << "\n" << help;
+    for (const char* option :
+         {"--template", "--mix", "--office", "--master", "--timeout", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 TEST(BuildCommand, SeveralDocumentsAreEachAnnouncedAndTheirFaultsNamed) {
@@ -99,17 +128,19 @@ TEST(BuildCommand, SeveralDocumentsAreEachAnnouncedAndTheirFaultsNamed) {
               1);
     EXPECT_EQ(output.str(), "Документ 1 из 2: " + first + "\nДокумент 2 из 2: " + second +
                                 "\nСобрано тестов: 0 из 2\n");
-    EXPECT_EQ(errors.str(), first + ": Отсутствует файл теста\n" + first + "\n" + second +
-                                ": Отсутствует файл теста\n" + second + "\nНе собран: " + first +
+    EXPECT_EQ(errors.str(), first + ": Отсутствует файл теста\n" + second +
+                                ": Отсутствует файл теста\nНе собран: " + first +
                                 "\nНе собран: " + second + "\n");
 }
 
-TEST(BuildCommand, VersionNamesBothLicencesAndTheQtItCarries) {
+TEST(BuildCommand, VersionIsTheCreatorsAndNamesBothLicencesAndTheQtItCarries) {
     std::ostringstream output, errors;
     std::istringstream input;
     EXPECT_EQ(runBuildCommand({"--mix", "2", "--version"}, "", output, errors, input), 0);
     const std::string text = output.str();
-    EXPECT_TRUE(text.starts_with("zolvaro-build " ZOLVARO_VERSION "\n")) << text;
+    // The creator's title says "Zolvaro-QX  Ver. 2.0".
+    EXPECT_EQ(ProcessState{}.CVER, "2.0");
+    EXPECT_TRUE(text.starts_with("zolvaro-build 2.0\n")) << text;
     EXPECT_NE(text.find("GPL-3.0-or-later"), std::string::npos) << text;
     EXPECT_NE(text.find("Qt " ZOLVARO_QT_VERSION ","), std::string::npos) << text;
     EXPECT_NE(text.find("LGPL-3.0"), std::string::npos) << text;

@@ -141,7 +141,7 @@ TEST(BuildCommand, FaultyTestIsReportedAndLeavesNothingInTheOutputDirectory) {
     ASSERT_EQ(run.outcome.ending, ChildEnding::Exited) << run.output;
     EXPECT_EQ(run.outcome.exitCode, 1);
     EXPECT_EQ(run.output, "*** Идет обработка ***\n" + document +
-                              "\nВопрос № 1 Отсутствует содержание вопроса\n\n");
+                              ": Вопрос № 1 Отсутствует содержание вопроса\n");
     EXPECT_TRUE(fs::is_empty(scratch.path() / "READYTEST"));
 }
 
@@ -167,7 +167,7 @@ TEST(BuildCommand, SeveralDocumentsAreBuiltThroughOneSuiteStartAndAFaultyOneIsNa
     for (const std::string& line :
          {"Документ 1 из 3: " + physics + "\n", "Документ 2 из 3: " + broken + "\n",
           "Документ 3 из 3: " + fixtures + "test.odt\n",
-          broken + ": OpenOffice.org не смог открыть файл теста\n" + broken + "\n",
+          broken + ": OpenOffice.org не смог открыть файл теста\n",
           std::string("Собрано тестов: 2 из 3\n"), "Не собран: " + broken + "\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     EXPECT_EQ(EXPANDTEXT(resource(output + "/test.exe", "PROT", "TDATA", scratch)).text, "NOTPROT");
@@ -181,11 +181,13 @@ TEST(BuildCommand, SeveralDocumentsAreBuiltThroughOneSuiteStartAndAFaultyOneIsNa
 
 TEST(BuildCommand, MicrosoftOfficeCannotBeConnectedAndTheCommandFails) {
     ScratchDirectory scratch;
-    const CommandRun run = runBuildCommand(
-        scratch, {"--office", "1", (examples / "physics.doc").string(), scratch.file("READYTEST")});
+    const std::string physics = (examples / "physics.doc").string();
+    const CommandRun run =
+        runBuildCommand(scratch, {"--office", "1", physics, scratch.file("READYTEST")});
     ASSERT_EQ(run.outcome.ending, ChildEnding::Exited) << run.output;
     EXPECT_EQ(run.outcome.exitCode, 1);
-    EXPECT_EQ(run.output, "*** Идет обработка ***\nНе могу подключить MS Office\n");
+    EXPECT_EQ(run.output,
+              "*** Идет обработка ***\n" + physics + ": Не могу подключить MS Office\n");
 }
 
 // The creator's own reader with no office suite anywhere: a .docx written

@@ -77,7 +77,19 @@ TEST_F(BuildPipelineTest, ChosenFilesAreCheckedBeforeAnythingIsConverted) {
         std::string message;
     };
     const std::string missing = scratch.file("missing.doc");
+    // Bytes no office suite reads, and documents of every form it does.
+    std::string noise;
+    for (unsigned value = 1; noise.size() < 512; value = value * 1103515245u + 12345u)
+        noise += static_cast<char>(value >> 16);
+    const std::string random = scratch.file("random.doc");
+    writeWholeFile(random, noise);
+    const std::string rtf = scratch.file("saved.doc");
+    writeWholeFile(rtf, "{\\rtf1\\ansi\r\n\x01}");
+    const std::string ole = scratch.file("word.doc");
+    writeWholeFile(ole, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\x01", 11));
     const std::vector<Case> cases = {
+        {"random bytes", random, "", BuildStage::NotADocument,
+         "Файл теста - не документ, который может прочитать офисный пакет\r\n"_cp1251 + random},
         {"no test file", "   ", "", BuildStage::NoTestFile, "Не был выбран файл теста."_cp1251},
         {"test file missing", " " + missing, "", BuildStage::TestFileMissing,
          "Отсутствует файл теста\r\n"_cp1251 + missing},
@@ -94,6 +106,13 @@ TEST_F(BuildPipelineTest, ChosenFilesAreCheckedBeforeAnythingIsConverted) {
         EXPECT_EQ(shown.messageTexts(), std::vector<std::string>{test.message});
         EXPECT_TRUE(shown.progress.empty());
         EXPECT_TRUE(convertedDocument.empty());
+    }
+    for (const std::string& document : {rtf, ole}) {
+        SCOPED_TRACE(document);
+        request.CFILETEST = document;
+        request.CFILEPROT.clear();
+        EXPECT_EQ(runBuild(request, frontEnd).stage, BuildStage::Built);
+        EXPECT_EQ(convertedDocument, document);
     }
 }
 

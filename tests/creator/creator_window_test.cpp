@@ -16,6 +16,7 @@
 #include "shell/process_state.h"
 #include "shell/shell_fixture.h"
 #include "support/scratch_directory.h"
+#include "support/screen_reader_check.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -206,6 +207,8 @@ TEST_F(CreatorWindowTest, TheWindowItsTextsAndDrawings) {
 }
 
 TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOneButTheSuiteThatIsThere) {
+    fs::create_directory(scratch.path() / "help");
+    writeWholeFile(scratch.path() / "help" / "index.html", "<html></html>");
     open();
     for (const char* group : {"Mix", "Ind", "Rep"}) {
         const std::string name = std::string("Im") + group + "_";
@@ -231,7 +234,7 @@ TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOneButTheSuiteTha
     SettingsFields firstStart;
     firstStart.Ole = 2;
     EXPECT_EQ(settingsShownInWindow(), firstStart);
-    // The output directory is made silently; the build tree's manual is found.
+    // The output directory is made silently; the manual beside the program is found.
     EXPECT_TRUE(fs::is_directory(scratch.path() / "READYTEST"));
     EXPECT_EQ(creatorState().PATHRESULT, scratch.folder("READYTEST"));
     EXPECT_EQ(fs::current_path(), scratch.path());
@@ -473,6 +476,12 @@ TEST_F(CreatorWindowTest, EveryControlByKeyboardAndCreateByEnter) {
     open();
     useStandInConversion();
     const auto press = [](SpecialKey key) { ASSERT_TRUE(testing::pressFocusedKey(window, key)); };
+    // A path typed at once goes into the test file's box.
+    EXPECT_EQ(testing::focusedControl(window), "txtFP");
+    for (const char character : std::string("a.doc"))
+        ASSERT_TRUE(testing::pressFocusedCharacter(window, character));
+    EXPECT_EQ(text("txtFP"), "a.doc");
+    SETPROPERTY(window, "txtFP", "Value", std::string());
     // Once round the chain from the first control: every input control is on it.
     std::vector<std::string> reached;
     for (int step = 0; step < 80; ++step) {
@@ -487,7 +496,6 @@ TEST_F(CreatorWindowTest, EveryControlByKeyboardAndCreateByEnter) {
          {"txtFP", "txtFP1", "ButCreate", "ButShow", "LbMix_1", "LbMix_3", "LbInd_2", "LbRep_3",
           "Timer", "Auto", "Next", "Hint", "Stat", "spnCLR", "spnScr", "spnLog", "spnOle", "hlWWW"})
         EXPECT_NE(std::find(reached.begin(), reached.end(), control), reached.end()) << control;
-    EXPECT_EQ(reached.front(), "txtFP") << ::testing::PrintToString(reached);
     EXPECT_EQ(std::find(reached.begin(), reached.end(), "LblWin"), reached.end())
         << "the drag label is for the mouse";
 
@@ -519,6 +527,36 @@ TEST_F(CreatorWindowTest, EveryControlByKeyboardAndCreateByEnter) {
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_TRUE(dialogs[1].starts_with("Исполняемый файл создан!"_cp1251)) << dialogs[1];
     EXPECT_TRUE(creatorState().CTHEME.starts_with("INITEST 3,1,1,1,1,1,0,1,1, 3,1,2,0 INITEST"));
+}
+
+TEST_F(CreatorWindowTest, AReaderFindsEveryObjectNamedInRussianAndTheSpinnersValues) {
+    open();
+    EXPECT_EQ(::testing::PrintToString(testing::screenReaderStumbles(window)), "{}");
+    const struct {
+        const char* control;
+        std::string name;
+        std::string value;
+    } named[] = {
+        {"", "Zolvaro-QX, версия 2.0"_cp1251, ""},
+        {"txtFP", "Файл теста"_cp1251, ""},
+        {"txtFP1", "Файл протокола"_cp1251, ""},
+        {"spnScr", "Размер окна"_cp1251, "Во весь экран"_cp1251},
+        {"spnLog", "Журнал тестирования"_cp1251, "Вести журнал"_cp1251},
+        {"spnOle", "Обработка с помощью"_cp1251, "OpenOffice.org"},
+        {"spnCLR", "Цветовая схема"_cp1251, "Схема 1"_cp1251},
+        {"LbMix_1", "По порядку"_cp1251, ""},
+    };
+    for (const auto& one : named) {
+        SCOPED_TRACE(one.control);
+        const testing::AccessibleFacts facts = testing::accessibleFacts(window, one.control);
+        EXPECT_EQ(facts.name, one.name);
+        if (!one.value.empty()) {
+            EXPECT_EQ(facts.value, one.value);
+        }
+    }
+    // A spinner's value follows it.
+    SETPROPERTY(window, "spnScr", "Value", 2);
+    EXPECT_EQ(testing::accessibleFacts(window, "spnScr").value, "Минимальный размер"_cp1251);
 }
 
 TEST_F(CreatorWindowTest, HelpAndLinkOpenTheirAddresses) {
@@ -557,22 +595,20 @@ TEST_F(CreatorWindowTest, HelpAndLinkSayWhenTheBrowserCannotBeStarted) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(CreatorWindowTest, HelpFoundInTheBuildTreeWhenNotBesideTheProgram) {
+TEST_F(CreatorWindowTest, AProgramCopiedWithoutItsManualSaysSoAndHelpDoesNothing) {
+    // The source tree this program was built from has the manual; a copy in
+    // a folder of its own does not look there.
+    ASSERT_TRUE(fs::exists(fs::path(ZOLVARO_SOURCE_DIR) / "docs/help/index.html"));
     open();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Warning:Help file " +
+                                              scratch.file("help/index.html") + " is not found!"});
     std::vector<std::string> opened;
     testing::answerAddressOpening([&opened](const std::string& address) {
         opened.push_back(address);
         return true;
     });
     ASSERT_TRUE(testing::click(window, "ButShow"));
-    ASSERT_EQ(opened.size(), 1u);
-    // The source tree's file as an absolute path, on whichever drive the
-    // system puts the source tree (Wine: a drive of its own, not the one the
-    // test works on).
-    const fs::path help = toFileSystemPath(opened[0]);
-    EXPECT_TRUE(help.is_absolute()) << opened[0];
-    EXPECT_EQ(help.relative_path(),
-              fs::path(ZOLVARO_SOURCE_DIR).relative_path() / "docs/help/index.html");
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(CreatorWindowTest, AHelpFileThatCannotBeOpenedIsReportedAndHelpDoesNothing) {
@@ -598,14 +634,17 @@ TEST_F(CreatorWindowTest, AHelpFileThatCannotBeOpenedIsReportedAndHelpDoesNothin
 
 TEST_F(CreatorWindowTest, CreatetestRunsTheWindowCentredUntilItsCloseButton) {
     std::pair<int, int> position;
-    testing::onWindowShown([&position](const std::string& shown) {
+    std::string focused;
+    testing::onWindowShown([&position, &focused](const std::string& shown) {
         position = testing::windowPosition(shown);
+        focused = testing::focusedControl(shown);
         testing::click(shown, "WinClose");
     });
     CREATETEST();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(position.first, screen.x() + (screen.width() - 800) / 2);
     EXPECT_EQ(position.second, screen.y() + (screen.height() - 520) / 2);
+    EXPECT_EQ(focused, "txtFP") << "a path typed at once is not lost";
     EXPECT_FALSE(ISWINDOWDEFINED(window));
 }
 

@@ -91,6 +91,22 @@ TEST_F(DialogsTest, MessageBoxesShowTheirTextTitleAndIcon) {
     }
 }
 
+TEST_F(DialogsTest, AModalWindowOfAProcessWithNoWindowShownStaysAboveOtherPrograms) {
+    // A second start's message: nothing of the process on screen yet.
+    ASSERT_TRUE(DEFINEMODALWINDOW("WinMsg", Placement{0, 0, 320, 110}, {}));
+    ENDWINDOW();
+    EXPECT_TRUE(testing::staysOnTop("WinMsg"));
+    DOMETHOD("WinMsg", "", "Release");
+    // A message over the program's own window stays among its windows, and
+    // so does the main window itself.
+    defineMainWindow();
+    EXPECT_FALSE(testing::staysOnTop("WinTest"));
+    showMainWindow();
+    ASSERT_TRUE(DEFINEMODALWINDOW("WinMsg", Placement{0, 0, 320, 110}, {}));
+    ENDWINDOW();
+    EXPECT_FALSE(testing::staysOnTop("WinMsg"));
+}
+
 TEST_F(DialogsTest, BrowseButtonHyperlinkAndPictureRunTheirActions) {
     defineMainWindow();
     std::vector<std::string> seen;

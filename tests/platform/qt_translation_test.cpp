@@ -1,13 +1,18 @@
 // Qt's own texts speak Russian as the program does: the context menu of a text
-// box and the standard buttons of a message box, once the toolkit has made the
+// box, the standard buttons of a message box and a folder's type in the file
+// dialog, once the toolkit has made the
 // application (from the installation's translation, or from the copy compiled
 // into a self-contained or Windows program).
 #include "fixture.h"
 
 #include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace zolvaro {
@@ -31,6 +36,14 @@ TEST_F(QtTranslationTest, TextBoxMenusAndStandardButtonsAreRussian) {
 
     const QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().toStdString(), "Отмена");
+}
+
+TEST_F(QtTranslationTest, TheFileDialogCallsAFolderAFolderInRussian) {
+    defineMainWindow();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(folder.path())).toStdString(), "Папка");
+    EXPECT_EQ(QLocale().language(), QLocale::Russian);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "markup/windows1251.h"
 #include "protocol/result_window.h"
 #include "shell/shell_fixture.h"
+#include "support/screen_reader_check.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -113,6 +114,7 @@ TEST_F(ResultWindowTest, HoldsEveryElementAtItsPlace) {
         EXPECT_FALSE(near(picture.at(5, 80), scheme.colour1)) << "halfway it is neither";
         EXPECT_FALSE(near(picture.at(5, 80), scheme.colour3));
         EXPECT_EQ(picture.at(5, 200), scheme.colour1);
+        EXPECT_EQ(::testing::PrintToString(testing::screenReaderStumbles("WinRez")), "{}");
 
         EXPECT_TRUE(testing::click("WinRez", "ButOk"));
     });

@@ -9,6 +9,8 @@
 #include "support/scratch_directory.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QTextBrowser>
 #include <fstream>
 #include <iterator>
@@ -102,18 +104,74 @@ TEST_F(HintWindowTest, ShowsThePageInItsViewOverTheRunnerWindow) {
     EXPECT_FALSE(ISWINDOWDEFINED("WinHint"));
     EXPECT_EQ(seen.position.first, seen.runner.first + 20);
     EXPECT_EQ(seen.position.second, seen.runner.second + 102) << "80 rows scaled by 1.28";
-    EXPECT_EQ(seen.width, 500) << "not scaled";
-    EXPECT_EQ(seen.height, 245);
+    EXPECT_EQ(seen.width, 640) << "500 scaled by 1.28";
+    EXPECT_EQ(seen.height, 313);
     EXPECT_EQ(seen.background, sharedSettings().ACLR.colour2);
-    EXPECT_EQ(seen.lineRow, 243);
+    EXPECT_EQ(seen.lineRow, 311);
     EXPECT_EQ(seen.lineColumn, 0);
-    EXPECT_EQ(seen.lineWidth, 500);
+    EXPECT_EQ(seen.lineWidth, 640);
     EXPECT_EQ(seen.lineHeight, 1);
     EXPECT_EQ(seen.lineColour, white);
     EXPECT_TRUE(seen.closeButton);
     EXPECT_NE(seen.view.find("Вспомните закон Ома"), std::string::npos) << seen.view;
     EXPECT_EQ(readFile(scratch.path() / "hint.htm"), pageText(request.hintHtml));
     EXPECT_EQ(shownViewTexts(), "") << "the view goes with the window";
+}
+
+// The rows of the hint view's picture that hold a dark pixel, and the view's
+// size: for a page of capitals on one line the rows are its cap height.
+struct ViewPicture {
+    int darkRows = 0;
+    int width = 0;
+    int height = 0;
+};
+ViewPicture hintViewPicture() {
+    ViewPicture seen;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = qobject_cast<QTextBrowser*>(widget);
+        if (view == nullptr || !view->isVisible())
+            continue;
+        seen.width = view->width();
+        seen.height = view->height();
+        const QImage picture = view->viewport()->grab().toImage();
+        for (int row = 0; row < picture.height(); ++row) {
+            bool dark = false;
+            for (int column = 0; column < picture.width() && !dark; ++column)
+                dark = qGray(picture.pixel(column, row)) < 128;
+            seen.darkRows += dark ? 1 : 0;
+        }
+    }
+    return seen;
+}
+
+TEST_F(HintWindowTest, OnAFullScreenTheWindowAndItsTextAreScaledAsTheRunnersControls) {
+    request.hintHtml = "<p>HHHHH</p>";
+    const struct {
+        int screenWidth;
+        int screenHeight;
+        int width;
+        int height;
+    } screens[] = {{800, 600, 500, 245}, {1280, 1024, 800, 418}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(::testing::Message() << screen.screenWidth << " x " << screen.screenHeight);
+        request.scale = RunnerScale(fullScreenSetting, screen.screenWidth, screen.screenHeight);
+        std::pair<int, int> size;
+        ViewPicture view;
+        testing::onWindowShown([&](const std::string& window) {
+            size = {GETPROPERTY(window, "", "Width").integer(),
+                    GETPROPERTY(window, "", "Height").integer()};
+            view = hintViewPicture();
+            testing::click(window, "WinClose");
+        });
+        showHintWindow(request);
+        EXPECT_EQ(size, std::make_pair(screen.width, screen.height));
+        EXPECT_EQ(view.width, 490 * screen.screenWidth / 800);
+        EXPECT_EQ(view.height, 200 * screen.screenHeight / 600);
+        // The page's 12-point Times New Roman times KH, as the question's.
+        QFont times("Times New Roman");
+        times.setPointSizeF(12 * screen.screenHeight / 600.0);
+        EXPECT_NEAR(view.darkRows, QFontMetricsF(times).capHeight(), 1.0);
+    }
 }
 
 TEST_F(HintWindowTest, TheRunnersTimersKeepFiringWhileTheHintIsOpen) {

@@ -5,6 +5,7 @@
 #include "runner/assistive_texts.h"
 #include "runner/runner_texts.h"
 #include "runner_fixture.h"
+#include "support/screen_reader_check.h"
 
 #include <algorithm>
 
@@ -51,14 +52,15 @@ TEST_F(RunnerAccess, EveryControlHasANameAndRoleAndTheChoicesTheirState) {
     const Expected before[] = {
         {"lblFio", "Фамилия И О"_cp1251, "label"},
         {"txtFio", "", "text"},
-        {"Start", "Start", "button"},
+        {"Start", "Начать работу"_cp1251, "button"},
         {"Grid1", "", "table"},
         {"ButHint1", "Подсказка к вопросу"_cp1251, "button"},
         {"lblTT2", "Тест"_cp1251, "label"},
-        {"lblTT", "000", "label"},
-        {"lblQwR", "Верно"_cp1251, "label"},
+        {"lblTT", "0 минут"_cp1251, "label"},
+        {"progQwR", "Верно"_cp1251, "progress bar"},
         {"LOt3", "Вариант 3"_cp1251, "check box"},
-        {"OtR", "Ok", "button"},
+        {"OtR", "Ответить"_cp1251, "button"},
+        {"", "Тест: Физика"_cp1251, "window"},
     };
     for (const Expected& one : before) {
         SCOPED_TRACE(one.control);
@@ -70,9 +72,16 @@ TEST_F(RunnerAccess, EveryControlHasANameAndRoleAndTheChoicesTheirState) {
     }
     EXPECT_TRUE(facts("OtR").disabled);
 
+    // The shadow of the hint label and the captions a bar or a clock says
+    // already are not read twice.
+    for (const char* repeated : {"ButHint", "lblQwR", "lblTT1", "txtTQ1"})
+        EXPECT_TRUE(facts(repeated).hidden) << repeated;
+
     startSession();
-    EXPECT_EQ(facts("Start").name, "Stop");
-    EXPECT_EQ(facts("lblTT").name, caption("lblTT")) << "a clock says what it shows";
+    EXPECT_EQ(facts("Start").name, "Закончить работу"_cp1251);
+    EXPECT_EQ(caption("lblTT"), "030");
+    EXPECT_EQ(facts("lblTT").name, "30 минут"_cp1251) << "a clock says what it shows";
+    EXPECT_EQ(facts("progQwO").value, "6") << "all six questions remain";
     ASSERT_TRUE(openRow(1));
     click("LOt3");
     EXPECT_EQ(facts("LOt3").name, "Вариант 3, нажат"_cp1251);
@@ -102,6 +111,35 @@ TEST_F(RunnerAccess, EveryControlHasANameAndRoleAndTheChoicesTheirState) {
     ASSERT_TRUE(testing::pressFocusedKey(runnerWindowName, SpecialKey::Backspace));
     EXPECT_EQ(facts("lblAn2").name, "Пункт 2, место 2"_cp1251);
     EXPECT_EQ(facts("lblAn1").role, "button");
+}
+
+TEST_F(RunnerAccess, AReaderFindsEveryObjectOfEveryWindowNamedInRussian) {
+    ASSERT_TRUE(openRunner(indicatingSession()));
+    const auto stumbles = [](const std::string& window) {
+        return ::testing::PrintToString(testing::screenReaderStumbles(window));
+    };
+    EXPECT_EQ(stumbles(runnerWindowName), "{}") << "between sessions";
+    std::string message;
+    testing::onWindowShown([&](const std::string& window) {
+        message = stumbles(window);
+        testing::click(window, "But1");
+    });
+    click("Start"); // no name: a message
+    EXPECT_EQ(message, "{}") << "the message";
+    startSession();
+    ASSERT_TRUE(openRow(5)); // an ordering
+    EXPECT_EQ(stumbles(runnerWindowName), "{}") << "an ordering open";
+    ASSERT_TRUE(openRow(6)); // choices, with a hint
+    EXPECT_EQ(stumbles(runnerWindowName), "{}") << "a choice open";
+    std::string hint, hintFocus = "none";
+    testing::onWindowShown([&](const std::string& window) {
+        hint = stumbles(window);
+        hintFocus = testing::focusedControl(window);
+        testing::pressFocusedKey(window, SpecialKey::Escape);
+    });
+    press(SpecialKey::F1);
+    EXPECT_EQ(hint, "{}") << "the hint";
+    EXPECT_EQ(hintFocus, "") << "the reader begins with the hint's page, no control of the window";
 }
 
 TEST_F(RunnerAccess, AnOpenedQuestionAndAVerdictAreAnnouncedAndTheGridSaysTheRowsState) {
@@ -150,6 +188,29 @@ TEST_F(RunnerAccess, AnOpenedQuestionAndAVerdictAreAnnouncedAndTheGridSaysTheRow
     EXPECT_EQ(messages.back(), ALANGMSG(6));
     EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Вопрос 2"_cp1251) << "no verdict";
     EXPECT_EQ(testing::focusedControl(runnerWindowName), "txtDV");
+}
+
+TEST_F(RunnerAccess, EnterWithNoCurrentRowOpensTheFirstUnansweredQuestion) {
+    ASSERT_TRUE(openRunner(indicatingSession()));
+    startSession();
+    ASSERT_EQ(testing::focusedControl(runnerWindowName), "Grid1");
+    EXPECT_EQ(get("Grid1", "Value").integer(), 0) << "no row is marked for the mouse user";
+    press(SpecialKey::Enter);
+    EXPECT_EQ(get("Grid1", "Value").integer(), 1);
+    EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Вопрос 1"_cp1251);
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), "OtR");
+    pressCharacter('2');
+    pressCharacter('4');
+    press(SpecialKey::Enter);
+    EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Верно"_cp1251);
+
+    // The grid left without a current row again (as a session taken up
+    // leaves it): Enter passes the answered question by.
+    SETPROPERTY(runnerWindowName, "Grid1", "Value", 0);
+    DOMETHOD(runnerWindowName, "Grid1", "SetFocus");
+    press(SpecialKey::Enter);
+    EXPECT_EQ(get("Grid1", "Value").integer(), 2);
+    EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Вопрос 2"_cp1251);
 }
 
 // The view's rows that hold page text: rows with a pixel darker than the

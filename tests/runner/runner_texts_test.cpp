@@ -1,6 +1,7 @@
 // The runner's tables hold exactly the texts the user is shown, at their
-// numbers, in Windows-1251.
+// numbers, in Windows-1251; a screen reader says the clocks in Russian words.
 #include "markup/windows1251.h"
+#include "runner/assistive_texts.h"
 #include "runner/runner_texts.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,34 @@ TEST(RunnerTables, TextsAreSingleByteCyrillic) {
 TEST(RunnerTables, QuestionCaptionNamesTheGridLabel) {
     EXPECT_EQ(questionCaption("7"), "Вопрос 7"_cp1251);
     EXPECT_EQ(questionCaption("120"), "Вопрос 120"_cp1251);
+}
+
+TEST(SpokenClocks, SayTheCountWithTheWordItTakes) {
+    const struct {
+        const char* caption;
+        std::string minutes;
+        std::string seconds;
+    } cases[] = {
+        {"000", "0 минут"_cp1251, "0 секунд"_cp1251},
+        {"001", "1 минута"_cp1251, "1 секунда"_cp1251},
+        {"003", "3 минуты"_cp1251, "3 секунды"_cp1251},
+        {"011", "11 минут"_cp1251, "11 секунд"_cp1251},
+        {"014", "14 минут"_cp1251, "14 секунд"_cp1251},
+        {"015", "15 минут"_cp1251, "15 секунд"_cp1251},
+        {"021", "21 минута"_cp1251, "21 секунда"_cp1251},
+        {"112", "112 минут"_cp1251, "112 секунд"_cp1251},
+        {"122", "122 минуты"_cp1251, "122 секунды"_cp1251},
+        {"1000", "1000 минут"_cp1251, "1000 секунд"_cp1251},
+        {"", "", ""},
+        {"--", "--", "--"},
+    };
+    for (const auto& one : cases) {
+        EXPECT_EQ(minutesSpokenText(one.caption), one.minutes) << one.caption;
+        EXPECT_EQ(secondsSpokenText(one.caption), one.seconds) << one.caption;
+    }
+    EXPECT_EQ(startButtonSpokenText("Start"), "Начать работу"_cp1251);
+    EXPECT_EQ(startButtonSpokenText("Stop"), "Закончить работу"_cp1251);
+    EXPECT_EQ(confirmButtonSpokenText("Ok"), "Ответить"_cp1251);
 }
 
 } // namespace

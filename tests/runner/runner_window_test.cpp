@@ -161,6 +161,51 @@ TEST_F(RunnerWindow, PageTextIsTwelvePointTimesScaledWithTheFullScreen) {
     }
 }
 
+// The height of the first line of text in the HTML view's picture: the rows
+// from the first with a dark pixel to the first without one after it.
+int firstTextLineHeight() {
+    QTextBrowser* view = testing::htmlViewWidget(runnerState().OACTIVEX);
+    if (view == nullptr)
+        return 0;
+    const QImage picture = view->viewport()->grab().toImage();
+    int first = -1;
+    for (int row = 0; row < picture.height(); ++row) {
+        bool dark = false;
+        for (int column = 0; column < picture.width() && !dark; ++column)
+            dark = qGray(picture.pixel(column, row)) < 128;
+        if (dark && first < 0)
+            first = row;
+        if (!dark && first >= 0)
+            return row - first;
+    }
+    return first < 0 ? 0 : picture.height() - first;
+}
+
+TEST_F(RunnerWindow, TheKeyboardLineOfTheDescriptionScalesWithTheFullScreen) {
+    // No description: the page shows the keyboard line alone.
+    const std::string tagged =
+        "<html><body>\r\nHEADER Физика:1:30:0 HEADER\r\n"
+        "QUN1 TEXT HHHHH</p> TEXT ANSW S A ANSW QUN1\r\n</body></html>"_cp1251;
+    int heights[2] = {};
+    const struct {
+        int screenWidth;
+        int screenHeight;
+    } screens[] = {{800, 600}, {1280, 1024}};
+    for (int at = 0; at < 2; ++at) {
+        ASSERT_TRUE(openRunner(SettingsFields{}, tagged, screens[at].screenWidth,
+                               screens[at].screenHeight));
+        heights[at] = firstTextLineHeight();
+        testing::releaseAllWindows();
+    }
+    // A line of 10-point Times: taller than the cap height of 9 points at the
+    // design size, and KH = 1024 / 600 times that height on the full screen.
+    QFont times("Times New Roman");
+    times.setPointSizeF(9);
+    EXPECT_GT(heights[0], QFontMetricsF(times).capHeight());
+    EXPECT_NEAR(heights[1], heights[0] * 1024 / 600.0, heights[0] * 0.2)
+        << heights[0] << " pixels at 800 x 600";
+}
+
 TEST_F(RunnerWindow, BetweenSessionsTheWindowShowsTheDescriptionAndWaitsForAName) {
     SettingsFields settings;
     settings.Scr = 2;

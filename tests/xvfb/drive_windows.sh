@@ -38,7 +38,9 @@
 #     and journal record and leaves no scratch folder in $TMPDIR; a runner
 #     killed with SIGKILL leaves its folder, which the next start removes;
 #     SIGTERM while the question "Вы закончили работу ?" is open ends that
-#     session once; SIGHUP and SIGINT between sessions end the runner cleanly.
+#     session once; SIGHUP and SIGINT between sessions end the runner cleanly;
+#     SIGTERM and SIGHUP end the creator as its close button does, leaving no
+#     scratch folder.
 #
 # One more drives the Windows creator under Wine where no office suite is:
 #   wine-teacher-and-student: the teacher types the path of a .docx written by
@@ -54,8 +56,9 @@
 #        drive_windows.sh fonts BUILDER MASTER SOURCE_DIR SCRATCH_DIR LAUNCHER...
 # (ZOLVARO_XVFB_ON_FAILURE, when set, is a command run on a failure while the
 # display is still up, for instance one that saves a picture of the screen.)
-# PROGRAM is the built Zolvaro.exe; it is copied into SCRATCH_DIR (emptied
-# first) so that READYTEST/ and zolvaro.cfg are written there. The student
+# PROGRAM is a built or released Zolvaro.exe with the manual help/ beside it;
+# both are copied into SCRATCH_DIR (emptied first) so that READYTEST/ and
+# zolvaro.cfg are written there. The student
 # mode skips the teacher: BUILDER (zolvaro-build) packs the example into a copy
 # of MASTER, which may be a Zolvaro.exe for another system, and the test
 # executable is started through LAUNCHER (wine, say, or a command that hides
@@ -158,7 +161,11 @@ rm -rf "$scratch"
 mkdir -p "$scratch/runtime"
 chmod 700 "$scratch/runtime"
 if [ "$mode" = teacher-and-student ] || [ "$mode" = wine-teacher-and-student ]; then
+    # The program and its manual, as a release lays them out, in a folder of
+    # their own: a creator that missed its manual would warn before its window.
+    [ -f "$(dirname "$program")/help/index.html" ] || fail "no help/ beside $program"
     cp "$program" "$scratch/Zolvaro.exe"
+    cp -r "$(dirname "$program")/help" "$scratch/help"
 else
     mkdir -p "$scratch/READYTEST"
     # The options the teacher sets below: shuffled by the test, the grid open
@@ -341,6 +348,8 @@ chmod +x "$scratch/slow-soffice"
 creator=$!
 pids+=($creator)
 wait_until 20 find_main_window '^Zolvaro-QX$'
+! xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 ||
+    fail "the creator warns at its start (its manual is not found)"
 read_geometry "$main_window"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 520 ] || fail "creator window is ${WIDTH}x$HEIGHT"
 
@@ -529,7 +538,25 @@ signals() {
         expect_clean_exit $runner "the runner ended by SIG$signal"
         expect_folders 0 "after SIG$signal"
     done
-    echo "drive_windows: passed (SIGTERM, SIGKILL, SIGHUP, SIGINT; the decimal comma)"
+
+    # The creator (a copy of the master with its manual), its office suite
+    # starting in the background, ended by SIGTERM and by SIGHUP (a logout):
+    # it closes as by its close button and leaves no scratch folder.
+    mkdir -p "$scratch/creator"
+    cp "$master" "$scratch/creator/Zolvaro.exe"
+    cp -r "$(dirname "$master")/help" "$scratch/creator/help"
+    local creator
+    for signal in TERM HUP; do
+        (cd "$scratch/creator" && XDG_CACHE_HOME="$scratch/cache" exec ./Zolvaro.exe \
+            >>"$scratch/creator.log" 2>&1) &
+        creator=$!
+        pids+=($creator)
+        wait_until 20 find_main_window '^Zolvaro-QX$'
+        kill -$signal $creator
+        expect_clean_exit $creator "the creator ended by SIG$signal"
+        expect_folders 0 "after the creator's SIG$signal"
+    done
+    echo "drive_windows: passed (SIGTERM, SIGKILL, SIGHUP, SIGINT; the decimal comma; the creator)"
 }
 
 # The answers of both sessions, by question in order: 1 choice (key 0100)
@@ -644,7 +671,7 @@ screen_reader() {
     xdotool windowfocus --sync "$main_window"
     "$system_python" "$source_dir/tests/xvfb/read_accessible_tree.py" ||
         fail "the accessible tree"
-    xdotool key Escape
+    # The script leaves the stop question open.
     wait_until 20 find_dialog
     xdotool key Return # "Да"
     wait_until 20 find_dialog
