@@ -42,18 +42,25 @@ struct ResultsTable {
 };
 
 // What reading a table gave: the table, or why the bytes are none of ours
-// (a Windows-1251 text for the user).
+// (a Windows-1251 text for the user); and for each row that was left out,
+// why ("строка 7: ...", Windows-1251).
 struct TableReading {
     std::optional<ResultsTable> table;
     std::string error;
+    std::vector<std::string> badRows;
 };
 
 // Reads the bytes of a results table: the UTF-8 byte-order mark, the header
 // line, whose first twelve fields are the table's own, then one row per
 // session, fields separated by ";" and quoted as RFC 4180 quotes them, lines
-// ended by CR LF or LF. Fails, saying why, for anything else: no mark, a
-// header of another table, a quote left open, a row whose fields are not
-// twelve plus five for every question.
+// ended by CR LF or LF. A spreadsheet that saved the table may have left the
+// mark out: a table without it is still read when its header is ours. Fails,
+// saying why, only when the header is none of ours (or a file without the
+// mark has no header of ours). Every sound row is kept; a row whose fields
+// are not twelve plus five for every question, or whose quote is left open,
+// is left out and named in `badRows` by the line it begins on, and reading
+// takes up again on the line after that (so a stray quote swallows no row
+// after it).
 TableReading readResultsTable(std::string_view bytes);
 
 // The rows of several tables as one class: every session once (a row
