@@ -26,9 +26,7 @@ struct Account {
     std::vector<gid_t> otherGroups;
 };
 
-// Accounts no real user has on a test machine.
-inline const Account pupilAccount{64101, 64100, {}};
-inline const Account otherPupilAccount{64102, 64100, {}};
+// An account no real user has on a test machine, in no group of anyone's.
 inline const Account strangerAccount{64103, 64103, {}};
 
 // Whether this process may take another account (it runs as root).
