@@ -104,7 +104,7 @@ std::string sortableDate(const std::string& date) {
 } // namespace
 
 double SessionRow::percentage() const {
-    std::string text = fields[9];
+    std::string text = fields[percentageColumn];
     std::replace(text.begin(), text.end(), ',', '.');
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -293,19 +293,27 @@ std::vector<const SessionRow*> pupilOrder(const ClassResults& results) {
     return order;
 }
 
-std::string mergedTable(const ClassResults& results) {
+std::string mergedTable(const ClassResults& results, TableLocale locale) {
+    const bool english = locale == TableLocale::English;
+    const FieldSeparator separator = english ? FieldSeparator::Comma : FieldSeparator::Semicolon;
     std::string table(byteOrderMark);
-    const auto appendLine = [&table](const std::vector<std::string>& fields) {
+    const auto appendLine = [&](const std::vector<std::string>& fields, bool isRow) {
         for (std::size_t at = 0; at < fields.size(); ++at) {
             if (at > 0)
-                table += ';';
-            table += tableField(fields[at]);
+                table += english ? ',' : ';';
+            if (isRow && english && at == percentageColumn) {
+                std::string percentage = fields[at];
+                std::replace(percentage.begin(), percentage.end(), ',', '.');
+                table += tableField(percentage, separator);
+            } else {
+                table += tableField(fields[at], separator);
+            }
         }
         table += "\r\n";
     };
-    appendLine(results.header);
+    appendLine(results.header, false);
     for (const SessionRow& row : results.rows)
-        appendLine(row.fields);
+        appendLine(row.fields, true);
     return table;
 }
 

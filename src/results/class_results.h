@@ -19,6 +19,8 @@ namespace zolvaro::results {
 // question group (number, verdict, attempts, seconds, answer).
 inline constexpr std::size_t sessionColumns = 12;
 inline constexpr std::size_t questionColumns = 5;
+// The column of the percentage.
+inline constexpr std::size_t percentageColumn = 9;
 
 // One session's row, its fields unquoted.
 struct SessionRow {
@@ -106,8 +108,19 @@ ClassFigures classFigures(const ClassResults& results);
 // time.
 std::vector<const SessionRow*> pupilOrder(const ClassResults& results);
 
+// For which spreadsheets a merged table is written.
+enum class TableLocale {
+    // As the runner writes it: ";" between fields, the percentage with a
+    // decimal comma, as a Russian-locale spreadsheet reads numbers.
+    Russian,
+    // "," between fields and the percentage with a decimal point, as a
+    // spreadsheet of an English locale reads numbers.
+    English,
+};
+
 // The merged table as a results table's bytes (byte-order mark, header,
-// rows, CR LF), quoted as the runner quotes it.
-std::string mergedTable(const ClassResults& results);
+// rows, CR LF), quoted as the runner quotes it. Only the percentage is a
+// number the program wrote: the answers stay as the pupils typed them.
+std::string mergedTable(const ClassResults& results, TableLocale locale = TableLocale::Russian);
 
 } // namespace zolvaro::results

@@ -32,6 +32,7 @@ struct Source {
 
 struct Arguments {
     OutputForm form = OutputForm::Report;
+    TableLocale locale = TableLocale::Russian;
     std::optional<fs::path> outputFile;
     std::vector<fs::path> inputs;
 };
@@ -52,10 +53,14 @@ std::string shown(const fs::path& path) {
 
 const std::string& usage() {
     static const std::string text =
-        own("Использование: zolvaro-results [--csv] [--output ФАЙЛ] ТАБЛИЦА-ИЛИ-ПАПКА...\n"
+        own("Использование: zolvaro-results [--csv [--locale ru|en]] [--output ФАЙЛ] "
+            "ТАБЛИЦА-ИЛИ-ПАПКА...\n"
             "Читает таблицы результатов теста (файлы .csv рядом с тестом; в папках и вложенных\n"
             "папках все файлы .csv) и пишет по ним один отчёт HTML: класс, вопросы, ученики.\n"
             "  --csv            вместо отчёта записать объединённую таблицу\n"
+            "  --locale ru|en   для какой электронной таблицы: ru (как пишет тест: \";\"\n"
+            "                   между полями, десятичная запятая) или en (\",\" между\n"
+            "                   полями, десятичная точка)\n"
             "  --output ФАЙЛ    куда записать (без него: в стандартный вывод)\n"
             "Одинаковые строки (один сеанс, собранный дважды) учитываются один раз.\n"_cp1251);
     return text;
@@ -73,6 +78,13 @@ std::optional<Arguments> readArguments(const std::vector<std::string>& arguments
         }
         if (argument == "--csv") {
             read.form = OutputForm::Table;
+        } else if (argument == "--locale") {
+            const std::string locale = at + 1 < arguments.size() ? arguments[++at] : "";
+            if (locale != "ru" && locale != "en") {
+                errors << own("zolvaro-results: после --locale нужно ru или en\n"_cp1251);
+                return std::nullopt;
+            }
+            read.locale = locale == "en" ? TableLocale::English : TableLocale::Russian;
         } else if (argument == "--output" || argument == "-o") {
             if (at + 1 == arguments.size()) {
                 errors << own("zolvaro-results: после --output нужно имя файла\n"_cp1251);
@@ -240,8 +252,9 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
         errors << own("; отчёт составляется по одному тесту\n"_cp1251);
         return 1;
     }
-    const std::string written =
-        read->form == OutputForm::Report ? resultsReport(results) : mergedTable(results);
+    const std::string written = read->form == OutputForm::Report
+                                    ? resultsReport(results)
+                                    : mergedTable(results, read->locale);
     if (!read->outputFile) {
         output << written << std::flush;
         return output ? 0 : 1;
