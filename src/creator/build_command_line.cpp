@@ -6,6 +6,7 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
+#include "platform/termination_request.h"
 #include "platform/warm_office_suite.h"
 
 #include <array>
@@ -278,12 +279,13 @@ int runBuildCommand(const std::vector<std::string>& arguments, const std::string
     // none) and ended when the command ends.
     LibreOfficeSettings office;
     office.timeout = line.timeout;
+    office.cancelRequested = terminationRequested;
     if (line.options.Ole == 2)
         office.warmSuite = std::make_shared<WarmOfficeSuite>();
     const bool batch = line.documents.size() > 1;
     const std::string count = std::to_string(line.documents.size());
     std::vector<std::string> notBuilt;
-    for (std::size_t at = 0; at < line.documents.size(); ++at) {
+    for (std::size_t at = 0; at < line.documents.size() && !terminationRequested(); ++at) {
         const std::string& document = line.documents[at];
         const std::string name = terminalText(document);
         if (batch)

@@ -8,7 +8,9 @@
 # once when the suite cannot start on it) with a pipe as its only way in (never
 # a port), sends the suite's temporary files into the work folder, and speaks a
 # line protocol over its standard input and output:
-#   it says   "started <process group of the suite>" each time it starts one
+#   it says   "pipe <folder>" once, the folder of the suite's pipe (below),
+#             so that a driver ended by force has it removed after it,
+#             "started <process group of the suite>" each time it starts one
 #             (the suite runs in a group of its own, so that a suite that
 #             hangs can be ended whatever the driver is doing; it is killed
 #             as well when the driver dies before telling its group),
@@ -104,6 +106,7 @@ class Suite:
         self.profile = profile
         self.work = work
         self.pipe_folder, self.pipe_name = private_pipe()
+        say("pipe " + self.pipe_folder)
         self.desktop = None
         self.process = None
         self.launch()
