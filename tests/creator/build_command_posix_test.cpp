@@ -218,5 +218,24 @@ TEST(BuildCommandEnded, KilledWithItsSuiteItsLeftoversGoAtTheNextStartOfAnyOfOur
         EXPECT_FALSE(fs::exists(folder)) << folder;
 }
 
+TEST(BuildCommandNames, ADocumentNamedInAnotherEncodingIsBuiltUnderItsOwnName) {
+    REQUIRE_OFFICE();
+    const testing::ScratchDirectory scratch{testing::TemporaryFolder::Private};
+    // "Физика" and "Тесты" in Windows-1251, as a stick from an older
+    // computer brings them: no UTF-8.
+    const fs::path folder = scratch.path() / "\xD2\xE5\xF1\xF2\xFB";
+    fs::create_directory(folder);
+    fs::copy_file(examples / "physics.doc", folder / "\xD4\xE8\xE7\xE8\xEA\xE0.doc");
+    const std::string command =
+        "TMPDIR='" + scratch.temporary().string() + "' XDG_CACHE_HOME='" +
+        (scratch.path() / "cache").string() + "' '" + (binaries / "zolvaro-build").string() +
+        "' '" + (folder / "\xD4\xE8\xE7\xE8\xEA\xE0.doc").string() + "' '" +
+        (folder / "out").string() + "' >'" + (scratch.path() / "build.log").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0)
+        << testing::readFileIfPresent(scratch.path() / "build.log");
+    EXPECT_TRUE(fs::exists(folder / "out" / "\xD4\xE8\xE7\xE8\xEA\xE0.exe"))
+        << testing::readFileIfPresent(scratch.path() / "build.log");
+}
+
 } // namespace
 } // namespace zolvaro
