@@ -46,6 +46,7 @@ struct Layout {
     std::uint32_t directoryCount = 0;
     std::uint32_t sectionCount = 0;
     std::uint32_t fileAlignment = 1;
+    std::uint32_t headersSize = 0;
 };
 
 Layout layoutOf(const std::string& image) {
@@ -58,6 +59,7 @@ Layout layoutOf(const std::string& image) {
     layout.directories = optional + countField + 4;
     layout.sectionTable = optional + testing::littleEndianAt(image, fileHeader + 16, 2);
     layout.fileAlignment = testing::littleEndianAt(image, optional + 36, 4);
+    layout.headersSize = testing::littleEndianAt(image, optional + 60, 4);
     return layout;
 }
 
@@ -83,9 +85,9 @@ std::pair<std::uint32_t, std::uint32_t> directoryOf(const std::string& image, co
 }
 
 // What an update must keep: every byte the old image maps, at its address
-// and its file alignment,
-// but for the tree's own section where that was rebuilt in place (and the
-// debug directory, whose file pointers move with the file); every data
+// and its file alignment, but for the tree's own section where that was
+// rebuilt in place (and the headers' own bytes and the debug directory,
+// whose sizes and file pointers move with the file); every data
 // directory but the resources' and the certificates', pointing at bytes
 // outside what was rebuilt.
 void checkPreserved(const std::string& image, const std::string& updated) {
@@ -113,6 +115,9 @@ void checkPreserved(const std::string& image, const std::string& updated) {
         for (std::uint32_t at = 0; at < old.mappedSize; ++at) {
             const std::uint64_t address = std::uint64_t{old.address} + at;
             if (debug.first != 0 && address >= debug.first && address < debug.first + debug.second)
+                continue;
+            // A section that maps the headers' own bytes sees them rewritten.
+            if (old.rawPointer + at < before.headersSize)
                 continue;
             require(updated[now.rawPointer + at] == image[old.rawPointer + at]);
         }

@@ -29,9 +29,10 @@
 //     bytes behind the section table that are in use are never overwritten:
 //     such an image is refused.
 // So every byte the loader maps outside the old tree's section rebuilt in
-// place keeps its address and its value (the debug directory's file
-// pointers aside, which move with the file), and every data directory but
-// the resources' and the certificates' keeps pointing at the same bytes.
+// place keeps its address and its value (the headers' own bytes and the
+// debug directory's file pointers aside, which change with the file), and
+// every data directory but the resources' and the certificates' keeps
+// pointing at the same bytes.
 // Whatever follows the sections in the file (the COFF symbol table and its
 // strings of an unstripped file, appended data) is kept byte for byte behind
 // the new section; the file pointers to it (symbol table, debug directory
