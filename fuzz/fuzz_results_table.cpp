@@ -1,6 +1,6 @@
 // Reads any bytes as a results table. Whatever is accepted must sum up and
 // report without failing, and its merged table must read back as the same
-// rows; a table merged with itself keeps every row once.
+// rows with none left out; a table merged with itself keeps every row once.
 #include "results/class_results.h"
 #include "results/results_report.h"
 
@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(report.find("<script") == std::string::npos);
     const results::TableReading again = results::readResultsTable(results::mergedTable(merged));
     check(again.table.has_value());
+    check(again.badRows.empty());
     check(again.table->rows.size() == merged.rows.size());
     for (std::size_t at = 0; at < merged.rows.size(); ++at)
         check(again.table->rows[at].fields == merged.rows[at].fields);

@@ -2,13 +2,24 @@
 // creator window (build_command_line.h).
 #include "creator/build_command_line.h"
 #include "platform/process_environment.h"
+#include "platform/termination_request.h"
 
 #include <iostream>
 #include <string>
 #include <vector>
 
+// Asked to end (SIGTERM, SIGHUP, Ctrl+C), the command cancels the build in
+// hand, removes its scratch folders (the copy of the teacher's document with
+// its answer keys among them) and ends the office suite before it ends as
+// asked; one killed outright leaves them until the next start of any of our
+// programs, which begins by removing them.
 int main(int argc, char** argv) {
+    zolvaro::catchTerminationRequests();
+    zolvaro::removeAbandonedPrivateTemporaryDirectories();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return zolvaro::runBuildCommand(arguments, zolvaro::runningExecutablePath(), std::cout,
-                                    std::cerr, std::cin);
+    const int exitCode = zolvaro::runBuildCommand(arguments, zolvaro::runningExecutablePath(),
+                                                  std::cout, std::cerr, std::cin);
+    if (zolvaro::terminationRequested())
+        zolvaro::endAsTerminationRequested();
+    return exitCode;
 }

@@ -6,6 +6,7 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
+#include "platform/termination_request.h"
 #include "platform/warm_office_suite.h"
 #include "zolvaro_version.h"
 
@@ -62,8 +63,13 @@ std::optional<int> wholeNumber(std::string_view text) {
     return value;
 }
 
-std::string windows1251(std::string_view utf8) {
-    return utf8ToWindows1251(utf8, Unmappable::NumericCharacterReference);
+// A file name from the command line as the program's path text: its bytes
+// as the system gives them (UTF-8 mostly, but any bytes a Linux name may
+// hold), through the file system's own conversion, so that it names the
+// same file again (markup/file_system_path.h).
+std::string pathText(std::string_view argument) {
+    return fromFileSystemPath(
+        std::filesystem::path(std::u8string(argument.begin(), argument.end())));
 }
 
 // The text as the terminal shows it: UTF-8, LF line breaks.
@@ -80,9 +86,9 @@ ParsedBuildCommandLine failed(std::string error) {
 // Reads the value of option `name` into `line`; the error or the empty text.
 std::string readOptionValue(std::string_view name, std::string_view value, BuildCommandLine& line) {
     if (name == "template") {
-        line.protocolTemplate = windows1251(value);
+        line.protocolTemplate = pathText(value);
     } else if (name == "master") {
-        line.masterExecutable = windows1251(value);
+        line.masterExecutable = pathText(value);
     } else if (name == "timeout") {
         const std::optional<int> seconds = wholeNumber(value);
         if (!seconds || *seconds < 1)
@@ -148,8 +154,8 @@ ParsedBuildCommandLine parseBuildCommandLine(const std::vector<std::string>& arg
     if (positional.size() < 2)
         return failed("нужны документ (или несколько) и папка для программ");
     for (std::size_t at = 0; at + 1 < positional.size(); ++at)
-        line.documents.push_back(windows1251(positional[at]));
-    line.outputDirectory = windows1251(positional.back());
+        line.documents.push_back(pathText(positional[at]));
+    line.outputDirectory = pathText(positional.back());
     ParsedBuildCommandLine parsed;
     parsed.line = std::move(line);
     return parsed;
@@ -314,12 +320,13 @@ int runBuildCommand(const std::vector<std::string>& arguments, const std::string
     // none) and ended when the command ends.
     LibreOfficeSettings office;
     office.timeout = line.timeout;
+    office.cancelRequested = terminationRequested;
     if (line.options.Ole == 2 && line.reading != DocumentReading::OwnReaderOnly)
         office.warmSuite = std::make_shared<WarmOfficeSuite>();
     const bool batch = line.documents.size() > 1;
     const std::string count = std::to_string(line.documents.size());
     std::vector<std::string> notBuilt;
-    for (std::size_t at = 0; at < line.documents.size(); ++at) {
+    for (std::size_t at = 0; at < line.documents.size() && !terminationRequested(); ++at) {
         const std::string& document = line.documents[at];
         const std::string name = terminalText(document);
         if (batch)

@@ -35,7 +35,8 @@ namespace zolvaro {
 
 enum class Confirmation { Assumed, Asked };
 
-// The arguments read; texts in Windows-1251 (argument bytes are UTF-8).
+// The arguments read; texts in Windows-1251. File names are taken as the system
+// gives their bytes (UTF-8, or any bytes a Linux name holds: fromFileSystemPath).
 struct BuildCommandLine {
     std::vector<std::string> documents; // one at least, in the order given
     std::string outputDirectory;

@@ -9,7 +9,12 @@
 // A character of a real file name that Windows-1251 lacks is kept as its
 // numeric character reference ("&#916;"), and such a reference turns back into
 // the character on the way out, so a path read from the file system and given
-// back to it names the same file.
+// back to it names the same file. A byte of a Linux file name that is no part
+// of any UTF-8 character (a name written in another encoding, as a stick
+// from an older computer brings) is kept as the reference "&#56448;" to
+// "&#56575;" (U+DC80 plus the byte less 0x80, a code point no well-formed
+// name holds) and turns back into that byte: such names are taken as the
+// system gives them.
 #pragma once
 
 #include <filesystem>

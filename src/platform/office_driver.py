@@ -5,10 +5,12 @@
 # Started by platform/office_driver_posix.cpp as
 #   python3 -c <this text> <soffice program> <profile folder> <work folder>
 # It starts soffice on the profile folder (reused between sessions; rebuilt
-# once when the suite cannot start on it) with a pipe of a private random name
-# as its only way in (never a port), sends the suite's temporary files into the
-# work folder, and speaks a line protocol over its standard input and output:
-#   it says   "started <process group of the suite>" each time it starts one
+# once when the suite cannot start on it) with a pipe as its only way in (never
+# a port), sends the suite's temporary files into the work folder, and speaks a
+# line protocol over its standard input and output:
+#   it says   "pipe <folder>" once, the folder of the suite's pipe (below),
+#             so that a driver ended by force has it removed after it,
+#             "started <process group of the suite>" each time it starts one
 #             (the suite runs in a group of its own, so that a suite that
 #             hangs can be ended whatever the driver is doing; it is killed
 #             as well when the driver dies before telling its group),
@@ -21,6 +23,13 @@
 # URLs are file URLs with every byte beyond plain ASCII percent-encoded, so a
 # line never holds a blank or a line break of a path. The conversion is the
 # one of "soffice --convert-to html:HTML (StarWriter):NoLineLimit".
+#
+# The suite makes its pipe as the socket "/tmp/OSL_PIPE_<uid>_<name>"
+# (/var/tmp where /tmp cannot be written), in the shared temporary folder.
+# The name given is "zolvaro-<random>/s": the socket lies in a folder
+# "OSL_PIPE_<uid>_zolvaro-<random>" that the driver makes first, 0700, and
+# removes again, so that no other user can reach the socket. The driver and
+# the suite run with the umask 077: nothing they make is open to anyone else.
 import ctypes
 import fcntl
 import os
@@ -71,6 +80,20 @@ def file_url(path):
     )
 
 
+def private_pipe():
+    """A new folder of our own, 0700, where the suite makes its socket, and the
+    pipe name that puts the socket there."""
+    base = "/tmp" if os.access("/tmp", os.W_OK) else "/var/tmp"
+    while True:
+        token = "zolvaro-" + secrets.token_hex(16)
+        folder = os.path.join(base, "OSL_PIPE_%d_%s" % (os.getuid(), token))
+        try:
+            os.mkdir(folder, 0o700)
+        except FileExistsError:
+            continue
+        return folder, token + "/s"
+
+
 def die_with_parent():
     ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
@@ -82,7 +105,8 @@ class Suite:
         self.program = program
         self.profile = profile
         self.work = work
-        self.pipe_name = "zolvaro-" + secrets.token_hex(16)
+        self.pipe_folder, self.pipe_name = private_pipe()
+        say("pipe " + self.pipe_folder)
         self.desktop = None
         self.process = None
         self.launch()
@@ -166,6 +190,7 @@ class Suite:
         except OSError:
             pass
         self.process.wait()
+        shutil.rmtree(self.pipe_folder, ignore_errors=True)
 
 
 def start(program, profile, work):
@@ -183,6 +208,7 @@ def start(program, profile, work):
 
 def main():
     program, profile, work = sys.argv[1:4]
+    os.umask(0o077)
     os.makedirs(profile, mode=0o700, exist_ok=True)
     # Another creator of the same user holds the profile: this one works on a
     # profile of its own inside the work folder, which is removed with it.

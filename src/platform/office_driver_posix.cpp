@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -118,6 +119,10 @@ public:
             }
             driver_ = -1;
         }
+        // The pipe's folders, which a driver killed could not remove.
+        for (const fs::path& folder : pipeFolders_)
+            removePipeFolder(folder);
+        pipeFolders_.clear();
         if (connection_ >= 0) {
             ::close(connection_);
             connection_ = -1;
@@ -126,7 +131,8 @@ public:
 
 private:
     // Takes the next whole line out of what was received; the driver's
-    // "started" reports are taken in as the suite's group and not handed on.
+    // "started" reports are taken in as the suite's group, and its "pipe"
+    // reports as the pipe's folders, and not handed on.
     bool takeLine(std::string& line) {
         for (;;) {
             const std::size_t end = buffer_.find('\n');
@@ -134,10 +140,27 @@ private:
                 return false;
             line = buffer_.substr(0, end);
             buffer_.erase(0, end + 1);
-            if (!line.starts_with("started "))
+            if (line.starts_with("pipe "))
+                pipeFolders_.emplace_back(line.substr(5));
+            else if (line.starts_with("started "))
+                suiteGroup_ = std::strtol(line.c_str() + 8, nullptr, 10);
+            else
                 return true;
-            suiteGroup_ = std::strtol(line.c_str() + 8, nullptr, 10);
         }
+    }
+
+    // Removes a folder the driver named as its pipe's, when it has a pipe
+    // folder's name ("OSL_PIPE_<uid>_zolvaro-...") and is a real directory
+    // of this user's: a driver's line names nothing else for removal.
+    static void removePipeFolder(const fs::path& folder) {
+        const std::string prefix = "OSL_PIPE_" + std::to_string(::getuid()) + "_zolvaro-";
+        struct stat status {};
+        if (!folder.is_absolute() || !folder.filename().string().starts_with(prefix) ||
+            ::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+            status.st_uid != ::getuid())
+            return;
+        std::error_code error;
+        fs::remove_all(folder, error);
     }
 
     // Receives what the driver has said within `patience`; false when it
@@ -174,6 +197,7 @@ private:
     std::string buffer_;
     bool ended_ = false;
     std::optional<long> suiteGroup_;
+    std::vector<fs::path> pipeFolders_;
 };
 
 // A process group of its own, no blocked signals and default actions, the

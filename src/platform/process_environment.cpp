@@ -1,6 +1,6 @@
 // The parts of the process environment that are the same on every system:
 // the lock file's name and the removal of a private scratch directory (its
-// lock let go first). The
+// lock let go first, its folders removed by the system's form). The
 // system's own forms are in process_environment_posix.cpp and
 // process_environment_windows.cpp.
 #include "platform/process_environment.h"
@@ -22,6 +22,8 @@ bool removePrivateTemporaryDirectory(std::string_view directory) {
     for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
         if (entry.is_symlink(error) || entry.is_regular_file(error))
             std::filesystem::remove(entry.path(), error);
+        else if (entry.is_directory(error))
+            detail::removeFolderTreeQuietly(entry.path());
     }
     return std::filesystem::remove(path, error);
 }

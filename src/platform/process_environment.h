@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -42,9 +43,10 @@ std::string createPrivateTemporaryDirectory();
 
 inline constexpr const char* privateDirectoryLockName = "zolvaro.lock";
 
-// Deletes the plain files directly inside `directory` and then the directory
-// itself, following no symbolic link, after letting go of this process's
-// lock on it. Sub-directories and what cannot be deleted are left alone.
+// Deletes everything inside `directory` (the office suite's folders in it
+// too) and then the directory itself, following no symbolic link or other
+// link to a folder (a link goes, what it points to stays), after letting go
+// of this process's lock on it. What cannot be deleted is left alone.
 // Returns true when the directory is gone.
 bool removePrivateTemporaryDirectory(std::string_view directory);
 
@@ -53,14 +55,25 @@ bool removePrivateTemporaryDirectory(std::string_view directory);
 // user's temporary directory that has createPrivateTemporaryDirectory's form
 // of name, is a real directory (no link) owned by this user and holds a lock
 // file this process can take. A directory without its lock file (one being
-// made this moment) or whose lock is held is left alone. Returns how many
-// were removed; nothing to do and failures count as none.
+// made this moment) or whose lock is held is left alone. On POSIX the
+// folders of the warm office suite's pipe that a killed suite left in /tmp
+// (and /var/tmp) go as well: "OSL_PIPE_<uid>_zolvaro-" and 32 hexadecimal
+// digits, a real directory of this user's whose socket nobody listens on
+// any more. Returns how many scratch directories were removed; nothing to do
+// and failures count as none. Every program of ours calls it as it starts:
+// a build killed outright leaves its copy of the teacher's document (with
+// its answer keys) no longer than until then.
 int removeAbandonedPrivateTemporaryDirectories();
 
 namespace detail {
 // The system's form: lets go of the lock this process holds on one of its
 // scratch directories (nothing when it holds none).
 void letGoOfDirectoryLock(std::string_view directory);
+// The system's form: removes the folder `folder` with everything in it,
+// following no link (a symbolic link, or a junction on Windows, is removed
+// itself); a link in `folder`'s own place is removed alone. Failures are
+// not reported.
+void removeFolderTreeQuietly(const std::filesystem::path& folder);
 } // namespace detail
 
 // The outcome of claiming an executable path.

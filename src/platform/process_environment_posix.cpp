@@ -5,13 +5,16 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace zolvaro {
@@ -91,6 +94,63 @@ bool isOwnDirectory(const std::filesystem::path& path) {
            status.st_uid == ::getuid();
 }
 
+// Whether a name is that of the warm suite's pipe folder for this user:
+// "OSL_PIPE_<uid>_zolvaro-" and 32 hexadecimal digits (office_driver.py).
+bool hasPipeFolderName(std::string_view name) {
+    const std::string prefix = "OSL_PIPE_" + std::to_string(::getuid()) + "_zolvaro-";
+    return name.size() == prefix.size() + 32 && name.starts_with(prefix) &&
+           name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string_view::npos;
+}
+
+// Whether something listens on the socket `socketPath`.
+bool isListenedOn(const std::filesystem::path& socketPath) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.native().size() >= sizeof address.sun_path)
+        return true; // cannot be asked: left alone
+    socketPath.native().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connection < 0)
+        return true;
+    const bool answered =
+        ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+        errno == EAGAIN;
+    ::close(connection);
+    return answered;
+}
+
+// A pipe folder without its socket may belong to a suite still starting
+// for this long (its driver waits a minute for the suite to answer).
+constexpr long pipeFolderStartSeconds = 120;
+
+// Whether the pipe folder `path` is a killed suite's: its socket is there
+// and nobody listens on it, or it has had no socket for longer than a
+// suite's start takes.
+bool isAbandonedPipeFolder(const std::filesystem::path& path) {
+    struct stat folder {};
+    struct stat socketStatus {};
+    if (::lstat(path.c_str(), &folder) != 0)
+        return false;
+    if (::lstat((path / "s").c_str(), &socketStatus) == 0)
+        return S_ISSOCK(socketStatus.st_mode) && !isListenedOn(path / "s");
+    return folder.st_mtime + pipeFolderStartSeconds < ::time(nullptr);
+}
+
+// Removes the pipe folders of this user's killed suites in `base`.
+void removeAbandonedPipeFolders(const std::filesystem::path& base) {
+    DIR* listing = ::opendir(base.c_str());
+    if (listing == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::filesystem::path path = base / entry->d_name;
+        if (!hasPipeFolderName(entry->d_name) || !isOwnDirectory(path) ||
+            !isAbandonedPipeFolder(path))
+            continue;
+        detail::removeFolderTreeQuietly(path);
+    }
+    ::closedir(listing);
+}
+
 } // namespace
 
 bool isUnsupportedSystem() {
@@ -98,6 +158,12 @@ bool isUnsupportedSystem() {
 }
 
 namespace detail {
+
+void removeFolderTreeQuietly(const std::filesystem::path& folder) {
+    // remove_all removes a symbolic link itself and follows none inside.
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
 
 void letGoOfDirectoryLock(std::string_view directory) {
     auto& locks = heldDirectoryLocks();
@@ -159,6 +225,8 @@ int removeAbandonedPrivateTemporaryDirectories() {
         ::close(lock);
     }
     ::closedir(listing);
+    for (const char* pipeBase : {"/tmp", "/var/tmp"})
+        removeAbandonedPipeFolders(pipeBase);
     return removed;
 }
 

@@ -119,6 +119,45 @@ bool ownedByUser(HANDLE file, std::vector<unsigned char>& user) {
     return same;
 }
 
+} // namespace
+
+namespace detail {
+
+void removeFolderTreeQuietly(const std::filesystem::path& folder) {
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    // A junction or a symbolic link to a folder: the link goes, not what it
+    // points to.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = ::FindFirstFileW((folder / L"*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                const std::filesystem::path inside = folder / name;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    removeFolderTreeQuietly(inside);
+                } else {
+                    ::SetFileAttributesW(inside.c_str(), FILE_ATTRIBUTE_NORMAL);
+                    ::DeleteFileW(inside.c_str());
+                }
+            } while (::FindNextFileW(search, &found));
+            ::FindClose(search);
+        }
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        ::RemoveDirectoryW(folder.c_str());
+    else
+        ::DeleteFileW(folder.c_str());
+}
+
+} // namespace detail
+
+namespace {
+
 // Removes one scratch directory when nobody holds its lock file: the file
 // opens with no sharing at all only then. True when it was removed.
 bool removeWhenAbandoned(const std::filesystem::path& directory, std::vector<unsigned char>& user) {

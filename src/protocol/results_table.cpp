@@ -148,7 +148,7 @@ bool isTakenForAFormula(std::string_view text) {
            !isPlainNumber(text);
 }
 
-std::string tableField(std::string_view text) {
+std::string tableField(std::string_view text, FieldSeparator separator) {
     std::string guarded;
     if (isTakenForAFormula(text)) {
         guarded.reserve(text.size() + 1);
@@ -156,7 +156,9 @@ std::string tableField(std::string_view text) {
         guarded.append(text);
         text = guarded;
     }
-    if (text.find_first_of(";\"\r\n") == std::string_view::npos)
+    const std::string_view quotedBytes =
+        separator == FieldSeparator::Comma ? ",;\"\r\n" : ";\"\r\n";
+    if (text.find_first_of(quotedBytes) == std::string_view::npos)
         return std::string(text);
     std::string quoted = "\"";
     for (const char byte : text) {
@@ -220,7 +222,7 @@ std::string resultsTableRow(const ProtocolFacts& facts, const SessionSummary& su
 
 JournalOutcome appendResultsTableRow(std::string_view tableFile, std::string_view header,
                                      std::string_view row) {
-    return appendJournalRecord(tableFile, header, row);
+    return appendJournalRecord(tableFile, header, row, RecordStart::OnALineOfItsOwn);
 }
 
 JournalOutcome writeResultsTableRow(int Log, std::string_view FILESTARTFULL,

@@ -60,7 +60,10 @@ std::string resultsTableRow(const ProtocolFacts& facts, const SessionSummary& su
 // would take it for a formula (isTakenForAFormula), as spreadsheets write a
 // text that must stay text. A pupil's name or answer is never run as a
 // formula by the spreadsheet a teacher opens the table in.
-std::string tableField(std::string_view text);
+// With FieldSeparator::Comma (a table for a spreadsheet of an English
+// locale) a field holding "," is quoted as well.
+enum class FieldSeparator { Semicolon, Comma };
+std::string tableField(std::string_view text, FieldSeparator separator = FieldSeparator::Semicolon);
 
 // Whether a field gets the apostrophe: it begins with "=", "+", "-", "@", a
 // tab or CR and is not a plain number ("-12", "-0,5"), or it begins with an
@@ -78,7 +81,9 @@ JournalOutcome writeResultsTableRow(int Log, std::string_view FILESTARTFULL,
                                     const std::vector<QuestionRecord>& AUSER);
 
 // Appends `row` to the table file `tableFile` (a Windows-1251 path text),
-// made with `header` in front when missing.
+// made with `header` in front when missing; the row starts on a line of its
+// own even when the table's last line has lost its line break (a
+// spreadsheet's save).
 JournalOutcome appendResultsTableRow(std::string_view tableFile, std::string_view header,
                                      std::string_view row);
 

@@ -46,8 +46,8 @@ std::string journalRecord(const ProtocolFacts& facts, const SessionSummary& summ
 }
 
 JournalOutcome appendJournalRecord(std::string_view journalFile, std::string_view header,
-                                   std::string_view record) {
-    switch (appendRecordUnderLock(std::string(journalFile), header, record)) {
+                                   std::string_view record, RecordStart start) {
+    switch (appendRecordUnderLock(std::string(journalFile), header, record, start)) {
     case RecordAppending::Appended:
         return journalAppended;
     case RecordAppending::CreateFailed:

@@ -26,6 +26,7 @@
 
 #include "protocol/protocol_filling.h"
 #include "protocol/session_records.h"
+#include "storage/record_append.h"
 
 #include <optional>
 #include <string>
@@ -76,9 +77,13 @@ enum JournalOutcome : int {
 // empty one, gets no header. The file is opened for appending only, so
 // nothing already in it is changed; the record goes in under the file's
 // record lock, in one write (storage/record_append.h), so that the sessions
-// of a whole class finishing at once each leave one whole record.
+// of a whole class finishing at once each leave one whole record, and it is
+// on the disk before journalAppended is returned.
+// `start` says where a record begins in an existing file (the results table
+// puts its rows on lines of their own).
 JournalOutcome appendJournalRecord(std::string_view journalFile, std::string_view header,
-                                   std::string_view record);
+                                   std::string_view record,
+                                   RecordStart start = RecordStart::AfterTheLastByte);
 
 // The journal step at the end of a session that answered at least one
 // question: with `Log` 1 the session's record is appended to the journal of

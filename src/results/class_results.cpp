@@ -16,14 +16,24 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-// The fields of the lines of `text`, as RFC 4180 reads them with ";"
-// between fields; nothing when a quote is left open at the end.
-std::optional<std::vector<std::vector<std::string>>> recordsOf(std::string_view text) {
-    std::vector<std::vector<std::string>> records;
+// One record of a table's text as RFC 4180 reads it with ";" between
+// fields: its fields, where the next record begins and the number of the
+// line it began on. `fields` is nothing when a quote is left open at the end
+// of the text; `next` is then the start of the line after the record's
+// first, where reading takes up again. A record of no bytes (an empty line)
+// has no fields.
+struct RecordReading {
+    std::optional<std::vector<std::string>> fields;
+    std::size_t next = 0;
+    bool empty = false;
+};
+
+RecordReading readRecord(std::string_view text, std::size_t at) {
+    const std::size_t start = at;
     std::vector<std::string> fields(1);
     bool quoted = false;
     bool lineHasContent = false;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    for (; at < text.size(); ++at) {
         const char byte = text[at];
         if (quoted) {
             if (byte != '"')
@@ -50,21 +60,23 @@ std::optional<std::vector<std::vector<std::string>>> recordsOf(std::string_view 
             lineHasContent = true;
             break;
         case '\n':
-            if (lineHasContent)
-                records.push_back(std::move(fields));
-            fields.assign(1, std::string());
-            lineHasContent = false;
-            break;
+            return {std::move(fields), at + 1, !lineHasContent};
         default:
             fields.back() += byte;
             lineHasContent = true;
         }
     }
-    if (quoted)
-        return std::nullopt;
-    if (lineHasContent)
-        records.push_back(std::move(fields));
-    return records;
+    if (quoted) {
+        const std::size_t lineEnd = text.find('\n', start);
+        return {std::nullopt, lineEnd == std::string_view::npos ? text.size() : lineEnd + 1, false};
+    }
+    return {std::move(fields), text.size(), !lineHasContent};
+}
+
+// The number of line breaks in `text` from `from` up to `to`.
+std::size_t lineBreaksBetween(std::string_view text, std::size_t from, std::size_t to) {
+    return std::size_t(
+        std::count(text.begin() + std::ptrdiff_t(from), text.begin() + std::ptrdiff_t(to), '\n'));
 }
 
 // The first fields of every results table's header, as the runner writes
@@ -72,8 +84,7 @@ std::optional<std::vector<std::vector<std::string>>> recordsOf(std::string_view 
 const std::vector<std::string>& ownHeader() {
     static const std::vector<std::string> header = [] {
         const std::string line = resultsTableHeader(0).substr(byteOrderMark.size());
-        std::vector<std::string> fields = recordsOf(line).value().front();
-        return fields;
+        return readRecord(line, 0).fields.value();
     }();
     return header;
 }
@@ -123,7 +134,7 @@ std::string sortableDate(const std::string& date) {
 } // namespace
 
 double SessionRow::percentage() const {
-    std::string text = fields[9];
+    std::string text = fields[percentageColumn];
     std::replace(text.begin(), text.end(), ',', '.');
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -131,31 +142,63 @@ double SessionRow::percentage() const {
 }
 
 TableReading readResultsTable(std::string_view bytes) {
-    if (bytes.substr(0, byteOrderMark.size()) != byteOrderMark)
+    const bool marked = bytes.substr(0, byteOrderMark.size()) == byteOrderMark;
+    const std::string_view text = marked ? bytes.substr(byteOrderMark.size()) : bytes;
+    // The header: the first record that is not empty.
+    RecordReading header;
+    std::size_t at = 0;
+    do {
+        header = readRecord(text, at);
+        at = header.next;
+    } while (header.empty && at < text.size());
+    const bool ownHeaderFound = header.fields && !header.empty && takeOwnHeader(*header.fields);
+    if (!ownHeaderFound && !marked)
         return {std::nullopt,
-                "это не таблица результатов: файл не начинается с метки UTF-8"_cp1251};
-    std::optional<std::vector<std::vector<std::string>>> records =
-        recordsOf(bytes.substr(byteOrderMark.size()));
-    if (!records)
-        return {std::nullopt, "это не таблица результатов: кавычка не закрыта"_cp1251};
-    if (records->empty() || !takeOwnHeader(records->front()))
-        return {std::nullopt, "это не таблица результатов: заголовок не тот"_cp1251};
+                "это не таблица результатов: файл не начинается с метки UTF-8"_cp1251,
+                {}};
+    if (!ownHeaderFound)
+        return {std::nullopt,
+                header.fields ? "это не таблица результатов: заголовок не тот"_cp1251
+                              : "это не таблица результатов: кавычка не закрыта"_cp1251,
+                {}};
     ResultsTable table;
-    table.header = std::move(records->front());
-    for (std::size_t line = 1; line < records->size(); ++line) {
-        std::vector<std::string>& fields = (*records)[line];
+    table.header = std::move(*header.fields);
+    std::vector<std::string> badRows;
+    std::size_t line = 1 + lineBreaksBetween(text, 0, at);
+    while (at < text.size()) {
+        const std::size_t recordStart = at;
+        const std::size_t recordLine = line;
+        RecordReading record = readRecord(text, at);
+        line += lineBreaksBetween(text, at, record.next);
+        at = record.next;
+        if (record.empty)
+            continue;
+        if (!record.fields) {
+            badRows.push_back(lineText(recordLine) + "кавычка не закрыта"_cp1251);
+            continue;
+        }
+        std::vector<std::string>& fields = *record.fields;
+        if (!takeRow(fields)) {
+            badRows.push_back(lineText(recordLine) + "полей "_cp1251 +
+                              std::to_string(fields.size()) +
+                              ", а должно быть 15 (или 12) и по 5 на каждый вопрос"_cp1251);
+            // A quote opened by mistake may have swallowed the rows after
+            // it: reading takes up again on the record's second line.
+            const std::size_t lineEnd = text.find('\n', recordStart);
+            if (lineEnd + 1 < at) {
+                at = lineEnd + 1;
+                line = recordLine + 1;
+            }
+            continue;
+        }
         // The apostrophe the runner put in front of a field a spreadsheet
         // would take for a formula comes off again.
         for (std::string& field : fields)
             if (field.starts_with('\'') && isTakenForAFormula(std::string_view(field).substr(1)))
                 field.erase(0, 1);
-        if (!takeRow(fields))
-            return {std::nullopt, lineText(line + 1) + "полей "_cp1251 +
-                                      std::to_string(fields.size()) +
-                                      ", а должно быть 15 (или 12) и по 5 на каждый вопрос"_cp1251};
         table.rows.push_back({std::move(fields)});
     }
-    return {std::move(table), {}};
+    return {std::move(table), {}, std::move(badRows)};
 }
 
 ClassResults mergeTables(const std::vector<ResultsTable>& tables) {
@@ -281,19 +324,27 @@ std::vector<const SessionRow*> pupilOrder(const ClassResults& results) {
     return order;
 }
 
-std::string mergedTable(const ClassResults& results) {
+std::string mergedTable(const ClassResults& results, TableLocale locale) {
+    const bool english = locale == TableLocale::English;
+    const FieldSeparator separator = english ? FieldSeparator::Comma : FieldSeparator::Semicolon;
     std::string table(byteOrderMark);
-    const auto appendLine = [&table](const std::vector<std::string>& fields) {
+    const auto appendLine = [&](const std::vector<std::string>& fields, bool isRow) {
         for (std::size_t at = 0; at < fields.size(); ++at) {
             if (at > 0)
-                table += ';';
-            table += tableField(fields[at]);
+                table += english ? ',' : ';';
+            if (isRow && english && at == percentageColumn) {
+                std::string percentage = fields[at];
+                std::replace(percentage.begin(), percentage.end(), ',', '.');
+                table += tableField(percentage, separator);
+            } else {
+                table += tableField(fields[at], separator);
+            }
         }
         table += "\r\n";
     };
-    appendLine(results.header);
+    appendLine(results.header, false);
     for (const SessionRow& row : results.rows)
-        appendLine(row.fields);
+        appendLine(row.fields, true);
     return table;
 }
 

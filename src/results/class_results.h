@@ -22,6 +22,8 @@ namespace zolvaro::results {
 inline constexpr std::size_t sessionColumns = 15;
 inline constexpr std::size_t earlierSessionColumns = 12;
 inline constexpr std::size_t questionColumns = 5;
+// The column of the percentage.
+inline constexpr std::size_t percentageColumn = 9;
 
 // One session's row, its fields unquoted.
 struct SessionRow {
@@ -50,10 +52,12 @@ struct ResultsTable {
 };
 
 // What reading a table gave: the table, or why the bytes are none of ours
-// (a Windows-1251 text for the user).
+// (a Windows-1251 text for the user); and for each row that was left out,
+// why ("строка 7: ...", Windows-1251).
 struct TableReading {
     std::optional<ResultsTable> table;
     std::string error;
+    std::vector<std::string> badRows;
 };
 
 // Reads the bytes of a results table: the UTF-8 byte-order mark, the header
@@ -62,9 +66,14 @@ struct TableReading {
 // fields separated by ";" and quoted as RFC 4180 quotes them, lines ended by
 // CR LF or LF. Rows of either form may stand in one table (a test built
 // again into a folder that kept its table); both are read into the fifteen
-// columns. Fails, saying why, for anything else: no mark, a header of another
-// table, a quote left open, a row whose fields are not fifteen (or twelve)
-// plus five for every question.
+// columns. A spreadsheet that saved the table may have left the mark out: a
+// table without it is still read when its header is ours. Fails, saying why,
+// only when the header is none of ours (or a file without the mark has no
+// header of ours). Every sound row is kept; a row whose fields are not
+// fifteen (or twelve) plus five for every question, or whose quote is left
+// open, is left out and named in `badRows` by the line it begins on, and
+// reading takes up again on the line after that (so a stray quote swallows no
+// row after it).
 TableReading readResultsTable(std::string_view bytes);
 
 // The rows of several tables as one class: every session once (a session
@@ -110,8 +119,19 @@ ClassFigures classFigures(const ClassResults& results);
 // time.
 std::vector<const SessionRow*> pupilOrder(const ClassResults& results);
 
+// For which spreadsheets a merged table is written.
+enum class TableLocale {
+    // As the runner writes it: ";" between fields, the percentage with a
+    // decimal comma, as a Russian-locale spreadsheet reads numbers.
+    Russian,
+    // "," between fields and the percentage with a decimal point, as a
+    // spreadsheet of an English locale reads numbers.
+    English,
+};
+
 // The merged table as a results table's bytes (byte-order mark, header,
-// rows, CR LF), quoted as the runner quotes it.
-std::string mergedTable(const ClassResults& results);
+// rows, CR LF), quoted as the runner quotes it. Only the percentage is a
+// number the program wrote: the answers stay as the pupils typed them.
+std::string mergedTable(const ClassResults& results, TableLocale locale = TableLocale::Russian);
 
 } // namespace zolvaro::results

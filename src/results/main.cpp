@@ -1,5 +1,6 @@
 // zolvaro-results: the report of a class's results tables
 // (results_command.h).
+#include "platform/process_environment.h"
 #include "results/results_command.h"
 
 #include <iostream>
@@ -7,6 +8,9 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // Like every program of ours, it starts by removing the scratch folders
+    // of our programs that were killed (a build's copy of a test document).
+    zolvaro::removeAbandonedPrivateTemporaryDirectories();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return zolvaro::results::runResultsCommand(arguments, std::cout, std::cerr);
 }

@@ -32,6 +32,7 @@ struct Source {
 
 struct Arguments {
     OutputForm form = OutputForm::Report;
+    TableLocale locale = TableLocale::Russian;
     std::optional<fs::path> outputFile;
     std::vector<fs::path> inputs;
 };
@@ -52,10 +53,14 @@ std::string shown(const fs::path& path) {
 
 const std::string& usage() {
     static const std::string text =
-        own("Использование: zolvaro-results [--csv] [--output ФАЙЛ] ТАБЛИЦА-ИЛИ-ПАПКА...\n"
+        own("Использование: zolvaro-results [--csv [--locale ru|en]] [--output ФАЙЛ] "
+            "ТАБЛИЦА-ИЛИ-ПАПКА...\n"
             "Читает таблицы результатов теста (файлы .csv рядом с тестом; в папках и вложенных\n"
             "папках все файлы .csv) и пишет по ним один отчёт HTML: класс, вопросы, ученики.\n"
             "  --csv            вместо отчёта записать объединённую таблицу\n"
+            "  --locale ru|en   для какой электронной таблицы: ru (как пишет тест: \";\"\n"
+            "                   между полями, десятичная запятая) или en (\",\" между\n"
+            "                   полями, десятичная точка)\n"
             "  --output ФАЙЛ    куда записать (без него: в стандартный вывод)\n"
             "Одинаковые строки (один сеанс, собранный дважды) учитываются один раз.\n"_cp1251);
     return text;
@@ -73,6 +78,13 @@ std::optional<Arguments> readArguments(const std::vector<std::string>& arguments
         }
         if (argument == "--csv") {
             read.form = OutputForm::Table;
+        } else if (argument == "--locale") {
+            const std::string locale = at + 1 < arguments.size() ? arguments[++at] : "";
+            if (locale != "ru" && locale != "en") {
+                errors << own("zolvaro-results: после --locale нужно ru или en\n"_cp1251);
+                return std::nullopt;
+            }
+            read.locale = locale == "en" ? TableLocale::English : TableLocale::Russian;
         } else if (argument == "--output" || argument == "-o") {
             if (at + 1 == arguments.size()) {
                 errors << own("zolvaro-results: после --output нужно имя файла\n"_cp1251);
@@ -100,23 +112,60 @@ bool isTableName(const fs::path& file) {
     return extension == ".csv";
 }
 
-// The files the inputs name, folders searched (in the order of their names).
-std::vector<Source> sourcesOf(const std::vector<fs::path>& inputs) {
-    std::vector<Source> sources;
+// Adds to `found` the tables in `folder` and in the folders below it, and to
+// `unreadable` every folder among them that could not be listed whole. A
+// folder that cannot be read (a "System Volume Information" or "lost+found"
+// on a collected stick, another user's folder) is passed over alone: the
+// walk goes on with the rest. Links to folders are not followed, so no link
+// makes the walk go round.
+void collectTables(const fs::path& folder, std::vector<fs::path>& found,
+                   std::vector<fs::path>& unreadable) {
+    std::error_code listingError;
+    fs::directory_iterator entries(folder, listingError);
+    if (listingError) {
+        unreadable.push_back(folder);
+        return;
+    }
+    std::vector<fs::path> subfolders;
+    for (const fs::directory_iterator end; entries != end; entries.increment(listingError)) {
+        if (listingError)
+            break;
+        // The error of one entry's kind is its own, not the listing's.
+        std::error_code kindError;
+        const fs::directory_entry& entry = *entries;
+        if (entry.is_symlink(kindError) && entry.is_directory(kindError))
+            continue;
+        if (entry.is_directory(kindError))
+            subfolders.push_back(entry.path());
+        else if (entry.is_regular_file(kindError) && isTableName(entry.path()))
+            found.push_back(entry.path());
+    }
+    if (listingError)
+        unreadable.push_back(folder);
+    for (const fs::path& subfolder : subfolders)
+        collectTables(subfolder, found, unreadable);
+}
+
+// The files the inputs name, folders searched (in the order of their names),
+// and the folders that could not be read.
+struct Sources {
+    std::vector<Source> files;
+    std::vector<fs::path> unreadableFolders;
+};
+
+Sources sourcesOf(const std::vector<fs::path>& inputs) {
+    Sources sources;
     for (const fs::path& input : inputs) {
         std::error_code error;
         if (!fs::is_directory(input, error)) {
-            sources.push_back({input, Origin::Named});
+            sources.files.push_back({input, Origin::Named});
             continue;
         }
         std::vector<fs::path> found;
-        for (fs::recursive_directory_iterator entry(input, error), end; !error && entry != end;
-             entry.increment(error))
-            if (entry->is_regular_file(error) && isTableName(entry->path()))
-                found.push_back(entry->path());
+        collectTables(input, found, sources.unreadableFolders);
         std::sort(found.begin(), found.end());
         for (const fs::path& file : found)
-            sources.push_back({file, Origin::FoundInFolder});
+            sources.files.push_back({file, Origin::FoundInFolder});
     }
     return sources;
 }
@@ -144,10 +193,21 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
     if (!read)
         return 2;
 
-    const std::vector<Source> sources = sourcesOf(read->inputs);
+    const Sources found = sourcesOf(read->inputs);
+    const std::vector<Source>& sources = found.files;
+    // A folder named on the command line that cannot be read fails the
+    // command; one found inside it is named and passed over.
+    bool failed = false;
+    for (const fs::path& folder : found.unreadableFolders) {
+        const bool named =
+            std::find(read->inputs.begin(), read->inputs.end(), folder) != read->inputs.end();
+        errors << shown(folder) << ": "
+               << own(named ? "не удалось прочитать папку\n"_cp1251
+                            : "не удалось прочитать папку (пропущена)\n"_cp1251);
+        failed = failed || named;
+    }
     const bool showProgress = sources.size() >= filesWithProgress;
     std::vector<ResultsTable> tables;
-    bool failed = false;
     for (std::size_t at = 0; at < sources.size(); ++at) {
         const Source& source = sources[at];
         if (showProgress)
@@ -168,6 +228,9 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
             failed = failed || source.origin == Origin::Named;
             continue;
         }
+        for (const std::string& badRow : reading.badRows)
+            errors << (showProgress ? "\n" : "") << shown(source.file) << ": " << own(badRow)
+                   << own(" (строка пропущена)\n"_cp1251);
         tables.push_back(std::move(*reading.table));
     }
     if (showProgress)
@@ -189,8 +252,9 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
         errors << own("; отчёт составляется по одному тесту\n"_cp1251);
         return 1;
     }
-    const std::string written =
-        read->form == OutputForm::Report ? resultsReport(results) : mergedTable(results);
+    const std::string written = read->form == OutputForm::Report
+                                    ? resultsReport(results)
+                                    : mergedTable(results, read->locale);
     if (!read->outputFile) {
         output << written << std::flush;
         return output ? 0 : 1;

@@ -138,6 +138,19 @@ public:
     // read-only), and setting them only sets or clears read-only.
     std::optional<unsigned> mode();
     bool setMode(unsigned mode);
+    // Lets every account that may write the folder `folder` (a Windows-1251
+    // path text) read and append to this new file, as a class folder shared
+    // by several accounts needs: where the folder has a default ACL, the
+    // file keeps the permissions that ACL gave it at its creation (the umask
+    // does not count under one); otherwise the file takes the folder's group
+    // when this account belongs to it (a setgid folder gave it already), and
+    // read and write for that group when the folder is writable by its
+    // group, and for others when it is writable by others. Windows files
+    // inherit their folder's ACL anyway: there it does nothing. Best effort,
+    // without consulting the fault switch: false when the file's group or
+    // mode could not be set as it should, and the file is then as it was
+    // made.
+    bool shareWithFolderWritersQuietly(const std::string& folder);
     // Hands the written bytes to the disk (fsync); false on an error.
     bool flushToDisk();
     // Hands the written bytes, and the size that reads them back, to the disk

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -207,6 +208,39 @@ bool File::flushToDisk() {
     if (handle_ == noHandle || FileFaults::shouldFail())
         return false;
     return ::fsync(descriptorOf(handle_)) == 0;
+}
+
+bool File::shareWithFolderWritersQuietly(const std::string& folder) {
+    if (handle_ == noHandle)
+        return false;
+    const std::string folderName = folder.empty() ? std::string(".") : folder;
+    const std::filesystem::path folderPath = toFileSystemPath(folderName);
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    const int descriptor = descriptorOf(handle_);
+    if (::stat(folderPath.c_str(), &folderStatus) != 0 || ::fstat(descriptor, &fileStatus) != 0)
+        return false;
+    // Under a default ACL the file's permissions are the ACL's already; a
+    // change of its mode would narrow the ACL's mask.
+    if (::getxattr(folderPath.c_str(), "system.posix_acl_default", nullptr, 0) > 0)
+        return true;
+    bool shared = true;
+    mode_t mode = fileStatus.st_mode & 07777;
+    if ((folderStatus.st_mode & S_IWGRP) != 0) {
+        if (fileStatus.st_gid != folderStatus.st_gid) {
+            // Allowed only to a member of that group, as it should be.
+            shared = ::fchown(descriptor, static_cast<uid_t>(-1), folderStatus.st_gid) == 0;
+            if (shared)
+                fileStatus.st_gid = folderStatus.st_gid;
+        }
+        if (fileStatus.st_gid == folderStatus.st_gid)
+            mode |= S_IRGRP | S_IWGRP;
+    }
+    if ((folderStatus.st_mode & S_IWOTH) != 0)
+        mode |= S_IROTH | S_IWOTH;
+    if (mode != (fileStatus.st_mode & 07777) && ::fchmod(descriptor, mode) != 0)
+        shared = false;
+    return shared;
 }
 
 bool File::flushDataToDisk() {

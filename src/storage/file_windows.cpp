@@ -266,6 +266,12 @@ bool File::isNamed(const std::string& path) {
            namedInformation->nFileIndexLow == openInformation->nFileIndexLow;
 }
 
+bool File::shareWithFolderWritersQuietly(const std::string&) {
+    // A new file inherits the ACL of its folder: whoever may write the
+    // folder may append to it already.
+    return handle_ != noHandle;
+}
+
 bool File::flushToDisk() {
     if (handle_ == noHandle || FileFaults::shouldFail())
         return false;

@@ -458,9 +458,35 @@ struct Target {
     std::uint64_t address = 0;
 };
 
+// Whether the last section may be rebuilt in place: nothing but the tree is
+// in it that anything else uses. No other section's bytes reach into its
+// bytes in the file, nor does the symbol table; no data directory but the
+// resources' points into it (an import directory stored behind the tree
+// would be lost).
+bool holdsNothingButTheTree(std::string_view image, const Headers& headers, const Section& last) {
+    for (const Section& section : headers.sections)
+        if (&section != &last && section.rawSize != 0 && section.rawEnd() > last.rawPointer)
+            return false;
+    if (headers.symbolTable >= last.rawPointer && headers.symbolTable < last.rawEnd())
+        return false;
+    const std::uint64_t end = std::uint64_t{last.address} + last.extent();
+    for (std::uint32_t index = 0; index < headers.directoryCount; ++index) {
+        const DirectoryRange range = headers.directory(image, index);
+        // The certificate table's "address" is a file offset, behind the
+        // sections; a directory of no size names nothing.
+        if (index == resourceDirectory || index == certificateDirectory || range.address == 0)
+            continue;
+        const std::uint64_t rangeEnd = std::uint64_t{range.address} + std::max(range.size, 1u);
+        if (range.address < end && rangeEnd > last.address)
+            return false;
+    }
+    return true;
+}
+
 // Where the new tree goes: into the last section when it is a ".rsrc" section
-// that holds the tree from its start and its bytes end the file's sections,
-// else into a new section behind the last one.
+// that holds the tree from its start and nothing else anything uses, and its
+// bytes end the file's sections; else into a new section behind the last
+// one, the old one left as it is.
 Target targetOf(std::string_view image, const Headers& headers) {
     const std::vector<Section>& sections = headers.sections;
     const DirectoryRange range = headers.directory(image, resourceDirectory);
@@ -471,7 +497,8 @@ Target targetOf(std::string_view image, const Headers& headers) {
                 return section.rawSize == 0 || section.rawEnd() <= last.rawEnd();
             });
         if (last.name == resourceSectionName && range.address == last.address &&
-            last.rawSize != 0 && endsTheSections && last.rawPointer >= headers.headersSize)
+            last.rawSize != 0 && endsTheSections && last.rawPointer >= headers.headersSize &&
+            holdsNothingButTheTree(image, headers, last))
             return {Placement::InPlace, sections.size() - 1, last.address};
     }
     std::uint64_t end = headers.headersSize;
@@ -496,8 +523,10 @@ std::optional<std::uint64_t> headerGrowth(std::string_view image, const Headers&
             firstRaw = std::min<std::uint64_t>(firstRaw, section.rawPointer);
         firstAddress = std::min<std::uint64_t>(firstAddress, section.address);
     }
+    // A multiple of the file alignment, even where the headers' own size is
+    // none: every section's bytes keep their alignment as they move.
     const std::uint64_t growth = needed > headers.headersSize
-                                     ? alignUp(needed, headers.fileAlignment) - headers.headersSize
+                                     ? alignUp(needed - headers.headersSize, headers.fileAlignment)
                                      : 0;
     if (firstRaw < headers.headersSize || headers.headersSize + growth > firstAddress)
         return std::nullopt;

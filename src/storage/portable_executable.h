@@ -13,8 +13,10 @@
 // identifiers, its language and its code page. The new resource section is
 // always the image's last section:
 //   - when the section holding the tree is a ".rsrc" section, begins with
-//     the tree and is already the last one (by address and in the file), it
-//     is rebuilt in place and may grow or shrink;
+//     the tree, holds nothing else that is used (no other section's bytes
+//     reach into it, no other data directory points into it) and is already
+//     the last one (by address and in the file), it is rebuilt in place and
+//     may grow or shrink;
 //   - otherwise a new section ".rsrc" is appended behind the last one and the
 //     old tree is left where it was, no longer referenced. The section table
 //     only gains an entry at its end, so the COFF symbol table's section
@@ -22,8 +24,15 @@
 //     do the debug sections of an unstripped file. When the headers have no
 //     room for another section header, they grow by the file alignment (if
 //     the first section's address leaves room) and every byte behind them
-//     moves down; bytes behind the section table that are in use are never
-//     overwritten: such an image is refused.
+//     moves down by that multiple of the alignment, so that every section
+//     keeps its alignment even where the headers' size is no multiple of it;
+//     bytes behind the section table that are in use are never overwritten:
+//     such an image is refused.
+// So every byte the loader maps outside the old tree's section rebuilt in
+// place keeps its address and its value (the headers' own bytes and the
+// debug directory's file pointers aside, which change with the file), and
+// every data directory but the resources' and the certificates' keeps
+// pointing at the same bytes.
 // Whatever follows the sections in the file (the COFF symbol table and its
 // strings of an unstripped file, appended data) is kept byte for byte behind
 // the new section; the file pointers to it (symbol table, debug directory

@@ -55,16 +55,37 @@ void removeUnfinishedRecord(File& file, std::size_t written) {
     file.truncate(*size - written);
 }
 
-// Appends `record` to the file opened for appending, under its record lock,
-// and closes it.
-RecordAppending appendToOpenFile(File file, std::string_view record,
-                                 std::chrono::milliseconds longestWait) {
+// Whether the file `path` ends with a line break or is empty: read by a
+// descriptor of its own, which is kept open in `reading` until the append
+// is done (closing any descriptor of a file gives up the process's POSIX
+// record locks on it). A file that cannot be read counts as not ending with
+// one: an empty line costs a reader nothing, a glued row costs it the row.
+bool endsWithLineBreak(const std::string& path, File& reading) {
+    reading = File::openForReading(path);
+    const std::optional<std::uint64_t> size = reading.size();
+    if (!size)
+        return false;
+    char last = 0;
+    return *size == 0 || (reading.readAt(*size - 1, &last, 1) && last == '\n');
+}
+
+// Appends `record` to the file `path` opened for appending as `file`, under
+// its record lock, hands it to the disk and closes the file.
+RecordAppending appendToOpenFile(const std::string& path, File file, std::string_view record,
+                                 RecordStart start, std::chrono::milliseconds longestWait) {
     if (!file.isRegularFile())
         return RecordAppending::OpenFailed;
     if (!lockRecordsWithin(file, longestWait))
         return RecordAppending::LockFailed;
+    File reading;
+    std::string onItsOwnLine;
+    if (start == RecordStart::OnALineOfItsOwn && !endsWithLineBreak(path, reading)) {
+        onItsOwnLine.reserve(record.size() + 2);
+        onItsOwnLine.append("\r\n").append(record);
+        record = onItsOwnLine;
+    }
     const std::size_t written = file.writeAsMuchAs(record);
-    if (written != record.size()) {
+    if (written != record.size() || !file.flushDataToDisk()) {
         if (written > 0)
             removeUnfinishedRecord(file, written);
         file.unlockRecords();
@@ -72,7 +93,14 @@ RecordAppending appendToOpenFile(File file, std::string_view record,
         return RecordAppending::WriteFailed;
     }
     file.unlockRecords();
+    reading.close();
     return file.close() ? RecordAppending::Appended : RecordAppending::WriteFailed;
+}
+
+// The folder of the file `path` (a Windows-1251 path text), empty for the
+// current one.
+std::string folderOf(const std::string& path) {
+    return fromFileSystemPath(toFileSystemPath(path).parent_path());
 }
 
 enum class Starting { Done, NameTaken, CreateFailed, LockFailed, WriteFailed };
@@ -82,8 +110,6 @@ enum class Starting { Done, NameTaken, CreateFailed, LockFailed, WriteFailed };
 // links, the file is made in place instead and filled while it is locked.
 Starting startFile(const std::string& path, std::string_view content,
                    std::chrono::milliseconds longestWait) {
-    // Made as any new file is (0666 less the umask, where that counts), so
-    // that every user who may write beside it may append to it.
     std::random_device seed;
     std::mt19937_64 numbers(seed());
     std::string beside;
@@ -97,7 +123,11 @@ Starting startFile(const std::string& path, std::string_view content,
     }
     if (!besideFile.isOpen())
         return Starting::CreateFailed;
-    const bool whole = besideFile.writeAll(content.data(), content.size());
+    // Made as any new file is, then opened to the folder's other writers:
+    // the next pupil's account of a class appends to it too.
+    besideFile.shareWithFolderWritersQuietly(folderOf(path));
+    const bool whole =
+        besideFile.writeAll(content.data(), content.size()) && besideFile.flushDataToDisk();
     if (!besideFile.close() || !whole) {
         removeFileQuietly(beside);
         return Starting::WriteFailed;
@@ -108,8 +138,10 @@ Starting startFile(const std::string& path, std::string_view content,
     else
         error = std::make_error_code(std::errc::io_error);
     removeFileQuietly(beside);
-    if (!error)
+    if (!error) {
+        flushDirectoryQuietly(folderOf(path));
         return Starting::Done;
+    }
     if (error == std::errc::file_exists)
         return Starting::NameTaken;
 
@@ -122,9 +154,10 @@ Starting startFile(const std::string& path, std::string_view content,
     if (!created.isOpen())
         return failure == OpeningFailure::AlreadyExists ? Starting::NameTaken
                                                         : Starting::CreateFailed;
+    created.shareWithFolderWritersQuietly(folderOf(path));
     const bool locked = lockRecordsWithin(created, longestWait);
     const std::size_t written = locked ? created.writeAsMuchAs(content) : 0;
-    if (written != content.size()) {
+    if (written != content.size() || !created.flushDataToDisk()) {
         // Gone again unless another writer's record came in meanwhile; then
         // only what this one wrote is taken off.
         const std::optional<std::uint64_t> size = created.size();
@@ -137,20 +170,23 @@ Starting startFile(const std::string& path, std::string_view content,
         return locked ? Starting::WriteFailed : Starting::LockFailed;
     }
     created.unlockRecords();
-    return created.close() ? Starting::Done : Starting::WriteFailed;
+    if (!created.close())
+        return Starting::WriteFailed;
+    flushDirectoryQuietly(folderOf(path));
+    return Starting::Done;
 }
 
 } // namespace
 
 RecordAppending appendRecordUnderLock(const std::string& path, std::string_view header,
-                                      std::string_view record,
+                                      std::string_view record, RecordStart start,
                                       std::chrono::milliseconds longestWait) {
     for (int attempt = 0; attempt < openingAttempts; ++attempt) {
         OpeningFailure failure;
         // Never blocks on a pipe in the file's place.
         File existing = File::openForAppending(path, Appending::ExistingOnly, failure);
         if (existing.isOpen())
-            return appendToOpenFile(std::move(existing), record, longestWait);
+            return appendToOpenFile(path, std::move(existing), record, start, longestWait);
         if (failure != OpeningFailure::Missing)
             return RecordAppending::OpenFailed;
         switch (startFile(path, std::string(header).append(record), longestWait)) {

@@ -7,7 +7,9 @@
 // one call; so records of different processes never interleave and none is
 // lost. A file that does not exist yet is written whole (its header and the
 // first record) into a new file beside it and then given its name without
-// replacing anything: no other writer ever sees it without its header.
+// replacing anything: no other writer ever sees it without its header. A
+// record is on the disk before the append reports it written, so that a
+// session may forget its own copy of it.
 #pragma once
 
 #include <chrono>
@@ -38,13 +40,27 @@ enum class RecordAppending {
     WriteFailed,
 };
 
+// Where a record begins in an existing file.
+enum class RecordStart {
+    // Right after the file's last byte: the record brings its own line
+    // break in front (the journal's records).
+    AfterTheLastByte,
+    // On a line of its own: after a CR LF put in first when the file does
+    // not end with a line break (a table that a spreadsheet saved without
+    // its last one), so that the record is never glued onto a line.
+    OnALineOfItsOwn,
+};
+
 // Appends `record` at the end of the file `path` (a Windows-1251 path text).
 // When the file does not exist it is made holding `header` followed by
-// `record`; an existing file, even an empty one, gets no header. Waits at
-// most `longestWait` for the record lock. Nothing already in the file is
-// ever changed.
+// `record`, readable and appendable by every account that may write its
+// folder (File::shareWithFolderWritersQuietly); an existing file, even an
+// empty one, gets no header. Waits at most `longestWait` for the record
+// lock. Nothing already in the file is ever changed. Appended means the
+// record (and a new file's name) has been handed to the disk.
 RecordAppending appendRecordUnderLock(const std::string& path, std::string_view header,
                                       std::string_view record,
+                                      RecordStart start = RecordStart::AfterTheLastByte,
                                       std::chrono::milliseconds longestWait = recordLockWait);
 
 } // namespace zolvaro

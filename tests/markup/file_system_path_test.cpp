@@ -3,6 +3,7 @@
 #include "markup/windows1251.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace zolvaro {
 namespace {
@@ -23,6 +24,25 @@ TEST(FileSystemPath, CharactersOutsideTheCodePageSurviveAsReferences) {
     // an ordinary part of the name.
     EXPECT_EQ(toFileSystemPath("a&#65;b&#;c&#x41;d&#9999999999;").string(),
               "a&#65;b&#;c&#x41;d&#9999999999;");
+}
+
+TEST(FileSystemPath, BytesOfANameInAnotherEncodingComeBackAsTheyWere) {
+    // Linux names are bytes; Windows names are always whole characters.
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+        // "Физика" in Windows-1251, a stray continuation byte, a sequence cut
+        // short and a well-formed "Δ" between them.
+        const std::string bytes = "/media/\xD4\xE8\xE7\xE8\xEA\xE0/a\x80"
+                                  "b\xCE\x94"
+                                  "c\xE2\x82"
+                                  ".doc";
+        const std::filesystem::path onDisk(bytes);
+        const std::string text = fromFileSystemPath(onDisk);
+        EXPECT_EQ(text, "/media/&#56532;&#56552;&#56551;&#56552;&#56554;&#56544;/a&#56448;b&#916;c"
+                        "&#56546;&#56450;.doc");
+        EXPECT_EQ(toFileSystemPath(text).native(), bytes);
+        // A reference to a lone surrogate other than these stays text.
+        EXPECT_EQ(toFileSystemPath("&#56447;&#56576;").native(), "&#56447;&#56576;");
+    }
 }
 
 TEST(FileSystemPath, DirectoryTextsEndWithTheSystemsSeparator) {

@@ -50,13 +50,17 @@ TEST(PrivateTemporaryDirectory, IsNewClosedToOthersAndRemovedWithoutFollowingLin
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 
-    // A link inside pointing at a file of the user's elsewhere: the link goes,
-    // the file stays.
+    // Links inside pointing at a file and a folder of the user's elsewhere:
+    // the links go, what they point at stays; the office suite's folders
+    // inside go with everything in them.
     const auto outside = toFileSystemPath(second) / "keep.txt";
     std::ofstream(outside) << "keep";
     const auto directory = toFileSystemPath(first);
     std::ofstream(directory / "page.htm") << "page";
     std::filesystem::create_symlink(outside, directory / "link.htm");
+    std::filesystem::create_directory_symlink(toFileSystemPath(second), directory / "linked");
+    std::filesystem::create_directories(directory / "profile" / "user");
+    std::ofstream(directory / "profile" / "user" / "registrymodifications.xcu") << "x";
     EXPECT_TRUE(removePrivateTemporaryDirectory(first));
     EXPECT_FALSE(std::filesystem::exists(directory));
     EXPECT_TRUE(std::filesystem::exists(outside));

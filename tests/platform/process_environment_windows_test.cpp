@@ -97,6 +97,11 @@ TEST(WindowsPrivateTemporaryDirectory, IsNewInACyrillicTemporaryPathAndRemovedWi
     EXPECT_EQ(folder.parent_path().parent_path(), scratch.path()) << first;
     EXPECT_TRUE(fs::is_directory(folder));
     std::ofstream(folder / "page.htm") << "page";
+    // The office suite's folders inside go too, a read-only file among them.
+    fs::create_directories(folder / "profile" / "user");
+    std::ofstream(folder / "profile" / "user" / "registrymodifications.xcu") << "x";
+    ::SetFileAttributesW((folder / "profile" / "user" / "registrymodifications.xcu").c_str(),
+                         FILE_ATTRIBUTE_READONLY);
     EXPECT_TRUE(removePrivateTemporaryDirectory(first));
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_TRUE(removePrivateTemporaryDirectory(second));
@@ -120,6 +125,8 @@ TEST(WindowsPrivateTemporaryDirectory, OnlyFoldersWithAFreeLockAreReclaimed) {
         fs::create_directory(folder);
         std::ofstream(folder / privateDirectoryLockName) << "";
         std::ofstream(folder / "page.htm") << "page";
+        fs::create_directories(folder / "lu1234.tmp" / "inside");
+        std::ofstream(folder / "lu1234.tmp" / "inside" / "tw.doc") << "the keys";
     }
     fs::create_directory(unlocked); // being made: no lock file yet
     EXPECT_EQ(removeAbandonedPrivateTemporaryDirectories(), 1);

@@ -10,13 +10,20 @@
 #include "platform/child_process.h"
 #include "platform/office_conversion.h"
 #include "platform/warm_office_suite.h"
+#include "support/another_account.h"
 #include "support/scratch_directory.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <vector>
 
 namespace zolvaro {
 namespace {
@@ -221,6 +228,93 @@ TEST_F(WarmSuiteTest, ADocumentTheSuiteCannotLoadFailsWithoutARestart) {
     EXPECT_TRUE(fs::is_empty(output));
     EXPECT_EQ(convert(fixtures / "test.odt").status, OfficeConversionStatus::Converted);
     EXPECT_EQ(suite->starts(), 1);
+}
+
+// The paths of the listening sockets that the processes of the group
+// `group` hold (from /proc/PID/fd and /proc/net/unix).
+std::vector<fs::path> socketsOfGroup(long group) {
+    std::set<std::string> inodes;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        if (entry.path().filename().string().find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = testing::readFileIfPresent(entry.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state, parent, processGroup;
+        fields >> state >> parent >> processGroup;
+        if (processGroup != std::to_string(group))
+            continue;
+        std::error_code error;
+        for (fs::directory_iterator fd(entry.path() / "fd", error), end; !error && fd != end;
+             fd.increment(error)) {
+            const std::string target = fs::read_symlink(fd->path(), error).string();
+            if (target.starts_with("socket:["))
+                inodes.insert(target.substr(8, target.size() - 9));
+        }
+    }
+    std::vector<fs::path> paths;
+    std::istringstream table(testing::readFileIfPresent("/proc/net/unix"));
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string number, references, protocol, flags, type, state, inode, path;
+        fields >> number >> references >> protocol >> flags >> type >> state >> inode >> path;
+        if (inodes.count(inode) > 0 && path.starts_with("/"))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+TEST_F(WarmSuiteTest, AnotherUserOfTheTeachersGroupCannotReachTheSuite) {
+    REQUIRE_WARM_SUITE();
+    if (!testing::mayTakeAnotherAccount())
+        GTEST_SKIP() << "only root may take another account";
+    // A teacher whose umask lets the group write what they make.
+    const mode_t teachersMask = ::umask(002);
+    const auto result = convert(fixtures / "test.odt");
+    ::umask(teachersMask);
+    ASSERT_EQ(result.status, OfficeConversionStatus::Converted) << result.suiteOutput;
+    const long group = suite->suiteProcessGroup().value_or(0);
+    ASSERT_GT(group, 1);
+    const std::vector<fs::path> sockets = socketsOfGroup(group);
+    ASSERT_FALSE(sockets.empty()) << "the suite listens on its pipe";
+    const testing::Account groupmate{64104, 64104, {::getegid()}};
+    // Our pipe lies in a folder of its own; the suite's own pipe of its
+    // profile (in the shared folder) is as closed as every socket it makes.
+    std::set<fs::path> pipeFolders;
+    for (const fs::path& socket : sockets)
+        if (socket.parent_path().filename().string().find("_zolvaro-") != std::string::npos)
+            pipeFolders.insert(socket.parent_path());
+    ASSERT_EQ(pipeFolders.size(), 1u) << "no pipe in a folder of its own";
+    const fs::path pipeFolder = *pipeFolders.begin();
+    struct stat folder {};
+    ASSERT_EQ(::stat(pipeFolder.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    EXPECT_EQ(folder.st_uid, ::geteuid());
+    for (const fs::path& socket : sockets) {
+        SCOPED_TRACE(socket.string());
+        struct stat status {};
+        ASSERT_EQ(::stat(socket.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 077, 0u) << "made under the umask 077";
+        // The groupmate tries to connect, as a second user of the computer
+        // does while a build runs.
+        const std::optional<int> connected =
+            testing::runAsAnotherAccount(groupmate, 022, [&socket] {
+                const int connection = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                socket.string().copy(address.sun_path, sizeof address.sun_path - 1);
+                const bool reached = ::connect(connection, reinterpret_cast<sockaddr*>(&address),
+                                               sizeof address) == 0;
+                return reached ? 1 : errno == EACCES ? 0 : 2;
+            });
+        EXPECT_EQ(connected, 0) << "1: connected, 2: refused for another reason";
+    }
+    suite.reset();
+    EXPECT_FALSE(fs::exists(pipeFolder)) << "the pipe's folder goes with the suite";
 }
 
 TEST_F(WarmSuiteTest, WithoutTheSuitesBridgeEveryConversionIsTheOneShotOne) {

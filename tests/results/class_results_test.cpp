@@ -24,12 +24,10 @@ TEST(ReadResultsTable, RefusesWhatIsNotOursSayingWhy) {
         std::string error;
     } cases[] = {
         {"", "метки UTF-8"},
-        {header.substr(mark.size()) + row, "метки UTF-8"},
+        {"Фамилия;Оценка\r\nИванов;5\r\n", "метки UTF-8"},
         {mark + "Фамилия,Оценка\r\nИванов,5\r\n", "заголовок не тот"},
         {mark, "заголовок не тот"},
-        {header + "05.03.2010;\"open\r\n", "кавычка не закрыта"},
-        {header + "05.03.2010;10:00:00;A\r\n", "строка 2: полей 3"},
-        {header + row + row.substr(0, row.size() - 4) + "\r\n", "строка 3: полей 16"},
+        {mark + "\"Дата;Время\r\n", "кавычка не закрыта"},
     };
     for (const auto& testCase : cases) {
         const TableReading reading = readResultsTable(testCase.bytes);
@@ -37,6 +35,39 @@ TEST(ReadResultsTable, RefusesWhatIsNotOursSayingWhy) {
         EXPECT_NE(windows1251ToUtf8(reading.error).find(testCase.error), std::string::npos)
             << windows1251ToUtf8(reading.error);
     }
+}
+
+TEST(ReadResultsTable, KeepsEverySoundRowAndNamesEachBadOneByItsLine) {
+    const std::string header = ownHeaderLine();
+    const auto row = [](const std::string& name) {
+        return "05.03.2010;10:00:00;" + name + ";B;T;1;1;0;0;100,0;5;60;1;верно;1;60;x\r\n";
+    };
+    const std::string last = row("Last");
+    // Line 3: a row glued onto a line that lost its line break; line 5: a
+    // row torn off; line 7: a stray quote that would swallow the rest.
+    const std::string bytes = header + row("A") + row("B").substr(0, row("B").size() - 2) +
+                              row("C") + row("D") + "05.03.2010;10:00:00;Torn\r\n" + row("E") +
+                              "05.03.2010;10:00:00;\"Stray;B;T\r\n" + row("F") + "\r\n" +
+                              last.substr(0, last.size() - 2);
+    const TableReading reading = readResultsTable(bytes);
+    ASSERT_TRUE(reading.table) << windows1251ToUtf8(reading.error);
+    std::vector<std::string> names;
+    for (const SessionRow& kept : reading.table->rows)
+        names.push_back(kept.name());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "D", "E", "F", "Last"}));
+    std::vector<std::string> badRows;
+    for (const std::string& bad : reading.badRows)
+        badRows.push_back(windows1251ToUtf8(bad));
+    EXPECT_EQ(badRows, (std::vector<std::string>{
+                           "строка 3: полей 33, а должно быть 12 и по 5 на каждый вопрос",
+                           "строка 5: полей 3, а должно быть 12 и по 5 на каждый вопрос",
+                           "строка 7: кавычка не закрыта",
+                       }));
+
+    // A table a spreadsheet saved without the byte-order mark is still ours.
+    const TableReading unmarked = readResultsTable(header.substr(mark.size()) + row("A"));
+    ASSERT_TRUE(unmarked.table);
+    EXPECT_EQ(unmarked.table->rows.size(), 1u);
 }
 
 TEST(ReadResultsTable, ReadsBackEveryFieldTheRunnerWrote) {

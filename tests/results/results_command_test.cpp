@@ -61,6 +61,10 @@ TEST(ResultsCommand, WritesTheReportOrTheMergedTableOfFilesAndFolders) {
     const CommandRun merged = run({"--csv", table(2), table(1)});
     EXPECT_EQ(merged.exitCode, 0);
     EXPECT_EQ(merged.output, mergedTable(testing::fixtureClass()));
+    const CommandRun english = run({"--csv", "--locale", "en", table(2), table(1)});
+    EXPECT_EQ(english.exitCode, 0);
+    EXPECT_EQ(english.output, mergedTable(testing::fixtureClass(), TableLocale::English));
+    EXPECT_NE(english.output.find(",75.0,"), std::string::npos);
 }
 
 TEST(ResultsCommand, SaysWhatCannotBeDone) {
@@ -82,6 +86,7 @@ TEST(ResultsCommand, SaysWhatCannotBeDone) {
         {{}, 2, "Использование: zolvaro-results"},
         {{"--frobnicate", table(1)}, 2, "неизвестный параметр --frobnicate"},
         {{table(1), "--output"}, 2, "после --output нужно имя файла"},
+        {{"--csv", "--locale", "fr", table(1)}, 2, "после --locale нужно ru или en"},
         {{argument(testing::fixtureFolder / "notes.csv")}, 1, "notes.csv: это не таблица"},
         {{argument(scratch.path() / "missing.csv")}, 1, "не удалось прочитать файл"},
         {{argument(scratch.path() / "empty")}, 1, "не найдено ни одной таблицы"},

@@ -219,6 +219,71 @@ TEST(PortableExecutable, GrowsFullHeadersByTheFileAlignment) {
               PortableExecutableUpdate::Outcome::NoRoomForSection);
 }
 
+// The file bytes the image maps at `address`, `size` of them, through its
+// section table; empty when no section maps them all.
+std::string mappedAt(const std::string& image, OptionalHeaderKind kind, std::uint32_t address,
+                     std::uint32_t size) {
+    for (std::size_t index = 0; index < littleEndianAt(image, 0x46, 2); ++index) {
+        const auto section = sectionOf(image, kind, index);
+        if (address >= section[0] && address + size <= section[0] + section[3])
+            return image.substr(section[2] + (address - section[0]), size);
+    }
+    return {};
+}
+
+TEST(PortableExecutable, KeepsWhatAnUnusualMasterUsesBesideItsTree) {
+    const OptionalHeaderKind kind = OptionalHeaderKind::Pe32Plus;
+    const std::size_t directories = 0x58 + 112;
+    {
+        SCOPED_TRACE("another section's bytes reach into the tree's");
+        SyntheticImage synthetic = testing::imageWithTreeLast(kind);
+        BuiltImage original = testing::buildSyntheticImage(synthetic);
+        // .text's bytes run on over the first 0x40 bytes of .rsrc's, in the
+        // file and as the loader maps them.
+        for (const std::size_t field : {8, 16})
+            testing::putLittleEndian(original.bytes, 0x58 + 0xF0 + field, 0x440, 4);
+        const std::string text = mappedAt(original.bytes, kind, original.addresses[0], 0x440);
+        ASSERT_EQ(text.size(), 0x440u);
+        const std::string image = stored(original.bytes, "TDATA", "TEST", binaryData);
+        EXPECT_EQ(mappedAt(image, kind, original.addresses[0], 0x440), text);
+        expectSampleResource(readPortableExecutableResources(image));
+    }
+    {
+        SCOPED_TRACE("the import directory lies in .rsrc behind the tree");
+        SyntheticImage synthetic = testing::imageWithTreeLast(kind);
+        synthetic.sections[1].bytes.resize(0x100, '\0');
+        synthetic.sections[1].bytes += "IMPORTS OF THE MASTER";
+        BuiltImage original = testing::buildSyntheticImage(synthetic);
+        testing::putLittleEndian(original.bytes, directories + 8, original.addresses[1] + 0x100, 4);
+        testing::putLittleEndian(original.bytes, directories + 12, 21, 4);
+        const std::string image = stored(original.bytes, "TDATA", "TEST", binaryData);
+        EXPECT_EQ(littleEndianAt(image, directories + 8, 4), original.addresses[1] + 0x100);
+        EXPECT_EQ(mappedAt(image, kind, original.addresses[1] + 0x100, 21),
+                  "IMPORTS OF THE MASTER");
+        expectSampleResource(readPortableExecutableResources(image));
+    }
+    {
+        SCOPED_TRACE("the headers' size is no multiple of the file alignment");
+        SyntheticImage synthetic;
+        synthetic.headersSize = 0x200; // room for exactly four section headers
+        for (int i = 0; i < 4; ++i)
+            synthetic.sections.push_back(
+                {".data" + std::to_string(i), std::string(0x30, char('a' + i)), 0, 0x40000040});
+        BuiltImage original = testing::buildSyntheticImage(synthetic);
+        testing::putLittleEndian(original.bytes, 0x58 + 60, 0x1F8, 4);
+        const std::string image = stored(original.bytes, "TDATA", "TEST", binaryData);
+        for (std::size_t i = 0; i < 5; ++i) {
+            const auto section = sectionOf(image, kind, i);
+            EXPECT_EQ(section[2] % 0x200, 0u) << i;
+            if (i < 4) {
+                EXPECT_EQ(image.substr(section[2], 0x30), std::string(0x30, char('a' + i))) << i;
+            }
+        }
+        EXPECT_EQ(readPortableExecutableResources(image).find(id("TDATA"), id("TEST"), 0)->bytes,
+                  binaryData);
+    }
+}
+
 // The sample image (tree last) with `size` bytes at `at` set to `value`.
 std::string damaged(std::size_t at, std::uint64_t value, int size) {
     std::string bytes =

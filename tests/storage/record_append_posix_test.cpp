@@ -78,14 +78,16 @@ TEST(RecordLock, AHolderForTheWholeWaitIsReportedAndNothingIsWritten) {
     LockHolder holder(path, 30s);
     ASSERT_TRUE(holder.holds());
     const auto start = Clock::now();
-    EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", 300ms), RecordAppending::LockFailed);
+    EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", RecordStart::AfterTheLastByte, 300ms),
+              RecordAppending::LockFailed);
     const auto waited = Clock::now() - start;
     EXPECT_GE(waited, 300ms);
     EXPECT_LT(waited, 3s);
     // The lock hinders nobody who reads.
     EXPECT_EQ(testing::readWholeFile(path), "before\n");
     holder.release();
-    EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", 300ms), RecordAppending::Appended);
+    EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", RecordStart::AfterTheLastByte, 300ms),
+              RecordAppending::Appended);
     EXPECT_EQ(testing::readWholeFile(path), "before\nrecord\n");
 }
 

@@ -34,6 +34,23 @@ TEST(RecordAppend, StartsAFileWholeAndAppendsToWhatExists) {
     EXPECT_EQ(entries, 2u);
 }
 
+TEST(RecordAppend, PutsARecordOnALineOfItsOwnWhereAskedTo) {
+    const testing::ScratchDirectory scratch;
+    const std::string path = scratch.file("table.csv");
+    // A spreadsheet's save without the last line break, then one with it.
+    testing::writeWholeFile(path, "header\r\none");
+    ASSERT_EQ(appendRecordUnderLock(path, "h", "two\r\n", RecordStart::OnALineOfItsOwn),
+              RecordAppending::Appended);
+    ASSERT_EQ(appendRecordUnderLock(path, "h", "three\r\n", RecordStart::OnALineOfItsOwn),
+              RecordAppending::Appended);
+    EXPECT_EQ(testing::readWholeFile(path), "header\r\none\r\ntwo\r\nthree\r\n");
+    // The journal's records bring their own line break.
+    const std::string journal = scratch.file("journal.log");
+    testing::writeWholeFile(journal, "title");
+    ASSERT_EQ(appendRecordUnderLock(journal, "h", "\r\nrecord\r\n"), RecordAppending::Appended);
+    EXPECT_EQ(testing::readWholeFile(journal), "title\r\nrecord\r\n");
+}
+
 TEST(RecordAppend, TellsWhyNothingWasWritten) {
     const testing::ScratchDirectory scratch;
     fs::create_directory(scratch.path() / "folder");
@@ -47,10 +64,12 @@ TEST(RecordAppend, EveryFailingStepLeavesTheFileAsItWas) {
     const testing::ScratchDirectory scratch;
     const std::string path = scratch.file("table.csv");
     testing::writeWholeFile(path, "before\n");
-    // The opening, the check that it is a plain file, the lock, the write.
+    // The opening, the check that it is a plain file, the lock, the write,
+    // the hand-over to the disk.
     const RecordAppending expected[] = {RecordAppending::OpenFailed, RecordAppending::OpenFailed,
-                                        RecordAppending::LockFailed, RecordAppending::WriteFailed};
-    for (long step = 1; step <= 4; ++step) {
+                                        RecordAppending::LockFailed, RecordAppending::WriteFailed,
+                                        RecordAppending::WriteFailed};
+    for (long step = 1; step <= 5; ++step) {
         FileFaults::failOperation(step);
         EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n"), expected[step - 1]) << step;
         EXPECT_TRUE(FileFaults::hasFired()) << step;
@@ -62,9 +81,10 @@ TEST(RecordAppend, EveryFailingStepLeavesTheFileAsItWas) {
 TEST(RecordAppend, WithoutHardLinksANewFileIsMadeInPlaceUnderTheLock) {
     const testing::ScratchDirectory scratch;
     const std::string path = scratch.file("table.csv");
-    // The look for an existing file, the new file beside, its write and its
-    // close; then the link fails as on a file system without hard links.
-    FileFaults::failOperation(5);
+    // The look for an existing file, the new file beside, its write, its
+    // hand-over to the disk and its close; then the link fails as on a file
+    // system without hard links.
+    FileFaults::failOperation(6);
     EXPECT_EQ(appendRecordUnderLock(path, "header\n", "one\n"), RecordAppending::Appended);
     EXPECT_TRUE(FileFaults::hasFired());
     FileFaults::disarm();

@@ -30,12 +30,14 @@ TEST(RecordLockOnWindows, AnotherHandlesLockIsWaitedForAndReported) {
     EXPECT_EQ(holder.writeAsMuchAs("mine\n"), 5u);
     EXPECT_EQ(testing::readWholeFile(path), "before\nmine\n");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", 300ms), RecordAppending::LockFailed);
+    EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", RecordStart::AfterTheLastByte, 300ms),
+              RecordAppending::LockFailed);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
     holder.unlockRecords();
     EXPECT_EQ(other.tryLockRecords(), FileLocking::Locked);
     other.unlockRecords();
-    EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", 300ms), RecordAppending::Appended);
+    EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", RecordStart::AfterTheLastByte, 300ms),
+              RecordAppending::Appended);
     EXPECT_EQ(testing::readWholeFile(path), "before\nmine\nrecord\n");
 }
 
