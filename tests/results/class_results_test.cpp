@@ -59,8 +59,8 @@ TEST(ReadResultsTable, KeepsEverySoundRowAndNamesEachBadOneByItsLine) {
     for (const std::string& bad : reading.badRows)
         badRows.push_back(windows1251ToUtf8(bad));
     EXPECT_EQ(badRows, (std::vector<std::string>{
-                           "строка 3: полей 33, а должно быть 12 и по 5 на каждый вопрос",
-                           "строка 5: полей 3, а должно быть 12 и по 5 на каждый вопрос",
+                           "строка 3: полей 33, а должно быть 15 (или 12) и по 5 на каждый вопрос",
+                           "строка 5: полей 3, а должно быть 15 (или 12) и по 5 на каждый вопрос",
                            "строка 7: кавычка не закрыта",
                        }));
 
