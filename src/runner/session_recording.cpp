@@ -17,6 +17,8 @@
 #include "shell/process_state.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <random>
 
@@ -159,11 +161,24 @@ RecordExpectations recordExpectations(const RunnerState& state) {
 }
 
 std::uint64_t newSessionIdentifier() {
+    // The system's random device, mixed with the clock to the nanosecond and
+    // where this process's stack lies: two sessions on two computers never
+    // share a number, even where the random device is weak.
+    const auto mixed = [](std::uint64_t value) {
+        value += 0x9E3779B97F4A7C15ull;
+        value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+        value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+        return value ^ (value >> 31);
+    };
     std::random_device device;
+    const int onTheStack = 0;
     std::uint64_t identifier = 0;
-    while (identifier == 0)
-        identifier = (std::uint64_t{device()} << 32) ^ device() ^
-                     static_cast<std::uint64_t>(now()) * 0x9E3779B97F4A7C15ull;
+    while (identifier == 0) {
+        const auto nanoseconds = static_cast<std::uint64_t>(
+            std::chrono::system_clock::now().time_since_epoch().count());
+        identifier = mixed((std::uint64_t{device()} << 32 | device()) ^ mixed(nanoseconds) ^
+                           mixed(reinterpret_cast<std::uintptr_t>(&onTheStack)));
+    }
     return identifier;
 }
 
