@@ -144,6 +144,8 @@ PropertyValue windowProperty(const WindowRecord& window, const std::string& prop
         return window.name();
     if (property == "ACTIVECONTROL")
         return activeControlName(window);
+    if (property == "TAKESINPUT")
+        return !window.inputHeld;
     return {};
 }
 
@@ -165,6 +167,8 @@ bool setWindowProperty(WindowRecord& window, const std::string& property,
         widget->move(widget->x(), value.integer());
     else if (property == "COL")
         widget->move(value.integer(), widget->y());
+    else if (property == "TAKESINPUT")
+        window.inputHeld = !value.flag();
     else
         return false;
     return true;
