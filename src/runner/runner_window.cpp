@@ -220,13 +220,24 @@ void defineAnswerArea(const RunnerState& state) {
                   .onClick = CONFIRMANSWER});
 }
 
+// The action of the offer's timer: OFFERINTERRUPTEDSESSION, then the window
+// takes input (RUNTEST shows it taking none, so that what a pupil types
+// before the offer's question is dropped, not kept in the name box), and an
+// exit asked for during the offer is served now that its session has ended.
+void offerInterruptedSessionOnShow() {
+    OFFERINTERRUPTEDSESSION();
+    SETPROPERTY(window, "", "TakesInput", true);
+    if (takeExitDeferredDuringInterruptedSessionOffer() && ISWINDOWDEFINED(window))
+        ENDONREQUEST();
+}
+
 void defineTimers() {
     DEFINETIMER(window, "TmrTst", 60000, TIMERTST);
     SETPROPERTY(window, "TmrTst", "Enabled", false);
     DEFINETIMER(window, "TmrQ", 1000, TIMERQ);
     SETPROPERTY(window, "TmrQ", "Enabled", false);
     // Started by RUNTEST: fires once, as soon as the window shows.
-    DEFINETIMER(window, interruptedSessionTimer, 1, OFFERINTERRUPTEDSESSION);
+    DEFINETIMER(window, interruptedSessionTimer, 1, offerInterruptedSessionOnShow);
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", false);
 }
 
@@ -274,11 +285,14 @@ void RUNTEST() {
     if (!BUILDRUNNERWINDOW(state))
         return;
     ONTERMINATIONREQUEST(ENDONREQUEST);
+    SETPROPERTY(window, "", "TakesInput", false);
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", true);
     ACTIVATEWINDOW(window);
 }
 
 void ALTX() {
+    if (deferExitDuringInterruptedSessionOffer())
+        return;
     if (runnerState().LTEMA) {
         MSG2(processState().CNAMEAPP, ALANGMSG(1));
         return;
@@ -288,6 +302,8 @@ void ALTX() {
 }
 
 void ENDONREQUEST() {
+    if (deferExitDuringInterruptedSessionOffer())
+        return;
     ENDSESSIONONREQUEST();
     removePrivateTemporaryDirectory(processState().PATHTMP);
     DOMETHOD(window, "", "Release");
