@@ -32,10 +32,18 @@ class RunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousDirectory_ = std::filesystem::current_path();
+        // Beside the test program's own, emptied first: what the toolkit
+        // learns of the folder once in a process stays valid after the test.
+        const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+        const std::filesystem::path state =
+            std::filesystem::path(ZOLVARO_BINARY_DIR) / "test-state" /
+            (std::string(test.test_suite_name()) + "." + test.name());
+        std::error_code ignored;
+        std::filesystem::remove_all(state, ignored);
         for (const char* name : {"XDG_STATE_HOME", "LOCALAPPDATA"}) {
             const char* value = std::getenv(name);
             previousState_.emplace_back(name, value == nullptr ? "" : value);
-            testing::setEnvironmentVariable(name, (scratch.path() / "state").string());
+            testing::setEnvironmentVariable(name, state.string());
         }
         folder = scratch.path() / "tests";
         std::filesystem::create_directory(folder);
