@@ -154,6 +154,7 @@ public:
 
     bool released = false;
     bool shown = false;
+    bool inputHeld = false;           // "TakesInput" false
     QEventLoop* loop = nullptr;       // the window's loop while it is shown
     std::vector<QEventLoop*> waiters; // loops of WAITFORRELEASE
     std::vector<WindowKeyEntry> windowKeys;

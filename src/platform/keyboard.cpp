@@ -2,7 +2,10 @@
 // the control with the focus leaves a key alone, and the rule for focus
 // marks. A mark shows only while the keyboard is in use, from a key press to
 // the next press of a mouse button, so that the windows look to a mouse user
-// exactly as they do without it.
+// exactly as they do without it. And what a window does with the input that
+// reaches it before its controls see it: it tells of key activity
+// (WindowOptions::onKeyActivity) and drops the input while it takes none
+// ("TakesInput").
 #include "platform/internal.h"
 #include "platform/window_widget.h"
 
@@ -40,6 +43,36 @@ protected:
                  event->type() == QEvent::MouseButtonDblClick)
             setCuesShown(false);
         return false;
+    }
+};
+
+bool isKeyEvent(QEvent::Type type) {
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
+bool isMouseButtonEvent(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
+}
+
+// Installed with the application, before any hot key's filter, so that it
+// sees what the hot keys left alone. An event that the control does not take
+// reaches its window again through its parents; each delivery tells of key
+// activity, which the actions are made to bear.
+class WindowInputFilter : public QObject {
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        const bool key = isKeyEvent(type);
+        if ((!key && !isMouseButtonEvent(type)) || !target->isWidgetType())
+            return false;
+        QPointer<WindowWidget> window =
+            dynamic_cast<WindowWidget*>(static_cast<QWidget*>(target)->window());
+        if (window == nullptr || window->record().released)
+            return false;
+        if (key)
+            runAction(window->record().name(), "", window->record().options().onKeyActivity);
+        return window != nullptr && !window->record().released && window->record().inputHeld;
     }
 };
 
@@ -81,6 +114,7 @@ std::optional<Key> toolkitKey(int code) {
 
 void installKeyboardSupport() {
     qApp->installEventFilter(new CueFilter);
+    qApp->installEventFilter(new WindowInputFilter);
 }
 
 bool keyboardCuesShown() {

@@ -151,6 +151,8 @@ PropertyValue windowProperty(const WindowRecord& window, const std::string& prop
         return activeControlName(window);
     if (property == "ACCESSIBLENAME")
         return fromQt(widget->accessibleName());
+    if (property == "TAKESINPUT")
+        return !window.inputHeld;
     return {};
 }
 
@@ -174,6 +176,8 @@ bool setWindowProperty(WindowRecord& window, const std::string& property,
         widget->move(widget->x(), value.integer());
     else if (property == "COL")
         widget->move(value.integer(), widget->y());
+    else if (property == "TAKESINPUT")
+        window.inputHeld = !value.flag();
     else
         return false;
     return true;

@@ -61,6 +61,10 @@ struct WindowOptions {
     Action onRelease{};  // runs when the window is released
     Action onPaint{};    // runs after every repaint, behind the drawings
     Action onGotFocus{}; // runs when the window becomes the active one
+    // Runs on every key event that reaches the window: a press, an
+    // auto-repeated press and a release, before its controls and its keys
+    // see it (a hot key that ran is none of them).
+    Action onKeyActivity{};
 };
 
 // Opens the definition of the program's main window: a popup without system
@@ -314,10 +318,12 @@ bool ISCONTROLDEFINED(const std::string& window, const std::string& control);
 // in that state), "TabStop" (whether Tab reaches the control) for every
 // control with a widget; a
 // window also has "ToolTipBackColor" (the tool-tip background, which is one
-// for the whole program) and "ActiveControl" (the name of its control that has
-// the keyboard focus, empty when none has; read only). Names are compared without regard to case. A
-// grid's "Value" is its current row. Setting "Value" to the value it has runs no change action; any
-// other change of it does. An empty control name addresses the window itself.
+// for the whole program), "ActiveControl" (the name of its control that has
+// the keyboard focus, empty when none has; read only) and "TakesInput" (true
+// at first; while false the window drops every key and mouse button event
+// that reaches it, its hot keys aside, and looks as it did). Names are compared without regard to
+// case. A grid's "Value" is its current row. Setting "Value" to the value it has runs no change
+// action; any other change of it does. An empty control name addresses the window itself.
 PropertyValue GETPROPERTY(const std::string& window, const std::string& control,
                           const std::string& property, int index = 0);
 bool SETPROPERTY(const std::string& window, const std::string& control, const std::string& property,

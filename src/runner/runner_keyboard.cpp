@@ -198,6 +198,15 @@ void OPENHINT() {
         APPLYPAGETEXTSIZE();
 }
 
+void focusSessionEntry() {
+    if (!runnerState().LTEMA)
+        return;
+    if (questionIsOpen())
+        focusOpenQuestion();
+    else if (GETPROPERTY(window, "Grid1", "Enabled").flag())
+        DOMETHOD(window, "Grid1", "SetFocus");
+}
+
 void APPLYPAGETEXTSIZE() {
     RunnerState& state = runnerState();
     state.OWACTIVEX.rescaleShownPage(state.scale.KH() * pageTextPercent() / 100.0);

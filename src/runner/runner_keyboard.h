@@ -34,6 +34,10 @@ void CONFIRMANSWER();
 // the page text takes the size that was set in the hint window.
 void OPENHINT();
 
+// During a session: the focus to the open question's entry (the answer box,
+// or "OtR"), else to the grid. Nothing between sessions.
+void focusSessionEntry();
+
 // Shows the pages at the current page text size (pageTextPercent()).
 void APPLYPAGETEXTSIZE();
 

@@ -224,6 +224,17 @@ void defineAnswerArea(const RunnerState& state) {
                   .spokenText = confirmButtonSpokenText});
 }
 
+// The action of the offer's timer: OFFERINTERRUPTEDSESSION, then the window
+// takes input (RUNTEST shows it taking none, so that what a pupil types
+// before the offer's question is dropped, not kept in the name box), and an
+// exit asked for during the offer is served now that its session has ended.
+void offerInterruptedSessionOnShow() {
+    OFFERINTERRUPTEDSESSION();
+    SETPROPERTY(window, "", "TakesInput", true);
+    if (takeExitDeferredDuringInterruptedSessionOffer() && ISWINDOWDEFINED(window))
+        ENDONREQUEST();
+}
+
 void defineTimers() {
     DEFINETIMER(window, "TmrTst", 60000, TIMERTST);
     SETPROPERTY(window, "TmrTst", "Enabled", false);
@@ -232,7 +243,7 @@ void defineTimers() {
     DEFINETIMER(window, sessionSecondTimer, 1000, SESSIONSECOND);
     SETPROPERTY(window, sessionSecondTimer, "Enabled", false);
     // Started by RUNTEST: fires once, as soon as the window shows.
-    DEFINETIMER(window, interruptedSessionTimer, 1, OFFERINTERRUPTEDSESSION);
+    DEFINETIMER(window, interruptedSessionTimer, 1, offerInterruptedSessionOnShow);
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", false);
 }
 
@@ -281,11 +292,14 @@ void RUNTEST() {
     if (!BUILDRUNNERWINDOW(state))
         return;
     ONTERMINATIONREQUEST(ENDONREQUEST);
+    SETPROPERTY(window, "", "TakesInput", false);
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", true);
     ACTIVATEWINDOW(window);
 }
 
 void ALTX() {
+    if (deferExitDuringInterruptedSessionOffer())
+        return;
     if (runnerState().LTEMA) {
         MSG2(processState().CNAMEAPP, ALANGMSG(1));
         return;
@@ -295,6 +309,8 @@ void ALTX() {
 }
 
 void ENDONREQUEST() {
+    if (deferExitDuringInterruptedSessionOffer())
+        return;
     ENDSESSIONONREQUEST();
     removePrivateTemporaryDirectory(processState().PATHTMP);
     DOMETHOD(window, "", "Release");

@@ -2,12 +2,12 @@
 //
 // RUNTEST prepares the test (test_loading.h), builds the window with every
 // control the sessions use, shows the description and runs the window until
-// it closes. Between sessions the window shows the description, "Start" is
-// labelled "Start", the name box takes input, the grid is empty, "OtR" and
-// both hint labels are disabled and both timers are stopped. ALTX, the exit
-// action of Alt+X and Alt+F4, closes it only between sessions; a close asked
-// by the window manager or the task bar goes through ALTX as well, so that no
-// session is lost that way; nor when the system ends the program (ENDONREQUEST).
+// it closes; the window takes no input until the offer of an interrupted
+// session (session_recording.h) has run. Between sessions the window shows the description, "Start"
+// is labelled "Start", the name box takes input, the grid is empty, "OtR" and both hint labels are
+// disabled and both timers are stopped. ALTX, the exit action of Alt+X and Alt+F4, closes it only
+// between sessions; a close asked by the window manager or the task bar goes through ALTX as well,
+// so that no session is lost that way; nor when the system ends the program (ENDONREQUEST).
 #pragma once
 
 #include "runner/runner_state.h"
@@ -28,13 +28,16 @@ bool BUILDRUNNERWINDOW(RunnerState& state);
 
 // The exit action. During a session it only shows "Вы не закончили работу !".
 // Between sessions it deletes the plain files of the scratch directory
-// PATHTMP and the directory itself, then releases "WinTest".
+// PATHTMP and the directory itself, then releases "WinTest". While the offer
+// of an interrupted session asks, it closes the question and waits until the
+// offer has ended that session (deferExitDuringInterruptedSessionOffer).
 void ALTX();
 
 // The end the system asks for (ONTERMINATIONREQUEST: a signal, the end of
 // the user's session): a running session is first ended and its results
 // written as after "Stop" and "Да" (ENDSESSIONONREQUEST), then the window
-// closes as by ALTX between sessions, whatever dialog is open over it.
+// closes as by ALTX between sessions, whatever dialog is open over it; while
+// the offer of an interrupted session asks, after the offer as ALTX does.
 void ENDONREQUEST();
 
 } // namespace zolvaro

@@ -9,6 +9,7 @@
 #include "runner/clock_and_statistics.h"
 #include "runner/question_navigation.h"
 #include "runner/question_selection.h"
+#include "runner/runner_keyboard.h"
 #include "runner/runner_texts.h"
 #include "runner/session_end.h"
 #include "runner/session_hooks.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <ctime>
 #include <random>
+#include <utility>
 
 namespace zolvaro {
 
@@ -82,6 +84,28 @@ bool everyPlaceLost(const SessionResultsOutcome& outcome) {
            failedOrNone(outcome.journalPlace) &&
            (outcome.protocolPlace == ResultPlace::Lost ||
             outcome.journalPlace == ResultPlace::Lost);
+}
+
+// Whether the offer shows a message, and whether an exit waits for it.
+struct OfferAsking {
+    bool asking = false;
+    bool exitDeferred = false;
+};
+
+OfferAsking& offerAsking() {
+    static OfferAsking state;
+    return state;
+}
+
+// MSG2 from the offer; nothing is shown once an exit waits (result 2).
+int askDuringOffer(const std::string& text, const std::vector<std::string>& captions,
+                   AnswerGuard guard) {
+    if (offerAsking().exitDeferred)
+        return 2;
+    offerAsking().asking = true;
+    const int answer = MSG2(processState().CNAMEAPP, text, captions, guard);
+    offerAsking().asking = false;
+    return answer;
 }
 
 // The session of `restored` in the state and the window, as STARTTEMA would
@@ -238,8 +262,35 @@ void finishSessionRecord(RunnerState& state, const SessionResultsOutcome& outcom
 }
 
 std::string interruptedSessionQuestion(const RestoredSession& session) {
-    return "Продолжить прерванный сеанс: "_cp1251 + TRIMTEXT(session.userName) + ", " +
-           TRIMTEXT(session.group) + "?";
+    const std::string group = TRIMTEXT(session.group);
+    std::string text = "Продолжить прерванный сеанс: "_cp1251 + TRIMTEXT(session.userName) + ", " +
+                       (group.empty() ? "без группы"_cp1251 : group) + "?";
+    const std::int64_t stopped = session.lastWallClockSeconds;
+    if (stopped > 0)
+        text += "\r\n" + "Сеанс прервался "_cp1251 + DATETEXT(dateAt(stopped)) + " в "_cp1251 +
+                timeOfDayTextAt(stopped).substr(0, 5) + ".";
+    return text;
+}
+
+InterruptedSessionAnswer askToContinueInterruptedSession(const RestoredSession& session) {
+    const int answer =
+        askDuringOffer(interruptedSessionQuestion(session),
+                       {ALANGMSG(yesCaption), ALANGMSG(noCaption)}, AnswerGuard::QuietPeriod);
+    if (offerAsking().exitDeferred)
+        return InterruptedSessionAnswer::EndThenExit;
+    return answer == 1 ? InterruptedSessionAnswer::Continue : InterruptedSessionAnswer::End;
+}
+
+bool deferExitDuringInterruptedSessionOffer() {
+    if (!offerAsking().asking)
+        return false;
+    offerAsking().exitDeferred = true;
+    DOMETHOD("WinMsg", "", "Release");
+    return true;
+}
+
+bool takeExitDeferredDuringInterruptedSessionOffer() {
+    return std::exchange(offerAsking().exitDeferred, false);
 }
 
 void OFFERINTERRUPTEDSESSION() {
@@ -250,7 +301,7 @@ void OFFERINTERRUPTEDSESSION() {
     const InterruptedSessionSearch search =
         state.sessionRecord.findInterrupted(recordExpectations(state));
     if (!search.setAside.empty())
-        MSG2(processState().CNAMEAPP, damagedRecordMessage());
+        askDuringOffer(damagedRecordMessage(), {}, AnswerGuard::None);
     if (!search.session)
         return;
     const RestoredSession& restored = *search.session;
@@ -258,18 +309,22 @@ void OFFERINTERRUPTEDSESSION() {
         COMPLETEINTERRUPTEDRESULTS(restored);
         return;
     }
-    const int answer = MSG2(processState().CNAMEAPP, interruptedSessionQuestion(restored),
-                            {ALANGMSG(yesCaption), ALANGMSG(noCaption)});
+    const InterruptedSessionAnswer answer = askToContinueInterruptedSession(restored);
     restoreSession(state, restored);
-    if (answer == 1) {
+    if (answer == InterruptedSessionAnswer::Continue) {
         recordResumption(state, ResumptionKind::Continued,
                          std::max<std::int64_t>(0, now() - restored.lastWallClockSeconds),
                          search.damaged);
         goOnWithSession(state, restored);
+        focusSessionEntry();
         return;
     }
     recordResumption(state, ResumptionKind::Ended, 0, search.damaged);
     state.endWallClockSeconds = restored.lastWallClockSeconds;
+    if (answer == InterruptedSessionAnswer::EndThenExit) {
+        ENDSESSIONONREQUEST(); // the results, with no result window; the exit follows
+        return;
+    }
     ENDTEMA(automaticSessionEnd);
 }
 

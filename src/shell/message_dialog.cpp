@@ -16,6 +16,24 @@ namespace {
 const std::string dialogName = "WinMsg";
 constexpr Colour frameGrey{128, 128, 128};
 
+void enableButtons(bool enabled) {
+    for (const char* button : {"But1", "But2"})
+        SETPROPERTY(dialogName, button, "Enabled", enabled);
+}
+
+// While the quiet period runs, a key event starts it again.
+void restartQuietPeriod() {
+    if (!GETPROPERTY(dialogName, messageQuietTimer, "Enabled").flag())
+        return;
+    SETPROPERTY(dialogName, messageQuietTimer, "Enabled", false);
+    SETPROPERTY(dialogName, messageQuietTimer, "Enabled", true);
+}
+
+void endQuietPeriod() {
+    SETPROPERTY(dialogName, messageQuietTimer, "Enabled", false);
+    enableButtons(true);
+}
+
 } // namespace
 
 MessageDialogGeometry messageDialogGeometry(const std::string& text, int buttons) {
@@ -39,7 +57,7 @@ MessageDialogGeometry messageDialogGeometry(const std::string& text, int buttons
 }
 
 int MSG2(const std::string& title, const std::string& text,
-         const std::vector<std::string>& captions) {
+         const std::vector<std::string>& captions, AnswerGuard guard) {
     int result = 2;
     // A second request waits for the dialog on screen to close.
     while (ISWINDOWDEFINED(dialogName))
@@ -48,6 +66,9 @@ int MSG2(const std::string& title, const std::string& text,
     const MessageDialogGeometry geometry = messageDialogGeometry(text, twoButtons ? 2 : 1);
     WindowOptions options;
     options.background = sharedSettings().ACLR.colour2;
+    const bool guarded = guard == AnswerGuard::QuietPeriod;
+    if (guarded)
+        options.onKeyActivity = restartQuietPeriod;
     if (!DEFINEMODALWINDOW(dialogName, Placement{0, 0, geometry.width, geometry.height}, options))
         return result;
     SETWINTOP(dialogName, title);
@@ -77,6 +98,10 @@ int MSG2(const std::string& title, const std::string& text,
                     [] { DOMETHOD(dialogName, "But1", "Click"); });
     DEFINEWINDOWKEY(dialogName, NoModifier, Key::Escape,
                     [twoButtons] { DOMETHOD(dialogName, twoButtons ? "But2" : "But1", "Click"); });
+    if (guarded) {
+        enableButtons(false);
+        DEFINETIMER(dialogName, messageQuietTimer, messageQuietMilliseconds, endQuietPeriod);
+    }
     ENDWINDOW();
     DOMETHOD(dialogName, "lblMess", "SetFocus");
     ANNOUNCE(dialogName, text);

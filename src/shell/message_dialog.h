@@ -22,13 +22,31 @@ struct MessageDialogGeometry {
 // 20) in row 50 + 20n, one centred, or two with a gap of 10 around the middle.
 MessageDialogGeometry messageDialogGeometry(const std::string& text, int buttons);
 
+// How a message keeps its buttons from keys and clicks meant for something
+// else.
+enum class AnswerGuard {
+    None, // the buttons take keys and clicks from the start
+    // The buttons, Enter and Esc take nothing until the dialog has been shown
+    // for a quiet period and no key has been pressed, held (repeated) or
+    // released for that long; every key event starts the period again. A
+    // pupil typing blind, or holding a key, as the question appears thus
+    // never answers it: the keys go nowhere and the buttons look disabled.
+    QuietPeriod,
+};
+
+// The quiet period and the dialog's timer that counts it (its action arms
+// the buttons).
+inline constexpr int messageQuietMilliseconds = 1000;
+inline constexpr const char* messageQuietTimer = "TmrQuiet";
+
 // Shows the modal window "WinMsg" with the title in its drawn title bar, the
 // text and one "Ok" button, or two buttons with the first two of `captions`,
 // and returns when it has closed: 1 when the first of two buttons was pressed,
-// 2 otherwise. Asked while another message is open (by a timer or hot key
-// action), it waits until that one has closed, then shows its own; its result
-// then reaches its caller.
+// 2 otherwise (the second button, Esc, or the dialog closed or released
+// without a button). Asked while another message is open (by a timer or hot
+// key action), it waits until that one has closed, then shows its own; its
+// result then reaches its caller.
 int MSG2(const std::string& title, const std::string& text,
-         const std::vector<std::string>& captions = {});
+         const std::vector<std::string>& captions = {}, AnswerGuard guard = AnswerGuard::None);
 
 } // namespace zolvaro

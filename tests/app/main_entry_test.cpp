@@ -4,6 +4,7 @@
 #include "app/main_entry.h"
 #include "markup/file_system_path.h"
 #include "runner/runner_fixture.h"
+#include "runner/session_recording.h"
 
 namespace zolvaro {
 namespace {
@@ -91,6 +92,8 @@ TEST_F(ProgramStart, ATestExecutableOpensItsWindowRunsASessionAndClosesClean) {
             testing::click("WinMsg", "But1");
             return;
         }
+        // The window takes input once the offer of an interrupted session has run.
+        testing::fireTimer(window, interruptedSessionTimer);
         seen.title = GETPROPERTY(window, "", "Caption").text();
         seen.page = runnerState().OACTIVEX.shownText();
         seen.scratchMade = std::filesystem::is_directory(toFileSystemPath(processState().PATHTMP));

@@ -14,6 +14,7 @@
 #include "markup/windows1251.h"
 #include "platform/child_process.h"
 #include "runner/runner_fixture.h"
+#include "runner/session_recording.h"
 
 #include <filesystem>
 #include <map>
@@ -114,6 +115,8 @@ TEST_F(BuiltTestSession, ExampleDocumentIsBuiltStartedAndTakenWithItsPictures) {
             return;
         }
         ASSERT_EQ(window, runnerWindowName);
+        // The window takes input once the offer of an interrupted session has run.
+        testing::fireTimer(window, interruptedSessionTimer);
         const std::string work = processState().PATHTMP;
         seen.description = shownPage();
         for (const auto& entry : fs::directory_iterator(work)) {

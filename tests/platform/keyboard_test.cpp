@@ -1,8 +1,8 @@
 // The keyboard and assistive technology on real widgets: which keys reach a
 // window's keys and which the focused control keeps, Tab and Space on
 // clickable labels, the Click method, the rule that focus marks show only
-// while the keyboard is in use, and the names, roles and states a screen
-// reader learns.
+// while the keyboard is in use, the names, roles and states a screen reader
+// learns, and a window that takes no input and tells of key activity.
 #include "fixture.h"
 #include "markup/windows1251.h"
 
@@ -92,6 +92,39 @@ TEST_F(KeyboardTest, AWindowKeyActsOnlyInItsOwnWindow) {
     ASSERT_TRUE(testing::pressFocusedKey("WinTest", SpecialKey::Escape));
     EXPECT_EQ(runs, 10);
     EXPECT_FALSE(DEFINEWINDOWKEY("NoSuchWindow", NoModifier, Key::Escape, [] {}));
+}
+
+// While a window takes no input, what is typed, pressed or clicked in it goes
+// nowhere, but its hot keys act; every key event, dropped or not, is told.
+TEST_F(KeyboardTest, AWindowTakingNoInputDropsKeysAndClicksButNotItsHotKeys) {
+    int keyEvents = 0, clicks = 0, enters = 0, exits = 0;
+    WindowOptions options;
+    options.onKeyActivity = [&] { ++keyEvents; };
+    ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{0, 0, 400, 300}, options));
+    DEFINETEXTBOX("WinTest", "txtFio", Placement{0, 0, 200, 25}, {});
+    DEFINEBUTTON("WinTest", "Start", Placement{0, 40, 100, 22}, {.onClick = [&] { ++clicks; }});
+    DEFINEWINDOWKEY("WinTest", NoModifier, Key::Enter, [&] { ++enters; });
+    DEFINEHOTKEY("WinTest", AltModifier, letterKey('X'), [&] { ++exits; });
+    showMainWindow();
+    EXPECT_TRUE(GETPROPERTY("WinTest", "", "TakesInput").flag());
+    ASSERT_TRUE(SETPROPERTY("WinTest", "", "TakesInput", false));
+    EXPECT_FALSE(GETPROPERTY("WinTest", "", "TakesInput").flag());
+    testing::type("WinTest", "txtFio", "Pupkin");
+    EXPECT_GE(keyEvents, 12) << "each press and each release";
+    testing::pressFocusedKey("WinTest", SpecialKey::Enter);
+    testing::click("WinTest", "Start");
+    testing::pressFocusedCharacter("WinTest", 'x', AltModifier);
+    EXPECT_EQ(testing::shownText("WinTest", "txtFio"), "");
+    EXPECT_EQ(std::vector<int>({clicks, enters, exits}), std::vector<int>({0, 0, 1}));
+
+    ASSERT_TRUE(SETPROPERTY("WinTest", "", "TakesInput", true));
+    const int before = keyEvents;
+    testing::type("WinTest", "txtFio", "Pupkin");
+    EXPECT_GE(keyEvents - before, 12);
+    testing::pressFocusedKey("WinTest", SpecialKey::Enter);
+    testing::click("WinTest", "Start");
+    EXPECT_EQ(testing::shownText("WinTest", "txtFio"), "Pupkin");
+    EXPECT_EQ(std::vector<int>({clicks, enters, exits}), std::vector<int>({1, 1, 1}));
 }
 
 TEST_F(KeyboardTest, TabReachesClickableLabelsWhichSpaceAndClickPress) {

@@ -1,7 +1,9 @@
 // A fixture for the runner's window tests: a test executable in a scratch
 // folder, the process state of a runner started from it, and helpers that
 // act as the user would through the real controls. Every message the runner
-// shows is recorded and answered with its first button.
+// shows is recorded and answered with its first button. Each test keeps its
+// session records in a state folder of its own, so that no session another
+// test left running is offered to it.
 #pragma once
 
 #include "markup/shared_settings.h"
@@ -14,8 +16,10 @@
 #include "runner/test_executable.h"
 #include "runner/test_loading.h"
 #include "shell/process_state.h"
+#include "support/environment.h"
 #include "support/scratch_directory.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -28,6 +32,19 @@ class RunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousDirectory_ = std::filesystem::current_path();
+        // Beside the test program's own, emptied first: what the toolkit
+        // learns of the folder once in a process stays valid after the test.
+        const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+        const std::filesystem::path state =
+            std::filesystem::path(ZOLVARO_BINARY_DIR) / "test-state" /
+            (std::string(test.test_suite_name()) + "." + test.name());
+        std::error_code ignored;
+        std::filesystem::remove_all(state, ignored);
+        for (const char* name : {"XDG_STATE_HOME", "LOCALAPPDATA"}) {
+            const char* value = std::getenv(name);
+            previousState_.emplace_back(name, value == nullptr ? "" : value);
+            testing::setEnvironmentVariable(name, state.string());
+        }
         folder = scratch.path() / "tests";
         std::filesystem::create_directory(folder);
         picture = (scratch.path() / "image001.gif").string();
@@ -54,6 +71,8 @@ protected:
             removePrivateTemporaryDirectory(processState().PATHTMP);
         processState() = ProcessState{};
         std::filesystem::current_path(previousDirectory_);
+        for (const auto& [name, value] : previousState_)
+            testing::setEnvironmentVariable(name, value);
     }
 
     // Makes the test executable `name` in the scratch folder; the settings'
@@ -137,6 +156,7 @@ protected:
 
 private:
     std::filesystem::path previousDirectory_;
+    std::vector<std::pair<std::string, std::string>> previousState_;
 };
 
 } // namespace zolvaro

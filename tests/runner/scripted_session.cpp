@@ -32,6 +32,7 @@
 #include "runner/runner_window.h"
 #include "runner/session_recording.h"
 #include "runner/test_loading.h"
+#include "shell/message_dialog.h"
 #include "shell/process_state.h"
 
 #include <csignal>
@@ -145,6 +146,7 @@ void answerWindows(const std::string& offerAnswer) {
             else
                 killHere("message:" + std::to_string(currentAnswer));
             const bool offer = text.starts_with("Продолжить прерванный сеанс"_cp1251);
+            testing::fireTimer("WinMsg", messageQuietTimer); // the offer's quiet period
             testing::click("WinMsg", offer && offerAnswer == "no" ? "But2" : "But1");
         }
     });

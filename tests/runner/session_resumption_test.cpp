@@ -1,7 +1,10 @@
 // A session cut off between two answers and the runner started again: taken
 // up ("Да"), it ends with the protocol and journal record the same answers
 // give in one go; ended ("Нет"), with those of the session so far. Records
-// that are damaged or held by a running runner are never taken up.
+// that are damaged or held by a running runner are never taken up. The
+// question that offers it waits for a quiet moment, says whose session it
+// was and when it stopped, and every way of closing it ends the session with
+// its results.
 //
 // The runner's end is played in-process: the record is let go as a killed
 // process lets it go (its lock goes, its bytes stay), the windows are torn
@@ -9,13 +12,16 @@
 // killed at many more points are in session_kill_test.cpp.
 #include "markup/file_system_path.h"
 #include "protocol/protocol_template.h"
+#include "runner/runner_window.h"
 #include "runner/session_end.h"
 #include "runner/session_recording.h"
 #include "runner_fixture.h"
+#include "shell/message_dialog.h"
 #include "storage/file.h"
 #include "support/environment.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -72,6 +78,8 @@ protected:
                 return;
             const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
             messages.push_back(text);
+            // The offer's buttons wait for a quiet moment.
+            testing::fireTimer("WinMsg", messageQuietTimer);
             testing::click("WinMsg", text.starts_with(offerStart) ? offerAnswer : "But1");
         });
         makeTest(testing::sampleTaggedText());
@@ -283,7 +291,8 @@ TEST_F(SessionResumptionTest, ASessionTakenUpAfterAnyAnswerEndsAsIfNeverCutOff) 
         startRunner();
         offer();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], offerStart + "Петров П.П., ФИ-11?"_cp1251);
+        EXPECT_TRUE(messages[0].starts_with(offerStart + "Петров П.П., ФИ-11?\r\n"_cp1251))
+            << messages[0];
         EXPECT_TRUE(runnerState().LTEMA);
         EXPECT_EQ(caption("Start"), "Stop");
         EXPECT_FALSE(enabled("txtFio"));
@@ -370,6 +379,138 @@ TEST_F(SessionResumptionTest, AnInterruptedSessionsResultsSayItFieldByField) {
     EXPECT_EQ(fields[14], "0") << "started again at once";
 }
 
+TEST(InterruptedSessionQuestion, NamesThePupilTheGroupOrItsAbsenceAndWhenTheSessionStopped) {
+    std::tm local{};
+    local.tm_year = 2027 - 1900;
+    local.tm_mon = 0;
+    local.tm_mday = 2;
+    local.tm_hour = 0;
+    local.tm_min = 14;
+    local.tm_sec = 59;
+    local.tm_isdst = -1;
+    const std::int64_t stopped = std::mktime(&local);
+    struct Case {
+        std::string name, group;
+        std::int64_t stopped;
+        std::string expected;
+    };
+    const std::string when = "\r\nСеанс прервался 02.01.2027 в 00:14."_cp1251;
+    const std::vector<Case> cases = {
+        {"Пупкин Антон"_cp1251, "", stopped,
+         "Продолжить прерванный сеанс: Пупкин Антон, без группы?"_cp1251 + when},
+        {"  Петров П.П. "_cp1251, " ФИ-11  "_cp1251, stopped,
+         "Продолжить прерванный сеанс: Петров П.П., ФИ-11?"_cp1251 + when},
+        {"Петров П.П."_cp1251, "   ", 0, // no time recorded
+         "Продолжить прерванный сеанс: Петров П.П., без группы?"_cp1251},
+    };
+    for (const Case& one : cases) {
+        RestoredSession session;
+        session.userName = one.name;
+        session.group = one.group;
+        session.lastWallClockSeconds = one.stopped;
+        EXPECT_EQ(interruptedSessionQuestion(session), one.expected) << one.name;
+    }
+}
+
+// Enter, Esc and clicks as the offer appears answer nothing; after "Да" the
+// focus is in the entry of the question that is open again (its answer box,
+// or "OtR" beside the choice buttons), else in the grid, never in the group
+// box, so that the next keys go on with the session.
+TEST_F(SessionResumptionTest, KeysAsTheOfferAppearsAnswerNothingAndYesFocusesTheSession) {
+    struct Case {
+        const char* name;
+        int openRow; // 0: none open at the cut
+        const char* focused;
+    };
+    const Case cases[] = {
+        {"an answer box open", 2, "txtDV"},
+        {"choice buttons open", 1, "OtR"},
+        {"no question open", 0, "Grid1"},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        startRunner();
+        begin();
+        answerFrom(0, 1);
+        if (one.openRow != 0) {
+            ASSERT_TRUE(openRow(one.openRow));
+        }
+        killRunner();
+        startRunner();
+        bool answeredEarly = false;
+        testing::onWindowShown([&](const std::string& window) {
+            if (window != "WinMsg")
+                return;
+            testing::pressFocusedKey("WinMsg", testing::SpecialKey::Enter);
+            testing::pressFocusedKey("WinMsg", testing::SpecialKey::Escape);
+            testing::click("WinMsg", "But2");
+            answeredEarly = !ISWINDOWDEFINED("WinMsg");
+            testing::fireTimer("WinMsg", messageQuietTimer);
+            testing::pressFocusedKey("WinMsg", testing::SpecialKey::Enter); // "Да"
+        });
+        offer();
+        EXPECT_FALSE(answeredEarly);
+        ASSERT_TRUE(runnerState().LTEMA);
+        EXPECT_EQ(testing::focusedControl(runnerWindowName), one.focused);
+        killRunner();
+        for (const fs::path& record : records())
+            fs::remove(record); // the next case offers its own session
+    }
+}
+
+// Esc or the question closed by the window manager is "Нет"; an exit asked
+// for at the question (Alt+X, Alt+F4, the system ending the program) also
+// ends the session as its record left it, with no result window, and then
+// the runner as between sessions. Each way leaves one protocol and one
+// journal record with the pupil's name and group, and no record behind.
+TEST_F(SessionResumptionTest, EveryWayOfClosingTheOfferEndsTheSessionWithItsResults) {
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+        bool runnerEnds;
+    };
+    const std::vector<Case> cases = {
+        {"Esc",
+         [] {
+             testing::fireTimer("WinMsg", messageQuietTimer);
+             testing::pressFocusedKey("WinMsg", testing::SpecialKey::Escape);
+         },
+         false},
+        {"closed", [] { DOMETHOD("WinMsg", "", "Release"); }, false},
+        {"Alt+X", [] { testing::pressHotKey(runnerWindowName, AltModifier, letterKey('X')); },
+         true},
+        {"Alt+F4", [] { testing::pressHotKey(runnerWindowName, AltModifier, Key::F4); }, true},
+        {"termination", [] { ENDONREQUEST(); }, true},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        startRunner();
+        begin();
+        answerFrom(0, 2);
+        killRunner();
+        startRunner();
+        bool resultShown = false;
+        testing::onWindowShown([&](const std::string& window) {
+            if (window == "WinRez") {
+                resultShown = true;
+                testing::click("WinRez", "ButOk");
+            } else if (window == "WinMsg") {
+                one.close();
+            }
+        });
+        offer();
+        EXPECT_EQ(ISWINDOWDEFINED(runnerWindowName), !one.runnerEnds);
+        EXPECT_EQ(resultShown, !one.runnerEnds);
+        EXPECT_FALSE(runnerState().LTEMA);
+        EXPECT_TRUE(records().empty());
+        const auto [protocol, journal] = takeResults();
+        EXPECT_NE(protocol.find("Петров П.П."), std::string::npos) << protocol;
+        EXPECT_NE(journal.find("Петров П.П."), std::string::npos) << journal;
+        EXPECT_NE(journal.find("ФИ-11"), std::string::npos) << journal;
+    }
+    EXPECT_EQ(notes, 5) << "each record says how its session ended";
+}
+
 TEST_F(SessionResumptionTest, TheQuestionOpenAtTheCutIsOpenAgainWithItsSeconds) {
     startRunner();
     begin();
@@ -414,6 +555,7 @@ TEST_F(SessionResumptionTest, TheTestClockGoesOnWithTheMinutesLeftAndEndsATimeTh
             messages.push_back(text);
             if (text == timeIsUp)
                 recordAtTimeUp = readWholeFile(record.string());
+            testing::fireTimer("WinMsg", messageQuietTimer);
             testing::click("WinMsg", "But1");
         }
     });

@@ -1,10 +1,11 @@
-// The message dialog: its geometry, its results, its controls, and a second
-// request while it is open.
+// The message dialog: its geometry, its results, its controls, a second
+// request while it is open, and a question guarded by a quiet period.
 #include "markup/windows1251.h"
 #include "shell/message_dialog.h"
 #include "shell_fixture.h"
 
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,60 @@ TEST_F(MessageDialogTest, EnterIsTheFirstButtonAndEscTheSecondOrTheOnlyOne) {
         EXPECT_TRUE(closed) << "the keys closed the dialog";
         EXPECT_EQ(announced, "Вы закончили работу ?"_cp1251);
     }
+}
+
+// Keys and clicks as a guarded question appears answer nothing, and a key
+// never ends its quiet period; once the period has passed, its buttons and
+// keys answer as an unguarded question's do, whatever keys come first.
+TEST_F(MessageDialogTest, AGuardedQuestionTakesNoAnswerUntilItsQuietPeriodHasPassed) {
+    using testing::SpecialKey;
+    const std::vector<std::string> yesNo = {"Да"_cp1251, "Нет"_cp1251};
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"Enter", [] { testing::pressFocusedKey("WinMsg", SpecialKey::Enter); }, 1},
+        {"Esc", [] { testing::pressFocusedKey("WinMsg", SpecialKey::Escape); }, 2},
+        {"But1", [] { testing::click("WinMsg", "But1"); }, 1},
+        {"But2", [] { testing::click("WinMsg", "But2"); }, 2},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        bool answeredEarly = false, buttonsWaited = false, periodWaited = false;
+        testing::onWindowShown([&](const std::string& window) {
+            if (window != "WinMsg")
+                return;
+            buttonsWaited = !GETPROPERTY("WinMsg", "But1", "Enabled").flag() &&
+                            !GETPROPERTY("WinMsg", "But2", "Enabled").flag();
+            one.answer();
+            testing::pressFocusedCharacter("WinMsg", 'a');
+            answeredEarly = !ISWINDOWDEFINED("WinMsg");
+            if (answeredEarly)
+                return;
+            periodWaited = testing::isTimerRunning("WinMsg", messageQuietTimer);
+            ASSERT_TRUE(testing::fireTimer("WinMsg", messageQuietTimer));
+            testing::pressFocusedCharacter("WinMsg", 'a'); // no new period
+            one.answer();
+            if (ISWINDOWDEFINED("WinMsg"))
+                DOMETHOD("WinMsg", "", "Release");
+        });
+        const int result =
+            MSG2("Zolvaro-QX", "Продолжить?"_cp1251, yesNo, AnswerGuard::QuietPeriod);
+        EXPECT_FALSE(answeredEarly);
+        EXPECT_TRUE(buttonsWaited) << "the buttons look disabled during the quiet period";
+        EXPECT_TRUE(periodWaited) << "a key keeps the quiet period running";
+        EXPECT_EQ(result, one.expected);
+    }
+    // Unguarded, the dialog has no quiet period at all.
+    bool timer = true;
+    testing::onWindowShown([&](const std::string&) {
+        timer = ISCONTROLDEFINED("WinMsg", messageQuietTimer);
+        testing::pressFocusedKey("WinMsg", SpecialKey::Enter);
+    });
+    EXPECT_EQ(MSG2("Zolvaro-QX", "x", yesNo), 1);
+    EXPECT_FALSE(timer);
 }
 
 TEST_F(MessageDialogTest, DialogHoldsItsControlsAtTheirPlaces) {

@@ -21,14 +21,22 @@
 #     order steps, typed answers, F1 and Esc for a hint, Esc, Enter for "Да"
 #     and for the result window); the two protocols and journal records are
 #     the same but for the clock times.
-#   screen-reader: under the drive's private accessibility bus (dbus-daemon
-#     and at-spi2-core's bus launcher) read_accessible_tree.py reads the
-#     runner's controls as a screen reader does while keys drive a session.
-#   resume: a runner killed (SIGKILL) in the middle of a session; the next
-#     start offers the session, "Да" takes it up and the pupil ends it; killed
-#     again in another session, the next start's "Нет" ends that one as its
-#     record left it. Each session leaves one protocol and one journal record
-#     that says it was interrupted, and no session record behind.
+#   screen-reader: under a private accessibility bus (dbus-daemon and
+#     at-spi2-core's bus launcher) read_accessible_tree.py reads the runner's
+#     controls as a screen reader does while keys drive a session; skipped
+#     (77) without python3-pyatspi or at-spi2-core.
+#   resume: a runner killed (SIGKILL) in the middle of a session; at the next
+#     start a new pupil types a name and presses Enter as the offer's question
+#     comes up, and the question is still open after it; a quiet moment
+#     later Enter ("Да") takes the session up, the keys go on in its grid and
+#     the pupil ends it. Killed again in another session (with a group), the
+#     next start's question is closed by Alt+F4: the runner ends, and the
+#     session has ended as its record left it. Each session leaves one
+#     protocol and one journal record with its pupil's name and group that
+#     says it was interrupted, and no session record behind.
+#   clock: a one-minute test whose runner is killed five times in its
+#     session keeps its minute, within five seconds a kill; its table row
+#     counts the interruptions, the downtime and the seconds worked.
 #   fonts: the runner between sessions, started once as it is and once
 #     through LAUNCHER (a command that takes the system's fonts away, say):
 #     the two pictures of its window, cut from the X server's frame buffer,
@@ -682,6 +690,21 @@ screen_reader() {
     echo "drive_windows: passed (the accessible tree as a screen reader reads it)"
 }
 
+# answer_three_by_keys NAME [GROUP]: the session of answer_question_three by
+# keys after the name (and group) boxes: Enter starts, the arrows and Enter
+# open question 3 from the grid, "12,5" and Enter answer it.
+answer_three_by_keys() {
+    type_into_box 370 52 "$1"                    # txtFio
+    [ -z "${2:-}" ] || type_into_box 630 52 "$2" # txtGrup
+    xdotool key Return                           # Start: the grid has the focus
+    xdotool key Down Down Down Return            # row 3
+    sleep 0.3
+    xdotool type --delay 10 "12,5"
+    xdotool key Return
+    sleep 1
+    ! find_dialog || fail "the answer 12,5 was refused"
+}
+
 # expect_no_session_record WHAT: no runner left a session record behind.
 expect_no_session_record() {
     local left
@@ -699,36 +722,73 @@ expect_one_record() {
     grep -A6 "$1" <<<"$journal_text" | grep -qF "Верно - 1   Неверно - 0   Осталось - 11" ||
         fail "the record of $1 lost the answer given before the kill: $journal_text"
     grep -A6 "$1" <<<"$journal_text" | grep -qF "$2" || fail "the record of $1 lacks \"$2\""
+    grep "$1" "$test_folder/STD/${1}_1.rtf" >/dev/null || fail "the protocol does not name $1"
+    [ -z "${3:-}" ] || grep -A1 "$1" <<<"$journal_text" | grep -qF "Группа $3" ||
+        fail "the record of $1 lacks the group $3: $journal_text"
+}
+
+# offer_is_open WHY: the offer's question, a dialog over the runner, is up
+# and still open after a while; fails with WHY otherwise.
+offer_is_open() {
+    local tries=200
+    until find_dialog; do
+        ((tries-- > 0)) || fail "$1 (no question is open)"
+        sleep 0.1
+    done
+    local offer=$dialog
+    sleep 0.5
+    window_gone "$offer" && fail "$1"
+    dialog=$offer
 }
 
 resume() {
     start_runner "$test_folder" physics
     name="Kuznetsova Anna"
-    answer_question_three "$name"
+    answer_three_by_keys "$name"
     kill -KILL $runner
     forget_process $runner
     start_runner "$test_folder" physics
-    press_dialog_button first # "Продолжить прерванный сеанс: ...?" - "Да"
+    # The next pupil types at once, blind, and ends with Enter, for longer
+    # than the question's quiet period: what comes before the question goes
+    # nowhere, and nothing typed or pressed as it shows answers it.
+    xdotool type --delay 120 "Novikov Pavel Sergeevich"
+    xdotool key Return
+    offer_is_open "Enter typed as the question came up answered it"
+    local offer=$dialog
+    sleep 1.5
+    xdotool key Return        # a quiet moment later: "Да"
+    wait_until 10 window_gone "$offer"
     sleep 0.5
     ! find_dialog || fail "the session taken up shows another message"
+    # Question 4 (a number, key 2.25), which the automatic advance opened
+    # before the kill, is open again with the focus in its box: what is typed
+    # now is its answer (a second right one).
+    xdotool type --delay 10 "2.25"
+    xdotool key Return
+    sleep 0.5
     click_at 752 50           # Stop
     press_dialog_button first # "Вы закончили работу ?" - "Да"
     press_dialog_button only  # the result window's Ok
-    expect_one_record "$name" "Сеанс прерывался и был продолжен"
+    test -e "$test_folder/STD/Novikov Pavel Sergeevich_1.rtf" && fail "the new pupil took the session over"
+    local journal_text
+    journal_text=$(iconv -f WINDOWS-1251 -t UTF-8 "$test_folder/physics.log")
+    grep -A6 "$name" <<<"$journal_text" | grep -qF "Верно - 2   Неверно - 0   Осталось - 10" ||
+        fail "the keys after \"Да\" did not answer question 1 in the session: $journal_text"
+    grep -A6 "$name" <<<"$journal_text" | grep -qF "Сеанс прерывался и был продолжен" ||
+        fail "the record of $name lacks its note: $journal_text"
     expect_no_session_record "the session taken up and ended"
 
     name="Orlova Maria"
-    answer_question_three "$name"
+    answer_three_by_keys "$name" "FI-11"
     kill -KILL $runner
     forget_process $runner
     start_runner "$test_folder" physics
-    press_dialog_button second # "Нет": ended as its record left it
-    press_dialog_button only   # the result window's Ok
-    expect_one_record "$name" "Сеанс прервался и завершён по последней записи"
-    expect_no_session_record "the session ended without going on"
-    xdotool key alt+x
-    expect_clean_exit $runner "the runner"
-    echo "drive_windows: passed (a killed session taken up, another ended)"
+    offer_is_open "the question went by itself"
+    xdotool key alt+F4        # at the question: the session ends, then the runner
+    expect_clean_exit $runner "the runner closed at the question"
+    expect_one_record "$name" "Сеанс прервался и завершён по последней записи" "FI-11"
+    expect_no_session_record "the session ended at the question"
+    echo "drive_windows: passed (a killed session taken up past blind keys, another ended by Alt+F4)"
 }
 
 # A one-minute test whose runner is killed five times in its session: each
