@@ -4,8 +4,8 @@
 # screen pixels, in the order of the rows. drive_windows.sh clicks the rows
 # there, so that its clicks follow the grid's real row height and columns
 # whatever the faces are.
-# Usage: grid_rows.py WINDOW-TITLE; exits 1 when no such window shows a grid
-# with rows within twenty seconds.
+# Usage: grid_rows.py WINDOW-TITLE; exits 1 when no window shows a grid with
+# rows within twenty seconds.
 import sys
 import time
 
@@ -13,18 +13,22 @@ import pyatspi
 
 
 def grid(title):
+    # The window named so first; a runner's window names itself after its
+    # test for screen readers ("Тест: ..."), so then the one window on the
+    # drive's private bus that shows a grid with rows.
     desktop = pyatspi.Registry.getDesktop(0)
-    for application in desktop:
-        if application is None:
-            continue
-        for frame in application:
-            if frame is None or frame.name != title:
+    for named in (True, False):
+        for application in desktop:
+            if application is None:
                 continue
-            for child in frame:
-                if child is not None and child.getRoleName() == "table":
-                    table = child.queryTable()
-                    if table.nRows > 0:
-                        return table
+            for frame in application:
+                if frame is None or (named and frame.name != title):
+                    continue
+                for child in frame:
+                    if child is not None and child.getRoleName() == "table":
+                        table = child.queryTable()
+                        if table.nRows > 0:
+                            return table
     return None
 
 
