@@ -40,20 +40,28 @@ void useStateFolder(const std::string& folder) {
     ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
 }
 
-void BM_AppendConfirmationEntry(benchmark::State& state) {
+// The start of a session of the benchmark's `range(0)` asked questions,
+// written into `record`.
+SessionEntry beginSession(benchmark::State& state, SessionRecordFile& record,
+                          std::uint64_t testIdentity) {
     useStateFolder(stateFolder);
     const int asked = static_cast<int>(state.range(0));
     SessionEntry start;
     start.kind = EntryKind::Start;
-    start.testIdentity = 0x5e55104;
+    start.testIdentity = testIdentity;
     start.userName = "Иванов И И"_cp1251;
     start.TIME1 = "10:00:00";
     start.questionSeconds.assign(static_cast<std::size_t>(asked), 0);
     for (int number = 1; number <= asked; ++number)
         start.sourceNumbers.push_back(number);
-    SessionRecordFile record;
     if (!record.begin(start))
         state.SkipWithError("no record could be made");
+    return start;
+}
+
+void BM_AppendConfirmationEntry(benchmark::State& state) {
+    SessionRecordFile record;
+    const SessionEntry start = beginSession(state, record, 0x5e55104);
     SessionEntry confirmation;
     confirmation.kind = EntryKind::Confirmation;
     confirmation.questionSeconds = start.questionSeconds;
@@ -74,19 +82,8 @@ BENCHMARK(BM_AppendConfirmationEntry)->Arg(6)->Arg(200)->Arg(1000)->Unit(benchma
 
 // The entry "TmrSes" writes every five seconds: the clocks alone.
 void BM_AppendClockEntry(benchmark::State& state) {
-    useStateFolder(stateFolder);
-    const int asked = static_cast<int>(state.range(0));
-    SessionEntry start;
-    start.kind = EntryKind::Start;
-    start.testIdentity = 0x5e55105;
-    start.userName = "Иванов И И"_cp1251;
-    start.TIME1 = "10:00:00";
-    start.questionSeconds.assign(static_cast<std::size_t>(asked), 0);
-    for (int number = 1; number <= asked; ++number)
-        start.sourceNumbers.push_back(number);
     SessionRecordFile record;
-    if (!record.begin(start))
-        state.SkipWithError("no record could be made");
+    const SessionEntry start = beginSession(state, record, 0x5e55105);
     SessionEntry clock;
     clock.kind = EntryKind::Clock;
     clock.questionSeconds = start.questionSeconds;
