@@ -52,6 +52,24 @@ private:
     std::vector<DocumentPicture> pictures_;
 };
 
+// The body read by `readBlocks` into `html` and `pictures`: the read
+// document, or the first thing it declined, told where it stands.
+template <typename ReadBlocks>
+ReadDocument readBody(ReadBlocks&& readBlocks, DocumentHtml& html, Pictures& pictures) {
+    ReadDocument result;
+    try {
+        readBlocks();
+    } catch (const Declined& declined) {
+        result.outcome = ReadingOutcome::Declined;
+        result.reason = declinedReason(declined, html.plainText());
+        return result;
+    }
+    result.outcome = ReadingOutcome::Read;
+    result.html = html.html();
+    result.pictures = pictures.take();
+    return result;
+}
+
 // The readers of each format; both throw Declined and Refused.
 ReadDocument readWordDocument(ZipArchive& archive);
 ReadDocument readOpenDocument(ZipArchive& archive);

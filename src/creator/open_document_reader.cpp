@@ -61,18 +61,7 @@ public:
         const XmlNode* text = body ? body->child(officeSpace, "text") : nullptr;
         if (!text)
             throw Declined{"Документ не текстовый"_cp1251, "него"_cp1251};
-        ReadDocument result;
-        try {
-            blocks(*text);
-        } catch (const Declined& declined) {
-            result.outcome = ReadingOutcome::Declined;
-            result.reason = declinedReason(declined, html_.plainText());
-            return result;
-        }
-        result.outcome = ReadingOutcome::Read;
-        result.html = html_.html();
-        result.pictures = pictures_.take();
-        return result;
+        return readBody([&] { blocks(*text); }, html_, pictures_);
     }
 
 private:

@@ -169,18 +169,7 @@ public:
         const XmlNode* body = document_.root.child(wordSpace, "body");
         if (!body)
             throw Refused{"документ повреждён: в нём нет текста"_cp1251};
-        ReadDocument result;
-        try {
-            blocks(*body);
-        } catch (const Declined& declined) {
-            result.outcome = ReadingOutcome::Declined;
-            result.reason = declinedReason(declined, html_.plainText());
-            return result;
-        }
-        result.outcome = ReadingOutcome::Read;
-        result.html = html_.html();
-        result.pictures = pictures_.take();
-        return result;
+        return readBody([&] { blocks(*body); }, html_, pictures_);
     }
 
 private:
