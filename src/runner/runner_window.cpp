@@ -240,7 +240,7 @@ void defineTimers() {
     SETPROPERTY(window, "TmrTst", "Enabled", false);
     DEFINETIMER(window, "TmrQ", 1000, TIMERQ);
     SETPROPERTY(window, "TmrQ", "Enabled", false);
-    DEFINETIMER(window, sessionSecondTimer, 1000, SESSIONSECOND);
+    DEFINETIMER(window, sessionSecondTimer, 1000, countSessionSecond);
     SETPROPERTY(window, sessionSecondTimer, "Enabled", false);
     // Started by RUNTEST: fires once, as soon as the window shows.
     DEFINETIMER(window, interruptedSessionTimer, 1, offerInterruptedSessionOnShow);

@@ -262,7 +262,7 @@ void ENDTEMA(int mode) {
     returnWindowToIdle(state);
 }
 
-void SESSIONSECOND() {
+void countSessionSecond() {
     RunnerState& state = runnerState();
     if (!state.LTEMA)
         return;
@@ -271,7 +271,7 @@ void SESSIONSECOND() {
         recordSessionEvent(state, EntryKind::Clock);
 }
 
-void COMPLETEINTERRUPTEDRESULTS(const RestoredSession& restored) {
+void completeInterruptedResults(const RestoredSession& restored) {
     RunnerState& state = runnerState();
     SessionResults results = finishedSessionResults(state, restored.lastWallClockSeconds);
     results.AUSER = restored.records;

@@ -4,6 +4,8 @@
 // these functions.
 #pragma once
 
+#include "runner/session_record.h"
+
 namespace zolvaro {
 
 // The action of the answer button "OtR": reads the open question's entry from
@@ -43,7 +45,7 @@ void ENDSESSIONONREQUEST();
 // The action of "TmrSes" (every second of a running session): counts the
 // session's working seconds and writes the clocks into the session's record
 // every recordedClockSeconds (session_recording.h).
-void SESSIONSECOND();
+void countSessionSecond();
 
 // Completes the results of a session whose record says they were being
 // written when its runner stopped: the protocol, journal record and table row
@@ -52,8 +54,7 @@ void SESSIONSECOND();
 // folder) stay as they are, and only the missing ones are written, exactly as
 // they would have been; then the record is finished. No window is shown: the
 // pupil of that session is gone.
-struct RestoredSession;
-void COMPLETEINTERRUPTEDRESULTS(const RestoredSession& restored);
+void completeInterruptedResults(const RestoredSession& restored);
 
 // The action of the hint labels "ButHint" and "ButHint1": the hint window of
 // the current question, modal, while the clocks keep counting.

@@ -306,7 +306,7 @@ void OFFERINTERRUPTEDSESSION() {
         return;
     const RestoredSession& restored = *search.session;
     if (search.state == RecordState::Finishing) {
-        COMPLETEINTERRUPTEDRESULTS(restored);
+        completeInterruptedResults(restored);
         return;
     }
     const InterruptedSessionAnswer answer = askToContinueInterruptedSession(restored);
