@@ -171,6 +171,8 @@ std::optional<SessionEntry> decodedEntry(std::string_view payload, std::uint32_t
     if (entry.kind == EntryKind::Finishing) {
         entry.TIME2 = reader.text();
         entry.resultsPlace = reader.text();
+        entry.userName = reader.text();
+        entry.group = reader.text();
     }
     if (!reader.isWhole())
         return std::nullopt;
@@ -214,6 +216,8 @@ std::string encodedSessionEntry(const SessionEntry& entry, std::uint32_t sequenc
     if (entry.kind == EntryKind::Finishing) {
         putText(payload, entry.TIME2);
         putText(payload, entry.resultsPlace);
+        putText(payload, entry.userName);
+        putText(payload, entry.group);
     }
     assert(payload.size() <= largestPayload);
     std::string frame;
@@ -286,6 +290,8 @@ private:
             finishing_ = true;
             session_.TIME2 = cleanedTypedText(entry.TIME2);
             session_.resultsPlace = entry.resultsPlace;
+            session_.userName = cleanedTypedText(entry.userName);
+            session_.group = UPPERTEXT(cleanedTypedText(entry.group));
             return true;
         case EntryKind::Finished:
             finished_ = true;

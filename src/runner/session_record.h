@@ -97,8 +97,9 @@ struct SessionEntry {
     std::int64_t downtimeSeconds = 0; // from the entry before to this one
     bool recordDamaged = false;       // the record was cut back to its sound entries
 
-    // Finishing: TIME2 and the full path of the test executable beside
-    // which the results are written (FILESTARTFULL).
+    // Finishing: TIME2, the full path of the test executable beside which
+    // the results are written (FILESTARTFULL), and the name and group they
+    // are written with (the group box may have changed since the start).
     std::string TIME2;
     std::string resultsPlace;
 
@@ -151,7 +152,8 @@ struct RestoredSession {
     // how the last one was settled.
     SessionContinuity continuity;
     // Finishing: the end time the results were being written with (the
-    // date is that of lastWallClockSeconds), and beside which executable.
+    // date is that of lastWallClockSeconds), and beside which executable;
+    // userName and group are then those of the finishing entry.
     std::optional<std::string> TIME2;
     std::string resultsPlace;
 };

@@ -198,8 +198,8 @@ std::uint64_t newSessionIdentifier() {
     const int onTheStack = 0;
     std::uint64_t identifier = 0;
     while (identifier == 0) {
-        const auto nanoseconds = static_cast<std::uint64_t>(
-            std::chrono::system_clock::now().time_since_epoch().count());
+        const auto nanoseconds =
+            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
         identifier = mixed((std::uint64_t{device()} << 32 | device()) ^ mixed(nanoseconds) ^
                            mixed(reinterpret_cast<std::uintptr_t>(&onTheStack)));
     }
@@ -251,6 +251,8 @@ void recordSessionFinishing(RunnerState& state, std::int64_t endWallClockSeconds
     entry.wallClockSeconds = endWallClockSeconds;
     entry.TIME2 = state.TIME2;
     entry.resultsPlace = FILESTARTFULL;
+    entry.userName = GETPROPERTY(window, "txtFio", "Value").text();
+    entry.group = GETPROPERTY(window, "txtGrup", "Value").text();
     appendToRecord(state, entry);
 }
 

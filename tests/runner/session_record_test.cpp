@@ -157,9 +157,12 @@ TEST(SessionRecord, ResumptionsAddUpAndTheEndsAreTold) {
     SessionEntry finishing = withClocks(EntryKind::Finishing, 3, {9, 71, 4});
     finishing.TIME2 = "10:18:05";
     finishing.resultsPlace = "/класс/Физика.exe"_cp1251;
+    finishing.userName = "Иванов И И"_cp1251;
+    finishing.group = "фи-12"_cp1251; // changed in the box since the start
     entries.push_back(finishing);
     reading = readSessionRecord(recordOf(entries), expectations);
     ASSERT_EQ(reading.state, RecordState::Finishing) << reading.damage;
+    EXPECT_EQ(reading.session.group, "ФИ-12"_cp1251) << "the results' group, as the box writes it";
     EXPECT_EQ(reading.session.TIME2, "10:18:05");
     EXPECT_EQ(reading.session.resultsPlace, "/класс/Физика.exe"_cp1251);
     EXPECT_EQ(reading.session.lastWallClockSeconds, finishing.wallClockSeconds);
