@@ -215,17 +215,17 @@ ItemFigures itemOf(int number, const std::vector<Pupil>& pupils) {
 // covariances of the questions over the pupils asked both.
 void reliabilityOf(const std::vector<int>& numbers, const std::vector<Pupil>& pupils,
                    TestFigures& test) {
-    const std::size_t count = numbers.size();
+    const std::size_t questionCount = numbers.size();
     bool partlyAsked = false;
     for (const Pupil& pupil : pupils)
-        partlyAsked = partlyAsked || pupil.responses.size() != count;
+        partlyAsked = partlyAsked || pupil.responses.size() != questionCount;
     test.method =
         partlyAsked ? ReliabilityMethod::CronbachAlpha : ReliabilityMethod::KuderRichardson20;
-    if (count < 2 || pupils.size() < 2)
+    if (questionCount < 2 || pupils.size() < 2)
         return;
     double itemVariances = 0, totalVariance = 0;
-    for (std::size_t first = 0; first < count; ++first)
-        for (std::size_t second = first; second < count; ++second) {
+    for (std::size_t first = 0; first < questionCount; ++first)
+        for (std::size_t second = first; second < questionCount; ++second) {
             std::size_t together = 0;
             double sumFirst = 0, sumSecond = 0, sumProduct = 0;
             for (const Pupil& pupil : pupils) {
@@ -233,16 +233,18 @@ void reliabilityOf(const std::vector<int>& numbers, const std::vector<Pupil>& pu
                 const auto other = pupil.responses.find(numbers[second]);
                 if (one == pupil.responses.end() || other == pupil.responses.end())
                     continue;
-                const double x = one->second.right ? 1 : 0, y = other->second.right ? 1 : 0;
+                const double firstRight = one->second.right ? 1 : 0;
+                const double secondRight = other->second.right ? 1 : 0;
                 ++together;
-                sumFirst += x;
-                sumSecond += y;
-                sumProduct += x * y;
+                sumFirst += firstRight;
+                sumSecond += secondRight;
+                sumProduct += firstRight * secondRight;
             }
             if (together < 2)
                 return;
-            const double n = double(together);
-            const double covariance = sumProduct / n - (sumFirst / n) * (sumSecond / n);
+            const double pupilsTogether = double(together);
+            const double covariance = sumProduct / pupilsTogether -
+                                      (sumFirst / pupilsTogether) * (sumSecond / pupilsTogether);
             if (first == second) {
                 itemVariances += covariance;
                 totalVariance += covariance;
@@ -252,10 +254,10 @@ void reliabilityOf(const std::vector<int>& numbers, const std::vector<Pupil>& pu
         }
     if (totalVariance < 1e-12)
         return;
-    const double k = double(count);
-    const double reliability = k / (k - 1) * (1 - itemVariances / totalVariance);
+    const double questions = double(questionCount);
+    const double reliability = questions / (questions - 1) * (1 - itemVariances / totalVariance);
     test.reliability = reliability;
-    test.standardDeviation = std::sqrt(totalVariance) / k * 100;
+    test.standardDeviation = std::sqrt(totalVariance) / questions * 100;
     test.standardError = *test.standardDeviation * std::sqrt(std::max(0.0, 1 - reliability));
 }
 
