@@ -200,6 +200,8 @@ ItemFigures itemOf(int number, const std::vector<Pupil>& pupils) {
     // A small tolerance, so that a share of exactly 0.9 or 0.2 written in
     // binary counts as the threshold it is.
     constexpr double tolerance = 1e-9;
+    if (item.asked < fewestAskedForFlags)
+        return item;
     if (item.facility >= tooEasyFacility - tolerance)
         item.flags.push_back(ItemFlag::TooEasy);
     if (item.facility <= tooHardFacility + tolerance)

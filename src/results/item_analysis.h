@@ -27,6 +27,9 @@ namespace zolvaro::results {
 inline constexpr double tooEasyFacility = 0.90;
 inline constexpr double tooHardFacility = 0.20;
 inline constexpr double weakDiscrimination = 0.20;
+// A question is flagged only when at least this many pupils were asked it:
+// the share of fewer says little.
+inline constexpr std::size_t fewestAskedForFlags = 5;
 // The share of the pupils asked a question in each of its upper and lower
 // groups.
 inline constexpr double extremeGroupShare = 0.27;
@@ -89,6 +92,7 @@ struct ItemFigures {
     // For a choice question (every answer given a pattern of "0"/"1" digits
     // of one length, two buttons at least).
     std::optional<DistractorTable> distractors;
+    // None when fewer than fewestAskedForFlags were asked.
     std::vector<ItemFlag> flags;
 };
 

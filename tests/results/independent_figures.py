@@ -114,14 +114,15 @@ def expected_question(number, sessions):
             correlation = (right_mean - wrong_mean) / deviation * math.sqrt(p * (1 - p))
     figures["pointBiserial"] = correlation
     flags = []
-    if figures["facility"] >= 0.9 - 1e-9:
-        flags.append("слишком лёгкий")
-    if figures["facility"] <= 0.2 + 1e-9:
-        flags.append("слишком трудный")
-    if figures["discrimination"] is not None and figures["discrimination"] < -1e-9:
-        flags.append("вероятно, неверный ключ")
-    elif figures["discrimination"] is not None and figures["discrimination"] < 0.2 - 1e-9:
-        flags.append("не различает")
+    if len(asked) >= 5:  # fewer asked are not flagged
+        if figures["facility"] >= 0.9 - 1e-9:
+            flags.append("слишком лёгкий")
+        if figures["facility"] <= 0.2 + 1e-9:
+            flags.append("слишком трудный")
+        if figures["discrimination"] is not None and figures["discrimination"] < -1e-9:
+            flags.append("вероятно, неверный ключ")
+        elif figures["discrimination"] is not None and figures["discrimination"] < 0.2 - 1e-9:
+            flags.append("не различает")
     figures["flags"] = flags
     # The options of a choice question.
     answers = [s["questions"][number]["answer"] for s in asked]
@@ -286,6 +287,8 @@ if one_pupil_page:
     check("one pupil has no reliability", None, one_pupil_page["reliability"]["coefficient"])
     check("one pupil has no discrimination", [None] * 3,
           [q["discrimination"] for q in one_pupil_page["questions"]])
+    check("one pupil's questions are not flagged", [[]] * 3,
+          [q["flags"] for q in one_pupil_page["questions"]])
 check_history()
 
 for failure in failures:

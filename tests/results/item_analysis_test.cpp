@@ -88,6 +88,8 @@ TEST(ItemAnalysis, CountsOnlyThePupilsAskedAndLeavesOutWhatCannotBeComputed) {
         EXPECT_FALSE(item.discrimination);
         EXPECT_FALSE(item.pointBiserial);
         EXPECT_EQ(item.groupSize, 0u);
+        // Right or wrong, one pupil says nothing of the question.
+        EXPECT_TRUE(item.flags.empty());
     }
     // Every pupil alike: no spread of the total, no reliability.
     const ItemAnalysis alike =
@@ -178,6 +180,13 @@ TEST(ItemAnalysis, FlagsAQuestionAtItsThresholds) {
                 session({{1, testCase.firstRight[pupil] == '1'}, {2, pupil < 5}, {3, pupil < 5}}));
         EXPECT_EQ(itemAnalysis(classOf(rows)).items[0].flags, testCase.flags)
             << testCase.firstRight;
+    }
+    // Four pupils asked are too few for a flag; five are enough.
+    for (const std::size_t pupils : {4u, 5u}) {
+        std::vector<SessionRow> rows;
+        for (std::size_t pupil = 0; pupil < pupils; ++pupil)
+            rows.push_back(session({{1, true}, {2, pupil < 2}}));
+        EXPECT_EQ(itemAnalysis(classOf(rows)).items[0].flags.empty(), pupils == 4) << pupils;
     }
 }
 
