@@ -86,6 +86,9 @@ struct ClassResults {
     std::vector<SessionRow> rows;
     // Rows that were left out as repeated.
     std::size_t repeatedRows = 0;
+    // Rows of the tables that could not be read (TableReading::badRows),
+    // as the command counted them.
+    std::size_t unreadableRows = 0;
 };
 ClassResults mergeTables(const std::vector<ResultsTable>& tables);
 

@@ -3,6 +3,7 @@
 
 #include "markup/windows1251.h"
 #include "results/class_results.h"
+#include "results/results_json.h"
 #include "results/results_report.h"
 
 #include <algorithm>
@@ -23,6 +24,10 @@ constexpr std::size_t filesWithProgress = 20;
 
 enum class OutputForm { Report, Table };
 
+enum class Contents { OneTest, History };
+
+enum class Notation { Html, Json };
+
 enum class Origin { Named, FoundInFolder };
 
 struct Source {
@@ -32,6 +37,8 @@ struct Source {
 
 struct Arguments {
     OutputForm form = OutputForm::Report;
+    Contents contents = Contents::OneTest;
+    Notation notation = Notation::Html;
     TableLocale locale = TableLocale::Russian;
     std::optional<fs::path> outputFile;
     std::vector<fs::path> inputs;
@@ -53,10 +60,14 @@ std::string shown(const fs::path& path) {
 
 const std::string& usage() {
     static const std::string text =
-        own("Использование: zolvaro-results [--csv [--locale ru|en]] [--output ФАЙЛ] "
-            "ТАБЛИЦА-ИЛИ-ПАПКА...\n"
+        own("Использование: zolvaro-results [--history] [--json | --csv [--locale ru|en]]\n"
+            "                       [--output ФАЙЛ] ТАБЛИЦА-ИЛИ-ПАПКА...\n"
             "Читает таблицы результатов теста (файлы .csv рядом с тестом; в папках и вложенных\n"
-            "папках все файлы .csv) и пишет по ним один отчёт HTML: класс, вопросы, ученики.\n"
+            "папках все файлы .csv) и пишет по ним один отчёт HTML: класс, тест в целом,\n"
+            "анализ вопросов, ученики.\n"
+            "  --history        историю учеников по таблицам нескольких тестов: по группам,\n"
+            "                   результаты каждого ученика и их тренд\n"
+            "  --json           вместо страницы все её числа в виде JSON\n"
             "  --csv            вместо отчёта записать объединённую таблицу\n"
             "  --locale ru|en   для какой электронной таблицы: ru (как пишет тест: \";\"\n"
             "                   между полями, десятичная запятая) или en (\",\" между\n"
@@ -78,6 +89,10 @@ std::optional<Arguments> readArguments(const std::vector<std::string>& arguments
         }
         if (argument == "--csv") {
             read.form = OutputForm::Table;
+        } else if (argument == "--json") {
+            read.notation = Notation::Json;
+        } else if (argument == "--history") {
+            read.contents = Contents::History;
         } else if (argument == "--locale") {
             const std::string locale = at + 1 < arguments.size() ? arguments[++at] : "";
             if (locale != "ru" && locale != "en") {
@@ -97,6 +112,10 @@ std::optional<Arguments> readArguments(const std::vector<std::string>& arguments
         } else {
             read.inputs.push_back(pathOf(argument));
         }
+    }
+    if (read.form == OutputForm::Table && read.notation == Notation::Json) {
+        errors << own("zolvaro-results: --csv и --json вместе не бывают\n"_cp1251);
+        return std::nullopt;
     }
     if (read.inputs.empty()) {
         errors << usage();
@@ -208,6 +227,7 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
     }
     const bool showProgress = sources.size() >= filesWithProgress;
     std::vector<ResultsTable> tables;
+    std::size_t unreadableRows = 0;
     for (std::size_t at = 0; at < sources.size(); ++at) {
         const Source& source = sources[at];
         if (showProgress)
@@ -228,6 +248,7 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
             failed = failed || source.origin == Origin::Named;
             continue;
         }
+        unreadableRows += reading.badRows.size();
         for (const std::string& badRow : reading.badRows)
             errors << (showProgress ? "\n" : "") << shown(source.file) << ": " << own(badRow)
                    << own(" (строка пропущена)\n"_cp1251);
@@ -243,18 +264,25 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
         return 1;
     }
 
-    const ClassResults results = mergeTables(tables);
+    ClassResults results = mergeTables(tables);
+    results.unreadableRows = unreadableRows;
     const std::vector<std::string> titles = testTitles(results);
-    if (titles.size() > 1 && read->form == OutputForm::Report) {
+    const bool history = read->contents == Contents::History;
+    if (titles.size() > 1 && read->form == OutputForm::Report && !history) {
         errors << own("zolvaro-results: в таблицах результаты разных тестов:"_cp1251);
         for (const std::string& title : titles)
             errors << own(" «"_cp1251) << title << own("»"_cp1251);
-        errors << own("; отчёт составляется по одному тесту\n"_cp1251);
+        errors << own("; отчёт составляется по одному тесту (история учеников по нескольким "
+                      "тестам: --history)\n"_cp1251);
         return 1;
     }
-    const std::string written = read->form == OutputForm::Report
-                                    ? resultsReport(results)
-                                    : mergedTable(results, read->locale);
+    std::string written;
+    if (read->form == OutputForm::Table)
+        written = mergedTable(results, read->locale);
+    else if (read->notation == Notation::Json)
+        written = history ? historyJson(results) : reportJson(results);
+    else
+        written = history ? historyReport(results) : resultsReport(results);
     if (!read->outputFile) {
         output << written << std::flush;
         return output ? 0 : 1;

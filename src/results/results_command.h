@@ -1,12 +1,14 @@
 // zolvaro-results: the class's results tables in, one report (or one merged
 // table) out.
 //
-//   zolvaro-results [--csv] [--output FILE] TABLE-OR-FOLDER...
+//   zolvaro-results [--history] [--json | --csv] [--output FILE] TABLE-OR-FOLDER...
 //
 // Every argument is a results table or a folder, in which every ".csv" file,
 // in subfolders too, is read as one (as a teacher collects them from the
 // pupils' computers). The output (the HTML report, or with --csv the merged
-// table) goes to FILE, or to the standard output without --output.
+// table) goes to FILE, or to the standard output without --output. With
+// --history the tables may be of several tests and the page is the pupils'
+// history; with --json the page's figures are written as JSON instead.
 #pragma once
 
 #include <ostream>
@@ -20,7 +22,8 @@ namespace zolvaro::results {
 // them a progress line while many files are read, the output to `output`
 // unless --output names a file. Exit codes: 0 when the output was written;
 // 1 when it could not be: a table named on the command line is not ours or
-// cannot be read, no table was found, the tables are of different tests, or
+// cannot be read, no table was found, the tables are of different tests
+// (without --history or --csv), or
 // the output file cannot be written; 2 for arguments that make no command.
 // A ".csv" file found in a folder that is not ours is reported and passed
 // over.

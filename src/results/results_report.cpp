@@ -2,9 +2,13 @@
 #include "results/results_report.h"
 
 #include "markup/windows1251.h"
+#include "results/item_analysis.h"
+#include "results/pupil_history.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace zolvaro::results {
 
@@ -19,6 +23,18 @@ std::string own(const std::string& text) {
 std::string oneDecimal(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
+    std::string result(text);
+    std::replace(result.begin(), result.end(), '.', ',');
+    return result;
+}
+
+// A share (0.75) or a correlation with two decimals and a decimal comma
+// ("0,75", "-0,12"); "—" for a figure that cannot be computed.
+std::string twoDecimals(const std::optional<double>& value) {
+    if (!value)
+        return "\u2014";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", std::abs(*value) < 0.005 ? 0.0 : *value);
     std::string result(text);
     std::replace(result.begin(), result.end(), '.', ',');
     return result;
@@ -111,6 +127,44 @@ std::string questionsChart(const ClassFigures& figures) {
     return svg;
 }
 
+// The distribution of the percentages: one vertical bar per band of ten,
+// its count above it. Drawn in black and grey, so that it prints readably.
+std::string distributionChart(const TestFigures& test) {
+    std::size_t largest = 1;
+    for (const std::size_t count : test.percentageBands)
+        largest = std::max(largest, count);
+    const int barWidth = 52, gap = 14, height = 140, top = 22, bottom = 40, left = 10;
+    const int width = left + int(test.percentageBands.size()) * (barWidth + gap);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" +
+                      std::to_string(width) + "\" height=\"" +
+                      std::to_string(top + height + bottom) + "\" viewBox=\"0 0 " +
+                      std::to_string(width) + " " + std::to_string(top + height + bottom) +
+                      "\">\n<title>" + own("Распределение процентов"_cp1251) + "</title>\n";
+    svg += "<line x1=\"0\" y1=\"" + std::to_string(top + height) + "\" x2=\"" +
+           std::to_string(width) + "\" y2=\"" + std::to_string(top + height) +
+           "\" class=\"axis\"/>\n";
+    int x = left;
+    for (std::size_t band = 0; band < test.percentageBands.size(); ++band) {
+        const std::size_t count = test.percentageBands[band];
+        const int barHeight = int(double(count) * height / double(largest) + 0.5);
+        const int y = top + height - barHeight;
+        svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+               std::to_string(barWidth) + "\" height=\"" + std::to_string(barHeight) +
+               "\" class=\"bar\"/>\n";
+        svg += "<text x=\"" + std::to_string(x + barWidth / 2) + "\" y=\"" + std::to_string(y - 6) +
+               "\" class=\"count\">" + std::to_string(count) + "</text>\n";
+        svg += "<text x=\"" + std::to_string(x + barWidth / 2) + "\" y=\"" +
+               std::to_string(top + height + 18) + "\" class=\"label\">" +
+               std::to_string(band * 10) + own("–"_cp1251) + std::to_string(band * 10 + 10) +
+               "</text>\n";
+        x += barWidth + gap;
+    }
+    svg += "<text x=\"" + std::to_string(width / 2) + "\" y=\"" +
+           std::to_string(top + height + 36) + "\" class=\"label\">" +
+           own("процент, число сеансов над столбцом"_cp1251) + "</text>\n</svg>\n";
+    return svg;
+}
+
 std::string figureRow(const std::string& caption, const std::string& value) {
     return "<tr><th>" + own(caption) + "</th><td>" + value + "</td></tr>\n";
 }
@@ -133,8 +187,34 @@ svg .track { fill: #eee; }
 svg .axis { stroke: #888; }
 svg .count, svg .label { text-anchor: middle; }
 svg .name { text-anchor: end; }
+table.analysis, table.distractors { margin: 0.4em 0 1em; }
+table.analysis th, table.analysis td, table.distractors th, table.distractors td { border-bottom: 1px solid #ddd; padding: 0.25em 0.5em; text-align: right; }
+table.analysis th, table.distractors th { font-weight: normal; color: #444; vertical-align: bottom; }
+table.analysis td.flags, table.analysis th.flags { text-align: left; }
+td.flags { font-weight: bold; }
+table.distractors td.mark { text-align: left; font-weight: bold; }
+table.distractors caption { text-align: left; font-weight: bold; padding: 0.4em 0 0.2em; }
+table.history th, table.history td { border-bottom: 1px solid #ddd; padding: 0.25em 0.6em; text-align: left; }
+table.history td.number { text-align: right; }
+section.group h2 { margin-top: 1em; }
+h3.pupil { font-size: 1.05em; margin: 1.2em 0 0.2em; }
 .note { color: #666; }
-@media print { body { margin: 0; } }
+#notes p, #notes li { font-size: 0.9em; }
+thead { display: table-header-group; }
+@page { size: A4; margin: 15mm 12mm; }
+@media print {
+  body { margin: 0; max-width: none; color: #000; font-size: 10pt; }
+  h2, h3 { break-after: avoid; page-break-after: avoid; }
+  tr, svg, .keep { break-inside: avoid; page-break-inside: avoid; }
+  section.group + section.group { break-before: page; page-break-before: always; }
+  svg .bar, svg .bar.hard { fill: #888; stroke: #000; stroke-width: 1; }
+  svg .bar.hard { fill: #000; }
+  svg .track { fill: #fff; stroke: #000; stroke-width: 0.5; }
+  svg .axis { stroke: #000; }
+  svg text { fill: #000; }
+  table.pupils td.interrupted { color: #000; }
+  .note { color: #000; }
+}
 )";
 
 } // namespace
@@ -176,15 +256,167 @@ std::string interruptionCell(const SessionRow& row) {
            escapedForHtml(minutesAndSeconds(row.downtime())) + "</td>";
 }
 
+namespace {
+
+// The page's head and its first heading.
+std::string pageStart(const std::string& pageTitle, const std::string& heading) {
+    return "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+           pageTitle + "</title>\n<style>\n" + std::string(style) + "</style>\n</head>\n<body>\n" +
+           "<h1>" + heading + "</h1>\n";
+}
+
+std::string flagsOf(const ItemFigures& item) {
+    std::string text;
+    for (const ItemFlag flag : item.flags)
+        text += (text.empty() ? "" : ", ") + own(flagText(flag));
+    return text;
+}
+
+std::string cell(const std::string& value) {
+    return "<td>" + value + "</td>";
+}
+
+// The test as a whole: its reliability, the error of measurement and the
+// distribution of the percentages.
+std::string testSection(const TestFigures& test) {
+    const bool kuderRichardson = test.method == ReliabilityMethod::KuderRichardson20;
+    std::string section = "<section id=\"test\">\n<h2>" + own("Тест в целом"_cp1251) +
+                          "</h2>\n<table class=\"figures\">\n";
+    section += figureRow(kuderRichardson ? "Надёжность (KR-20)"_cp1251
+                                         : "Надёжность (альфа Кронбаха)"_cp1251,
+                         twoDecimals(test.reliability));
+    section += figureRow("Стандартное отклонение, процентных пунктов"_cp1251,
+                         test.standardDeviation ? oneDecimal(*test.standardDeviation)
+                                                : std::string("\u2014"));
+    section +=
+        figureRow("Стандартная ошибка измерения, процентных пунктов"_cp1251,
+                  test.standardError ? oneDecimal(*test.standardError) : std::string("\u2014"));
+    section += "</table>\n";
+    if (!test.reliability)
+        section += "<p class=\"note\">" +
+                   own("Надёжность не вычисляется: нужно не меньше двух учеников и двух "
+                       "вопросов, разброс баллов и, когда вопросы заданы не всем, каждая пара "
+                       "вопросов, заданная вместе хотя бы двоим."_cp1251) +
+                   "</p>\n";
+    section += "<h3>" + own("Распределение процентов"_cp1251) + "</h3>\n<div class=\"keep\">" +
+               distributionChart(test) + "</div>\n</section>\n";
+    return section;
+}
+
+// Per question: the table of its figures and flags.
+std::string analysisSection(const ItemAnalysis& analysis) {
+    std::string section = "<section id=\"analysis\">\n<h2>" + own("Анализ вопросов"_cp1251) +
+                          "</h2>\n<table class=\"analysis\">\n<thead><tr>";
+    for (const std::string& caption :
+         {"Вопрос"_cp1251, "Задан"_cp1251, "Верно"_cp1251, "Лёгкость"_cp1251, "Верхние 27 %"_cp1251,
+          "Нижние 27 %"_cp1251, "Различение"_cp1251, "Точечно-бисериальная"_cp1251,
+          "Попыток в среднем"_cp1251, "Секунд в среднем"_cp1251, "Медиана секунд"_cp1251})
+        section += "<th>" + own(caption) + "</th>";
+    section += "<th class=\"flags\">" + own("Замечания"_cp1251) + "</th></tr></thead>\n<tbody>\n";
+    for (const ItemFigures& item : analysis.items) {
+        section += "<tr>" + cell(std::to_string(item.number)) + cell(std::to_string(item.asked)) +
+                   cell(std::to_string(item.right)) + cell(twoDecimals(item.facility)) +
+                   cell(twoDecimals(item.upperFacility)) + cell(twoDecimals(item.lowerFacility)) +
+                   cell(twoDecimals(item.discrimination)) + cell(twoDecimals(item.pointBiserial)) +
+                   cell(oneDecimal(item.meanAttempts)) + cell(oneDecimal(item.meanSeconds)) +
+                   cell(oneDecimal(item.medianSeconds)) + "<td class=\"flags\">" + flagsOf(item) +
+                   "</td></tr>\n";
+    }
+    section += "</tbody>\n</table>\n";
+
+    bool anyChoice = false;
+    for (const ItemFigures& item : analysis.items) {
+        if (!item.distractors)
+            continue;
+        if (!anyChoice)
+            section += "<h3>" + own("Варианты ответов вопросов с выбором"_cp1251) + "</h3>\n";
+        anyChoice = true;
+        const DistractorTable& table = *item.distractors;
+        section += "<table class=\"distractors keep\">\n<caption>" + own("Вопрос "_cp1251) +
+                   std::to_string(item.number) + own(": ответили "_cp1251) +
+                   std::to_string(table.answered) +
+                   (table.key.empty() ? own(", ключ неизвестен (верных ответов нет)"_cp1251)
+                                      : std::string()) +
+                   "</caption>\n<thead><tr>";
+        for (const std::string& caption : {"Вариант"_cp1251, "В ключе"_cp1251, "Выбрали"_cp1251,
+                                           "Из верхних"_cp1251, "Из нижних"_cp1251})
+            section += "<th>" + own(caption) + "</th>";
+        section += "<th></th></tr></thead>\n<tbody>\n";
+        for (std::size_t option = 0; option < table.options.size(); ++option) {
+            const OptionFigures& figures = table.options[option];
+            std::string mark;
+            if (figures.nobodyChose)
+                mark = own("никто не выбрал"_cp1251);
+            if (figures.strongestChoseWrongly)
+                mark = own("сильные выбирают ошибочно"_cp1251);
+            section += "<tr>" + cell(std::to_string(option + 1)) +
+                       cell(figures.inKey ? own("да"_cp1251) : std::string()) +
+                       cell(std::to_string(figures.pressed)) +
+                       cell(std::to_string(figures.pressedByUpper)) +
+                       cell(std::to_string(figures.pressedByLower)) + "<td class=\"mark\">" + mark +
+                       "</td></tr>\n";
+        }
+        section += "</tbody>\n</table>\n";
+    }
+    section += "</section>\n";
+    return section;
+}
+
+// How each figure is computed and what its flags' thresholds are.
+std::string notesSection() {
+    const auto percent = [](double share) { return whole(share * 100); };
+    const std::string twoDigits[] = {twoDecimals(tooEasyFacility), twoDecimals(tooHardFacility),
+                                     twoDecimals(weakDiscrimination)};
+    return "<section id=\"notes\">\n<h2>" + own("Как считаются числа"_cp1251) +
+           "</h2>\n<ul>\n<li>" +
+           own("Лёгкость вопроса: доля верных ответов среди тех, кому он был задан. "
+               "Вопрос, заданный не всем, считается только по тем, кому задан."_cp1251) +
+           "</li>\n<li>" +
+           own("Балл ученика: доля верных ответов среди заданных ему вопросов. Верхние и "
+               "нижние группы: "_cp1251) +
+           percent(extremeGroupShare) +
+           own(" % учеников с наибольшими и наименьшими баллами среди тех, кому задан вопрос "
+               "(не меньше одного; при равных баллах по порядку строк). Различение: лёгкость "
+               "в верхней группе минус лёгкость в нижней."_cp1251) +
+           "</li>\n<li>" +
+           own("Точечно-бисериальная корреляция: коэффициент корреляции Пирсона ответа на "
+               "вопрос (верно 1, иначе 0) с долей верных ответов ученика на остальные "
+               "заданные ему вопросы."_cp1251) +
+           "</li>\n<li>" +
+           own("Надёжность: KR-20 (Кьюдер — Ричардсон), когда каждому заданы все вопросы; "
+               "иначе альфа Кронбаха по ковариациям каждой пары вопросов среди учеников, "
+               "которым заданы оба. Дисперсии делятся на число учеников. Стандартная ошибка "
+               "измерения: стандартное отклонение суммарного балла, умноженное на корень из "
+               "(1 - надёжность), в процентных пунктах всего теста."_cp1251) +
+           "</li>\n<li>" +
+           own("Распределение процентов: число сеансов в каждом промежутке по 10 процентов; "
+               "промежуток включает нижнюю границу, 100 % — в последнем. Прерванные сеансы "
+               "считаются как обычные, как их записала таблица; испорченные строки, которые "
+               "не удалось прочитать, не считаются нигде, их число указано вверху."_cp1251) +
+           "</li>\n<li>" + own("Замечания: «слишком лёгкий» — лёгкость не меньше "_cp1251) +
+           twoDigits[0] + own("; «слишком трудный» — не больше "_cp1251) + twoDigits[1] +
+           own("; «не различает» — различение от 0 до "_cp1251) + twoDigits[2] +
+           own("; «вероятно, неверный ключ» — различение меньше 0: слабые отвечают верно "
+               "чаще сильных. Замечания ставятся, когда вопрос задан не меньше чем "_cp1251) +
+           std::to_string(fewestAskedForFlags) + own(" ученикам."_cp1251) + "</li>\n<li>" +
+           own("Варианты вопросов с выбором считаются по записанным ответам (нажатые кнопки). "
+               "Ключ — ответ, чаще всех засчитанный верным. «Никто не выбрал» — вариант не "
+               "нажал никто; «сильные выбирают ошибочно» — вариант не из ключа нажали в "
+               "верхней группе больше, чем в нижней."_cp1251) +
+           "</li>\n</ul>\n</section>\n";
+}
+
+} // namespace
+
 std::string resultsReport(const ClassResults& results) {
     const ClassFigures figures = classFigures(results);
+    const ItemAnalysis analysis = itemAnalysis(results);
     const std::vector<std::string> titles = testTitles(results);
     const std::string title = titles.empty() ? std::string() : escapedForHtml(titles.front());
-    std::string page = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n";
-    page += "<title>" + own("Результаты теста"_cp1251) +
-            (title.empty() ? "" : " " + own("«"_cp1251) + title + own("»"_cp1251)) +
-            "</title>\n<style>\n" + std::string(style) + "</style>\n</head>\n<body>\n";
-    page += "<h1>" + (title.empty() ? own("Результаты теста"_cp1251) : title) + "</h1>\n";
+    std::string page =
+        pageStart(own("Результаты теста"_cp1251) +
+                      (title.empty() ? "" : " " + own("«"_cp1251) + title + own("»"_cp1251)),
+                  title.empty() ? own("Результаты теста"_cp1251) : title);
 
     page += "<section id=\"summary\">\n<h2>" + own("Класс"_cp1251) +
             "</h2>\n<table class=\"figures\">\n";
@@ -192,19 +424,27 @@ std::string resultsReport(const ClassResults& results) {
     page += figureRow("Средний процент"_cp1251, oneDecimal(figures.meanPercentage));
     page += figureRow("Медиана процента"_cp1251, oneDecimal(figures.medianPercentage));
     page +=
-        "</table>\n<h3>" + own("Оценки"_cp1251) + "</h3>\n" + gradesChart(figures) + "</section>\n";
+        figureRow("Прерванных сеансов"_cp1251, std::to_string(analysis.test.interruptedSessions));
+    page += figureRow("Испорченных строк (не прочитаны)"_cp1251,
+                      std::to_string(analysis.test.unreadableRows));
+    page += "</table>\n<h3>" + own("Оценки"_cp1251) + "</h3>\n<div class=\"keep\">" +
+            gradesChart(figures) + "</div>\n</section>\n";
+
+    page += testSection(analysis.test);
 
     page += "<section id=\"questions\">\n<h2>" +
             own("Вопросы: доля верных ответов и среднее время, самые трудные сверху"_cp1251) +
             "</h2>\n" + questionsChart(figures) + "</section>\n";
 
+    page += analysisSection(analysis);
+
     page += "<section id=\"pupils\">\n<h2>" + own("Ученики"_cp1251) +
-            "</h2>\n<table class=\"pupils\">\n<tr>";
+            "</h2>\n<table class=\"pupils\">\n<thead><tr>";
     for (const std::string& caption :
          {"Фамилия И О"_cp1251, "Группа"_cp1251, "Дата"_cp1251, "Начало"_cp1251, "Верно"_cp1251,
           "Процент"_cp1251, "Оценка"_cp1251, "Время"_cp1251, "Перерывы"_cp1251})
         page += "<th>" + own(caption) + "</th>";
-    page += "</tr>\n";
+    page += "</tr></thead>\n";
     for (const SessionRow* row : pupilOrder(results)) {
         page += "<tr><td>" + escapedForHtml(row->name()) + "</td><td>" +
                 escapedForHtml(row->group()) + "</td><td>" + escapedForHtml(row->date()) +
@@ -219,7 +459,45 @@ std::string resultsReport(const ClassResults& results) {
     if (results.repeatedRows > 0)
         page += "<p class=\"note\">" + own("Повторные строки, учтённые один раз: "_cp1251) +
                 std::to_string(results.repeatedRows) + "</p>\n";
-    page += "</section>\n</body>\n</html>\n";
+    page += "</section>\n";
+    page += notesSection();
+    page += "</body>\n</html>\n";
+    return page;
+}
+
+std::string historyReport(const ClassResults& results) {
+    std::string page = pageStart(own("История учеников"_cp1251), own("История учеников"_cp1251));
+    for (const GroupHistory& group : pupilHistories(results)) {
+        page += "<section class=\"group\">\n<h2>" + own("Группа "_cp1251) +
+                (group.group.empty() ? own("без названия"_cp1251) : escapedForHtml(group.group)) +
+                "</h2>\n";
+        for (const PupilHistory& pupil : group.pupils) {
+            page += "<div class=\"keep\">\n<h3 class=\"pupil\">" + escapedForHtml(pupil.name) +
+                    (pupil.trend ? own(": "_cp1251) + own(trendText(*pupil.trend)) + " (" +
+                                       (*pupil.trend > 0 ? "+" : "") + oneDecimal(*pupil.trend) +
+                                       own(" п. за тест)"_cp1251)
+                                 : std::string()) +
+                    "</h3>\n<table class=\"history\">\n<thead><tr>";
+            for (const std::string& caption :
+                 {"Дата"_cp1251, "Тест"_cp1251, "Процент"_cp1251, "Оценка"_cp1251})
+                page += "<th>" + own(caption) + "</th>";
+            page += "</tr></thead>\n<tbody>\n";
+            for (const HistoryEntry& entry : pupil.entries)
+                page += "<tr><td>" + escapedForHtml(entry.date) + "</td><td>" +
+                        escapedForHtml(entry.title) + "</td><td class=\"number\">" +
+                        oneDecimal(entry.percentage) + "</td><td>" + escapedForHtml(entry.grade) +
+                        "</td></tr>\n";
+            page += "</tbody>\n</table>\n</div>\n";
+        }
+        page += "</section>\n";
+    }
+    page += "<section id=\"notes\">\n<p>" +
+            own("Тренд: наклон прямой, проведённой по процентам ученика методом наименьших "
+                "квадратов, в процентных пунктах за тест (тесты по порядку дат). «Растёт» — "
+                "не меньше +"_cp1251) +
+            oneDecimal(trendThreshold) + own(", «падает» — не больше -"_cp1251) +
+            oneDecimal(trendThreshold) + own(", иначе «ровно»."_cp1251) +
+            "</p>\n</section>\n</body>\n</html>\n";
     return page;
 }
 

@@ -87,10 +87,14 @@ TEST(ResultsCommand, SaysWhatCannotBeDone) {
         {{"--frobnicate", table(1)}, 2, "неизвестный параметр --frobnicate"},
         {{table(1), "--output"}, 2, "после --output нужно имя файла"},
         {{"--csv", "--locale", "fr", table(1)}, 2, "после --locale нужно ru или en"},
+        {{"--csv", "--json", table(1)}, 2, "--csv и --json вместе не бывают"},
         {{argument(testing::fixtureFolder / "notes.csv")}, 1, "notes.csv: это не таблица"},
         {{argument(scratch.path() / "missing.csv")}, 1, "не удалось прочитать файл"},
         {{argument(scratch.path() / "empty")}, 1, "не найдено ни одной таблицы"},
         {{table(1), argument(other)}, 1, "результаты разных тестов: «Физика: механика» «Химия»"},
+        {{"--json", table(1), argument(other)},
+         1,
+         "история учеников по нескольким тестам: --history"},
         {{table(1), "--output", argument(scratch.path() / "no/such/report.html")},
          1,
          "не удалось записать файл"},
@@ -104,6 +108,44 @@ TEST(ResultsCommand, SaysWhatCannotBeDone) {
     const CommandRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--csv"), std::string::npos);
+}
+
+TEST(ResultsCommand, WritesThePupilsHistoryAcrossTestsAndCountsTheRowsItCouldNotRead) {
+    const fs::path fixtures = testing::fixtureFolder.parent_path();
+    const CommandRun history =
+        run({"--history", argument(testing::fixtureFolder), argument(fixtures / "history")});
+    ASSERT_EQ(history.exitCode, 0) << history.errors;
+    // A section per group, in order, each pupil's sessions in order of date.
+    const std::size_t groupA = history.output.find("<h2>Группа 7А</h2>");
+    const std::size_t groupB = history.output.find("<h2>Группа 7Б</h2>");
+    ASSERT_NE(groupA, std::string::npos);
+    ASSERT_NE(groupB, std::string::npos);
+    EXPECT_LT(groupA, groupB);
+    const std::size_t sidorov =
+        history.output.find("<h3 class=\"pupil\">Сидоров; &quot;Малой&quot; П.: ");
+    ASSERT_NE(sidorov, std::string::npos);
+    EXPECT_GT(sidorov, groupB);
+    // 25, 50 and 75 per cent: a rise of 25 points a test.
+    EXPECT_EQ(history.output.substr(sidorov).find("растёт (+25,0 п. за тест)"),
+              std::string("<h3 class=\"pupil\">Сидоров; &quot;Малой&quot; П.: ").size());
+    const std::size_t mechanics = history.output.find("Физика: механика", sidorov);
+    const std::size_t optics = history.output.find("Физика: оптика", sidorov);
+    const std::size_t heat = history.output.find("Физика: тепло", sidorov);
+    EXPECT_LT(mechanics, optics);
+    EXPECT_LT(optics, heat);
+    EXPECT_EQ(history.output.find("<script"), std::string::npos);
+
+    // A torn row is left out of every figure, and the page says so.
+    const CommandRun subsets = run({argument(fixtures / "subsets")});
+    ASSERT_EQ(subsets.exitCode, 0) << subsets.errors;
+    EXPECT_NE(subsets.output.find("<th>Испорченных строк (не прочитаны)</th><td>1</td>"),
+              std::string::npos);
+    EXPECT_NE(subsets.output.find("<th>Прерванных сеансов</th><td>1</td>"), std::string::npos);
+    EXPECT_NE(subsets.output.find("<th>Сеансов</th><td>9</td>"), std::string::npos);
+    EXPECT_NE(subsets.output.find("Надёжность (альфа Кронбаха)"), std::string::npos);
+    const CommandRun figures = run({"--json", argument(fixtures / "subsets")});
+    ASSERT_EQ(figures.exitCode, 0);
+    EXPECT_NE(figures.output.find("\"unreadableRows\":1,"), std::string::npos);
 }
 
 TEST(ResultsCommand, ShowsItsProgressOverManyFiles) {

@@ -1,4 +1,4 @@
-// The report of the fixture class: its three parts against golden files
+// The report of the fixture class: its parts against golden files
 // (tests/results/golden/NAME.html, the <section> of that id), and what keeps
 // it a page of its own: no script, nothing fetched, every text escaped.
 // With ZOLVARO_UPDATE_GOLDEN=1 in the environment the golden parts are
@@ -37,7 +37,7 @@ TEST(ResultsReport, PartsMatchTheGoldenFiles) {
     std::copy(interrupted.begin(), interrupted.end(), results.rows[1].fields.begin() + 12);
     const std::string page = resultsReport(results);
     const bool updating = std::getenv("ZOLVARO_UPDATE_GOLDEN") != nullptr;
-    for (const std::string name : {"summary", "questions", "pupils"}) {
+    for (const std::string name : {"summary", "test", "questions", "analysis", "pupils", "notes"}) {
         const std::string part = sectionOf(page, name);
         ASSERT_FALSE(part.empty()) << name;
         const fs::path golden = goldenFolder / (name + ".html");

@@ -1,0 +1,48 @@
+// A pupil's history: the sessions of several tests read as one class, each
+// pupil's results across them in order of time, grouped by the pupil's
+// group, and the trend of the percentages.
+#pragma once
+
+#include "results/class_results.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zolvaro::results {
+
+// A trend of at least this many percentage points per session, up or down,
+// is named a rise or a fall; the page states it.
+inline constexpr double trendThreshold = 2.0;
+
+struct HistoryEntry {
+    std::string date;
+    std::string time;
+    std::string title;
+    double percentage = 0;
+    std::string grade;
+};
+
+struct PupilHistory {
+    std::string name;
+    // The sessions in order of date and time.
+    std::vector<HistoryEntry> entries;
+    // The least-squares slope of the percentages over the sessions' order
+    // (percentage points per session); nothing with fewer than two.
+    std::optional<double> trend;
+};
+
+struct GroupHistory {
+    std::string group;
+    // In order of names.
+    std::vector<PupilHistory> pupils;
+};
+
+// The histories of the pupils of `results`, their groups in order of names;
+// a pupil is their name within their group.
+std::vector<GroupHistory> pupilHistories(const ClassResults& results);
+
+// The trend in words: "растёт", "падает" or "ровно" (Windows-1251).
+std::string trendText(double trend);
+
+} // namespace zolvaro::results
