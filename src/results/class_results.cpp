@@ -185,7 +185,7 @@ TableReading readResultsTable(std::string_view bytes) {
             // A quote opened by mistake may have swallowed the rows after
             // it: reading takes up again on the record's second line.
             const std::size_t lineEnd = text.find('\n', recordStart);
-            if (lineEnd + 1 < at) {
+            if (lineEnd != std::string_view::npos && lineEnd + 1 < at) {
                 at = lineEnd + 1;
                 line = recordLine + 1;
             }

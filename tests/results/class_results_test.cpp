@@ -64,6 +64,15 @@ TEST(ReadResultsTable, KeepsEverySoundRowAndNamesEachBadOneByItsLine) {
                            "строка 7: кавычка не закрыта",
                        }));
 
+    // A torn last row with no line break after it (a power cut) is named,
+    // and the reading ends there.
+    const TableReading torn = readResultsTable(header + row("A") + "05.03.2010;10:00:00;Torn");
+    ASSERT_TRUE(torn.table);
+    EXPECT_EQ(torn.table->rows.size(), 1u);
+    ASSERT_EQ(torn.badRows.size(), 1u);
+    EXPECT_TRUE(windows1251ToUtf8(torn.badRows[0]).starts_with("строка 3: полей 3,"))
+        << windows1251ToUtf8(torn.badRows[0]);
+
     // A table a spreadsheet saved without the byte-order mark is still ours.
     const TableReading unmarked = readResultsTable(header.substr(mark.size()) + row("A"));
     ASSERT_TRUE(unmarked.table);
