@@ -95,7 +95,11 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
 // /proc whose process has just gone).
 inline std::string readFileIfPresent(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), {});
+    try {
+        return std::string(std::istreambuf_iterator<char>(stream), {});
+    } catch (const std::ios_base::failure&) {
+        return {}; // the process went while its file was read: the buffer throws
+    }
 }
 
 // Writes `bytes` as the whole of `path`; throws std::runtime_error when it
