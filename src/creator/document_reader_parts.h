@@ -52,6 +52,18 @@ private:
     std::vector<DocumentPicture> pictures_;
 };
 
+// What is written of `format`: face, size and colour only where they differ
+// from the document's default `baseline`, which the page's own style gives.
+inline RunFormat writtenFormat(RunFormat format, const RunFormat& baseline) {
+    if (format.face == baseline.face)
+        format.face.clear();
+    if (format.points == baseline.points)
+        format.points = 0;
+    if (format.colour == baseline.colour)
+        format.colour.clear();
+    return format;
+}
+
 // The body read by `readBlocks` into `html` and `pictures`: the read
 // document, or the first thing it declined, told where it stands.
 template <typename ReadBlocks>

@@ -151,15 +151,7 @@ private:
             applyText(link->child(styleSpace, "text-properties"), format);
     }
 
-    RunFormat written(RunFormat format) const {
-        if (format.face == baseline_.face)
-            format.face.clear();
-        if (format.points == baseline_.points)
-            format.points = 0;
-        if (format.colour == baseline_.colour)
-            format.colour.clear();
-        return format;
-    }
+    RunFormat written(const RunFormat& format) const { return writtenFormat(format, baseline_); }
 
     // --- blocks ---
 

@@ -302,17 +302,7 @@ private:
         return format;
     }
 
-    // What is written of a format: face, size and colour only where they
-    // differ from the document's default, which the page's own style gives.
-    RunFormat written(RunFormat format) const {
-        if (format.face == baseline_.face)
-            format.face.clear();
-        if (format.points == baseline_.points)
-            format.points = 0;
-        if (format.colour == baseline_.colour)
-            format.colour.clear();
-        return format;
-    }
+    RunFormat written(const RunFormat& format) const { return writtenFormat(format, baseline_); }
 
     // --- blocks ---
 

@@ -62,6 +62,17 @@ constexpr int chartWidth = 720;
 constexpr int labelWidth = 170;
 constexpr int barRoom = chartWidth - labelWidth - 160;
 
+// The opening of a bar chart `width` wide whose bars stand on an axis at
+// `axis` from its top, `below` left for the labels under it, with its title.
+std::string chartStart(int width, int axis, int below, const std::string& title) {
+    const std::string total = std::to_string(axis + below);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" +
+           std::to_string(width) + "\" height=\"" + total + "\" viewBox=\"0 0 " +
+           std::to_string(width) + " " + total + "\">\n<title>" + title + "</title>\n" +
+           "<line x1=\"0\" y1=\"" + std::to_string(axis) + "\" x2=\"" + std::to_string(width) +
+           "\" y2=\"" + std::to_string(axis) + "\" class=\"axis\"/>\n";
+}
+
 // The grades chart: one vertical bar per grade, best first, its count on it.
 std::string gradesChart(const ClassFigures& figures) {
     std::size_t largest = 1;
@@ -70,14 +81,7 @@ std::string gradesChart(const ClassFigures& figures) {
     const int barWidth = 140, gap = 24, height = 160, top = 24, bottom = 40;
     const int width =
         std::max<int>(chartWidth / 2, int(figures.grades.size()) * (barWidth + gap) + gap);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" +
-                      std::to_string(width) + "\" height=\"" +
-                      std::to_string(top + height + bottom) + "\" viewBox=\"0 0 " +
-                      std::to_string(width) + " " + std::to_string(top + height + bottom) +
-                      "\">\n<title>" + own("Оценки"_cp1251) + "</title>\n";
-    svg += "<line x1=\"0\" y1=\"" + std::to_string(top + height) + "\" x2=\"" +
-           std::to_string(width) + "\" y2=\"" + std::to_string(top + height) +
-           "\" class=\"axis\"/>\n";
+    std::string svg = chartStart(width, top + height, bottom, own("Оценки"_cp1251));
     int x = gap;
     for (const auto& [grade, count] : figures.grades) {
         const int barHeight = int(double(count) * height / double(largest) + 0.5);
@@ -135,14 +139,8 @@ std::string distributionChart(const TestFigures& test) {
         largest = std::max(largest, count);
     const int barWidth = 52, gap = 14, height = 140, top = 22, bottom = 40, left = 10;
     const int width = left + int(test.percentageBands.size()) * (barWidth + gap);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" +
-                      std::to_string(width) + "\" height=\"" +
-                      std::to_string(top + height + bottom) + "\" viewBox=\"0 0 " +
-                      std::to_string(width) + " " + std::to_string(top + height + bottom) +
-                      "\">\n<title>" + own("Распределение процентов"_cp1251) + "</title>\n";
-    svg += "<line x1=\"0\" y1=\"" + std::to_string(top + height) + "\" x2=\"" +
-           std::to_string(width) + "\" y2=\"" + std::to_string(top + height) +
-           "\" class=\"axis\"/>\n";
+    std::string svg =
+        chartStart(width, top + height, bottom, own("Распределение процентов"_cp1251));
     int x = left;
     for (std::size_t band = 0; band < test.percentageBands.size(); ++band) {
         const std::size_t count = test.percentageBands[band];
