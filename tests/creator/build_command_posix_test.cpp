@@ -3,6 +3,7 @@
 // teacher's document and its answer keys, and its office suite at once, and
 // ends by that signal; killed outright with its suite, it leaves them behind
 // only until the next start of any of our programs.
+#include "support/process_sockets_posix.h"
 #include "support/scratch_directory.h"
 
 #include <chrono>
@@ -45,30 +46,12 @@ std::vector<pid_t> processesMentioning(const std::string& text) {
     return found;
 }
 
-// The folders of the sockets that the processes `processes` listen on.
+// The folders of our suites' sockets that the processes `processes` listen on.
 std::set<fs::path> socketFoldersOf(const std::vector<pid_t>& processes) {
-    std::set<std::string> inodes;
-    for (const pid_t process : processes) {
-        std::error_code error;
-        const fs::path descriptors = fs::path("/proc") / std::to_string(process) / "fd";
-        for (fs::directory_iterator fd(descriptors, error), end; !error && fd != end;
-             fd.increment(error)) {
-            const std::string target = fs::read_symlink(fd->path(), error).string();
-            if (target.starts_with("socket:["))
-                inodes.insert(target.substr(8, target.size() - 9));
-        }
-    }
     std::set<fs::path> folders;
-    std::istringstream table(testing::readFileIfPresent("/proc/net/unix"));
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string number, references, protocol, flags, type, state, inode, path;
-        fields >> number >> references >> protocol >> flags >> type >> state >> inode >> path;
-        if (inodes.count(inode) > 0 && path.find("_zolvaro-") != std::string::npos)
-            folders.insert(fs::path(path).parent_path());
-    }
+    for (const fs::path& path : testing::socketPathsOf(processes))
+        if (path.string().find("_zolvaro-") != std::string::npos)
+            folders.insert(path.parent_path());
     return folders;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/office_conversion.h"
 #include "platform/warm_office_suite.h"
 #include "support/another_account.h"
+#include "support/process_sockets_posix.h"
 #include "support/scratch_directory.h"
 
 #include <csignal>
@@ -231,41 +232,9 @@ TEST_F(WarmSuiteTest, ADocumentTheSuiteCannotLoadFailsWithoutARestart) {
 }
 
 // The paths of the listening sockets that the processes of the group
-// `group` hold (from /proc/PID/fd and /proc/net/unix).
+// `group` hold.
 std::vector<fs::path> socketsOfGroup(long group) {
-    std::set<std::string> inodes;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        if (entry.path().filename().string().find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = testing::readFileIfPresent(entry.path() / "stat");
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream fields(stat.substr(close + 2));
-        std::string state, parent, processGroup;
-        fields >> state >> parent >> processGroup;
-        if (processGroup != std::to_string(group))
-            continue;
-        std::error_code error;
-        for (fs::directory_iterator fd(entry.path() / "fd", error), end; !error && fd != end;
-             fd.increment(error)) {
-            const std::string target = fs::read_symlink(fd->path(), error).string();
-            if (target.starts_with("socket:["))
-                inodes.insert(target.substr(8, target.size() - 9));
-        }
-    }
-    std::vector<fs::path> paths;
-    std::istringstream table(testing::readFileIfPresent("/proc/net/unix"));
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string number, references, protocol, flags, type, state, inode, path;
-        fields >> number >> references >> protocol >> flags >> type >> state >> inode >> path;
-        if (inodes.count(inode) > 0 && path.starts_with("/"))
-            paths.push_back(path);
-    }
-    return paths;
+    return testing::socketPathsOf(testing::processesOfGroup(group));
 }
 
 TEST_F(WarmSuiteTest, AnotherUserOfTheTeachersGroupCannotReachTheSuite) {

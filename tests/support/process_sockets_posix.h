@@ -1,0 +1,68 @@
+// What the tests of the office suite's processes read from /proc: the
+// processes of a process group, and the Unix sockets processes listen on.
+// POSIX (Linux) only.
+#pragma once
+
+#include "support/scratch_directory.h"
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace zolvaro::testing {
+
+// The processes of the process group `group` (from /proc/PID/stat).
+inline std::vector<pid_t> processesOfGroup(long group) {
+    namespace fs = std::filesystem;
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = readFileIfPresent(entry.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state, parent, processGroup;
+        fields >> state >> parent >> processGroup;
+        if (processGroup == std::to_string(group))
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+// The paths of the Unix sockets that the processes `processes` hold (their
+// descriptors in /proc/PID/fd, named in /proc/net/unix); sockets without a
+// path are left out.
+inline std::vector<std::filesystem::path> socketPathsOf(const std::vector<pid_t>& processes) {
+    namespace fs = std::filesystem;
+    std::set<std::string> inodes;
+    for (const pid_t process : processes) {
+        std::error_code error;
+        const fs::path descriptors = fs::path("/proc") / std::to_string(process) / "fd";
+        for (fs::directory_iterator fd(descriptors, error), end; !error && fd != end;
+             fd.increment(error)) {
+            const std::string target = fs::read_symlink(fd->path(), error).string();
+            if (target.starts_with("socket:["))
+                inodes.insert(target.substr(8, target.size() - 9));
+        }
+    }
+    std::vector<fs::path> paths;
+    std::istringstream table(readFileIfPresent("/proc/net/unix"));
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string number, references, protocol, flags, type, state, inode, path;
+        fields >> number >> references >> protocol >> flags >> type >> state >> inode >> path;
+        if (inodes.count(inode) > 0 && path.starts_with("/"))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+} // namespace zolvaro::testing
