@@ -29,23 +29,6 @@ using Clock = std::chrono::steady_clock;
 const fs::path binaries = fs::path(ZOLVARO_BINARY_DIR) / "bin";
 const fs::path examples = fs::path(ZOLVARO_SOURCE_DIR) / "examples";
 
-// The processes (zombies aside) whose command line mentions `text`.
-std::vector<pid_t> processesMentioning(const std::string& text) {
-    std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = testing::readFileIfPresent(entry.path() / "stat");
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos || stat.substr(close + 2, 1) == "Z")
-            continue;
-        if (testing::readFileIfPresent(entry.path() / "cmdline").find(text) != std::string::npos)
-            found.push_back(std::stoi(name));
-    }
-    return found;
-}
-
 // The folders of our suites' sockets that the processes `processes` listen on.
 std::set<fs::path> socketFoldersOf(const std::vector<pid_t>& processes) {
     std::set<fs::path> folders;
@@ -113,7 +96,7 @@ public:
         return false;
     }
     std::vector<pid_t> suiteProcesses() const {
-        return processesMentioning((scratch_.path() / "cache").string());
+        return testing::processesMentioning((scratch_.path() / "cache").string());
     }
     // Sends `signal` and waits at most `patience` for the end: its wait
     // status, or -1 when it did not end in time.

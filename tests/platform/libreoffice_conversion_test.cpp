@@ -8,6 +8,7 @@
 #include "markup/windows1251.h"
 #include "platform/child_process.h"
 #include "platform/office_conversion.h"
+#include "support/process_sockets_posix.h"
 #include "support/scratch_directory.h"
 
 #include <chrono>
@@ -108,24 +109,6 @@ TEST(LibreOfficeConversion, ABrokenDocumentFailsAndLeavesNothingBehind) {
     EXPECT_TRUE(fs::is_empty(scratch.temporary()));
 }
 
-// The processes (zombies aside) whose command line mentions `text`.
-int processesMentioning(const std::string& text) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = readFileIfPresent(entry.path() / "stat");
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos || stat.substr(close + 2, 1) == "Z")
-            continue;
-        std::string commandLine = readFileIfPresent(entry.path() / "cmdline");
-        if (commandLine.find(text) != std::string::npos)
-            ++count;
-    }
-    return count;
-}
-
 TEST(LibreOfficeConversion, AnOverrunStopsTheSuiteAndEveryProcessItStarted) {
     REQUIRE_LIBREOFFICE();
     using namespace std::chrono_literals;
@@ -137,12 +120,7 @@ TEST(LibreOfficeConversion, AnOverrunStopsTheSuiteAndEveryProcessItStarted) {
     const auto result = convertWithLibreOffice(fromFileSystemPath(fixtures / "test.odt"),
                                                fromFileSystemPath(output), settings);
     EXPECT_EQ(result.status, OfficeConversionStatus::TimedOut);
-    int left = processesMentioning(scratch.temporary().string());
-    for (int attempt = 0; attempt < 50 && left > 0; ++attempt) {
-        std::this_thread::sleep_for(20ms);
-        left = processesMentioning(scratch.temporary().string());
-    }
-    EXPECT_EQ(left, 0);
+    EXPECT_EQ(testing::processesLeftMentioning(scratch.temporary().string()), 0);
     EXPECT_TRUE(fs::is_empty(output));
     EXPECT_TRUE(fs::is_empty(scratch.temporary()));
 }

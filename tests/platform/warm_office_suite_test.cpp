@@ -64,23 +64,6 @@ bool groupRuns(long group) {
     return true;
 }
 
-// The processes (zombies aside) whose command line mentions `text`.
-int processesMentioning(const std::string& text) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = testing::readFileIfPresent(entry.path() / "stat");
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos || stat.substr(close + 2, 1) == "Z")
-            continue;
-        if (testing::readFileIfPresent(entry.path() / "cmdline").find(text) != std::string::npos)
-            ++count;
-    }
-    return count;
-}
-
 // A scratch directory with an output folder "exts" and the suite's profile in
 // "profile".
 struct WarmSuiteTest : ::testing::Test {
@@ -186,7 +169,7 @@ TEST_F(WarmSuiteTest, ASuiteThatNeverAnswersFailsWithTheOneShotMessageAfterOneRe
                   fromFileSystemPath(fixtures / "test.odt"));
     EXPECT_EQ(suite->starts(), 2);
     EXPECT_TRUE(fs::is_empty(output));
-    EXPECT_EQ(processesMentioning(silent.string()), 0);
+    EXPECT_EQ(testing::processesLeftMentioning(silent.string()), 0);
     suite.reset();
     EXPECT_TRUE(fs::is_empty(scratch.temporary()));
 }
@@ -216,7 +199,7 @@ TEST_F(WarmSuiteTest, ASessionEndedWhileTheSuiteStartsEndsItAtOnce) {
     const auto before = std::chrono::steady_clock::now();
     suite.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
-    EXPECT_EQ(processesMentioning((scratch.path() / "profile").string()), 0);
+    EXPECT_EQ(testing::processesLeftMentioning((scratch.path() / "profile").string()), 0);
     EXPECT_TRUE(fs::is_empty(scratch.temporary()));
 }
 

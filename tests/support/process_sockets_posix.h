@@ -1,15 +1,17 @@
 // What the tests of the office suite's processes read from /proc: the
-// processes of a process group, and the Unix sockets processes listen on.
-// POSIX (Linux) only.
+// processes of a process group or that mention a text in their command line,
+// and the Unix sockets processes listen on. POSIX (Linux) only.
 #pragma once
 
 #include "support/scratch_directory.h"
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace zolvaro::testing {
@@ -33,6 +35,36 @@ inline std::vector<pid_t> processesOfGroup(long group) {
             found.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;
+}
+
+// The processes (zombies aside) whose command line mentions `text`.
+inline std::vector<pid_t> processesMentioning(const std::string& text) {
+    namespace fs = std::filesystem;
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = readFileIfPresent(entry.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos || stat.substr(close + 2, 1) == "Z")
+            continue;
+        if (readFileIfPresent(entry.path() / "cmdline").find(text) != std::string::npos)
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+// How many processes still mention `text` once those killed have had a second
+// to go: a process sent SIGKILL is listed until the kernel has torn it down,
+// which takes a moment on a loaded machine.
+inline int processesLeftMentioning(const std::string& text) {
+    std::size_t left = processesMentioning(text).size();
+    for (int look = 0; look < 50 && left > 0; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        left = processesMentioning(text).size();
+    }
+    return static_cast<int>(left);
 }
 
 // The paths of the Unix sockets that the processes `processes` hold (their

@@ -146,6 +146,13 @@ trap stop_all EXIT
 
 fail() {
     echo "drive_windows: FAILED: $*" >&2
+    # What the programs said, so that a failure far away can be read here.
+    local log
+    for log in "$scratch"/*.log; do
+        [ -s "$log" ] || continue
+        echo "--- the last lines of ${log##*/}:" >&2
+        tail -n 15 "$log" >&2
+    done
     [ -z "${ZOLVARO_XVFB_ON_FAILURE:-}" ] || $ZOLVARO_XVFB_ON_FAILURE
     exit 1
 }
