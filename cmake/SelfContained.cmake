@@ -42,7 +42,7 @@ endif()
 # (--sysroot), the GCC runtime's unwinder is the system's shared libgcc_s
 # (the static one looks objects up through glibc 2.35's _dl_find_object),
 # and the two names the static C++ runtime takes from a newer glibc are
-# given by the programs themselves (src/platform/older_glibc.cpp). The other
+# given by the programs themselves (src/system/older_glibc.cpp). The other
 # shared libraries (X11, xcb, fontconfig, freetype, xkbcommon) are linked by
 # name only: what they need from the C library is their own system's
 # business at run time.
@@ -62,7 +62,7 @@ if(ZOLVARO_OLDER_GLIBC_ROOT)
     # Every program links the library that gives them; the linker is told to
     # look for the names from the start, as the C++ runtime that needs them
     # comes last.
-    add_library(zolvaro_older_glibc STATIC ${PROJECT_SOURCE_DIR}/src/platform/older_glibc.cpp)
+    add_library(zolvaro_older_glibc STATIC ${PROJECT_SOURCE_DIR}/src/system/older_glibc.cpp)
     target_link_libraries(zolvaro_older_glibc PRIVATE zolvaro_warnings)
     add_link_options(-Wl,--undefined=arc4random -Wl,--undefined=__libc_single_threaded)
     link_libraries(zolvaro_older_glibc)

@@ -4,7 +4,7 @@
 // (any other first byte), and the properties every reading must have.
 #pragma once
 
-#include "creator/document_reader.h"
+#include "creator/reader/document_reader.h"
 #include "fuzz_support.h"
 
 #include <cstdint>

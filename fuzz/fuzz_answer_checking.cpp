@@ -3,7 +3,7 @@
 // line a confirmation of the question named by its first byte. Judging must
 // count every confirmation, record at most three answers, never leave a
 // judged question unanswered, and advance only to an unanswered row.
-#include "runner/answer_checking.h"
+#include "runner/core/answer_checking.h"
 
 #include <cstddef>
 #include <cstdint>

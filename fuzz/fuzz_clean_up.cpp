@@ -1,10 +1,10 @@
 // Fuzz target: the whole clean-up of a converted document, for both suites,
 // on any bytes: it must end, stay within the sanitizers and leave no "QUE"
 // unnumbered.
-#include "creator/bracket_tags.h"
-#include "creator/office_clean_up.h"
-#include "creator/openoffice_form.h"
-#include "creator/question_numbering.h"
+#include "creator/core/bracket_tags.h"
+#include "creator/core/office_clean_up.h"
+#include "creator/core/openoffice_form.h"
+#include "creator/core/question_numbering.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Normalises any bytes as a protocol template and fills the result with a
 // small fixed session. Either must end; normalisation must either succeed,
 // leaving no "]" behind the first "[", or give one of its two error texts.
-#include "protocol/protocol_filling.h"
-#include "protocol/protocol_template.h"
+#include "protocol/core/protocol_filling.h"
+#include "protocol/core/protocol_template.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,8 +8,8 @@
 // from its binary value whenever that value is exact, and a date read from the
 // date box is written back as exactly the text that was read.
 #include "markup/text.h"
-#include "runner/answer_entry.h"
-#include "runner/clock_and_statistics.h"
+#include "runner/core/answer_entry.h"
+#include "runner/core/clock_and_statistics.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // directory, removed with the object.
 #pragma once
 
-#include "creator/build_pipeline.h"
+#include "creator/build/build_pipeline.h"
 #include "markup/file_system_path.h"
 
 #include <chrono>

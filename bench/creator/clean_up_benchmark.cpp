@@ -4,11 +4,11 @@
 // tags split by markup, a bracketed note of its own with a bold word, pictures
 // and, for Word, the drawing comments; so the literal loops would make a pass
 // over the whole text for nearly every fragment.
-#include "creator/bracket_tags.h"
+#include "creator/core/bracket_tags.h"
+#include "creator/core/office_clean_up.h"
+#include "creator/core/openoffice_form.h"
+#include "creator/core/question_numbering.h"
 #include "creator/long_document.h"
-#include "creator/office_clean_up.h"
-#include "creator/openoffice_form.h"
-#include "creator/question_numbering.h"
 #include "markup/stretch_replacement.h"
 
 #include <benchmark/benchmark.h>

@@ -6,12 +6,12 @@
 // reading alone (zip, XML, HTML, pictures written and collected) is measured
 // as well. Read off one run: the own reader's builds against 20 ms and
 // 200 ms, and against the warm suite's.
+#include "creator/build/build_pipeline.h"
+#include "creator/build/document_conversion.h"
 #include "creator/build_bench_support.h"
-#include "creator/build_pipeline.h"
-#include "creator/document_conversion.h"
 #include "markup/file_system_path.h"
-#include "platform/child_process.h"
-#include "platform/warm_office_suite.h"
+#include "office/child_process.h"
+#include "office/warm_office_suite.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -7,23 +7,23 @@
 // bracket tags and numbering, validation, the protocol template, compression
 // of the text, packaging (copy of the master and three resources), and all of
 // them through the pipeline as one build.
-#include "creator/bracket_tags.h"
+#include "creator/build/build_pipeline.h"
+#include "creator/build/document_conversion.h"
+#include "creator/build/executable_packaging.h"
 #include "creator/build_bench_support.h"
-#include "creator/build_pipeline.h"
-#include "creator/document_conversion.h"
-#include "creator/executable_packaging.h"
+#include "creator/core/bracket_tags.h"
+#include "creator/core/office_clean_up.h"
+#include "creator/core/openoffice_form.h"
+#include "creator/core/question_numbering.h"
 #include "creator/long_document.h"
-#include "creator/office_clean_up.h"
-#include "creator/openoffice_form.h"
-#include "creator/question_numbering.h"
 #include "markup/file_system_path.h"
 #include "markup/initest.h"
 #include "markup/test_validation.h"
 #include "markup/text.h"
-#include "platform/child_process.h"
-#include "platform/process_environment.h"
-#include "protocol/protocol_template.h"
+#include "office/child_process.h"
+#include "protocol/core/protocol_template.h"
 #include "storage/compressed_text.h"
+#include "system/process_environment.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

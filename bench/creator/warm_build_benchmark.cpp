@@ -6,12 +6,12 @@
 // one-page documents. Read the ratios off one run: the warm build against the
 // one-shot build and against the bare warm conversion, ten documents against
 // one.
+#include "creator/build/build_pipeline.h"
 #include "creator/build_bench_support.h"
-#include "creator/build_pipeline.h"
 #include "markup/file_system_path.h"
-#include "platform/child_process.h"
-#include "platform/process_environment.h"
-#include "platform/warm_office_suite.h"
+#include "office/child_process.h"
+#include "office/warm_office_suite.h"
+#include "system/process_environment.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

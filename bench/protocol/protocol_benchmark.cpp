@@ -4,8 +4,8 @@
 // "!!" mark replaced in the whole text once per question, which rescans the
 // growing protocol every time.
 #include "markup/text.h"
-#include "protocol/protocol_filling.h"
-#include "protocol/protocol_template.h"
+#include "protocol/core/protocol_filling.h"
+#include "protocol/core/protocol_template.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -7,8 +7,8 @@
 // the time is from closing that pipe until the last of them has ended.
 #include "markup/grading_scale.h"
 #include "markup/windows1251.h"
-#include "protocol/results_table.h"
-#include "protocol/session_results.h"
+#include "protocol/core/results_table.h"
+#include "protocol/core/session_results.h"
 #include "results/class_results.h"
 #include "results/results_report.h"
 

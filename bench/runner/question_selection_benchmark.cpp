@@ -2,7 +2,7 @@
 // and cut to half, shuffled in full, and in test order cut to half, with the
 // grid labels. The selection's pool removals are quadratic in the number of
 // questions; this shows what that costs at the largest test we expect.
-#include "runner/question_selection.h"
+#include "runner/core/question_selection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,17 +6,17 @@
 // first painting an empty frameless Qt window in the same run.
 #include "markup/initest.h"
 #include "markup/windows1251.h"
-#include "platform/process_environment.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/session_start.h"
 #include "runner/test_loading.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
+#include "system/process_environment.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <QApplication>
 #include <QPaintEvent>

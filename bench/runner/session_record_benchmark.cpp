@@ -9,9 +9,6 @@
 // program from a folder on the disk the users' homes are on.
 #include "markup/initest.h"
 #include "markup/windows1251.h"
-#include "platform/process_environment.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "runner/question_navigation.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
@@ -19,9 +16,12 @@
 #include "runner/session_record_file.h"
 #include "runner/session_start.h"
 #include "runner/test_loading.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
+#include "system/process_environment.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

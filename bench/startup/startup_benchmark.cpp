@@ -6,7 +6,7 @@
 // say), the same example packed into that master starts in the same turns, and "runner/reference"
 // gives the ratio of the two: what a change costs at start. Runs on the display the environment
 // gives: under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
-#include "platform/child_process.h"
+#include "office/child_process.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

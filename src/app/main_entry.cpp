@@ -10,14 +10,14 @@
 #include "markup/file_system_path.h"
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
-#include "platform/process_environment.h"
-#include "platform/toolkit.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "shell/button_colours.h"
 #include "shell/button_painter.h"
 #include "shell/message_dialog.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
+#include "system/process_environment.h"
+#include "toolkit/toolkit.h"
 
 #include <filesystem>
 #include <system_error>

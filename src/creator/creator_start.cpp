@@ -1,20 +1,20 @@
 // The start of the creator: its state, its folder, the manual, and
 // CREATETEST; see creator_window.h.
-#include "creator/build_pipeline.h"
-#include "creator/create_settings.h"
+#include "creator/build/build_pipeline.h"
+#include "creator/core/create_settings.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
 #include "markup/creator_settings_file.h"
 #include "markup/file_system_path.h"
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
-#include "platform/process_environment.h"
-#include "platform/toolkit.h"
 #include "shell/button_colours.h"
 #include "shell/button_painter.h"
 #include "shell/message_dialog.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 #include "storage/file.h"
+#include "system/process_environment.h"
+#include "toolkit/toolkit.h"
 
 #include <algorithm>
 #include <cerrno>

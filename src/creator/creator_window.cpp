@@ -8,9 +8,9 @@
 #include "markup/shared_settings.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
-#include "platform/toolkit.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 #include "shell/window_frames.h"
+#include "toolkit/toolkit.h"
 
 #include <algorithm>
 #include <cassert>

@@ -3,11 +3,11 @@
 
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/toolkit.h"
-#include "platform/warm_office_suite.h"
+#include "office/warm_office_suite.h"
 #include "shell/message_dialog.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 #include "storage/file.h"
+#include "toolkit/toolkit.h"
 
 #include <filesystem>
 #include <memory>

@@ -7,8 +7,8 @@
 // (WindowBuildFrontEnd). Needs Qt through the toolkit.
 #pragma once
 
-#include "creator/build_front_end.h"
-#include "creator/build_pipeline.h"
+#include "creator/build/build_front_end.h"
+#include "creator/build/build_pipeline.h"
 #include "markup/settings_fields.h"
 
 #include <string>
@@ -85,7 +85,7 @@ void ABANDONBUILD();
 
 // The creator window has opened: unless a stand-in does the conversions
 // (CreatorState::convert), the window gets a warm office suite
-// (platform/warm_office_suite.h) for its session, started at once in the
+// (office/warm_office_suite.h) for its session, started at once in the
 // background when the options choose OpenOffice.org (else on the first
 // conversion through it).
 void startWarmOfficeSuite();

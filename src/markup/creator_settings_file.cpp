@@ -1,5 +1,5 @@
 // The text of the creator settings file: making it and reading it back (the
-// file itself is read and written by the creator, creator/create_settings.h).
+// file itself is read and written by the creator, creator/core/create_settings.h).
 #include "markup/creator_settings_file.h"
 
 #include "markup/text.h"

@@ -4,11 +4,11 @@
 #include "markup/shared_settings.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
-#include "platform/toolkit.h"
-#include "protocol/result_texts.h"
+#include "protocol/core/result_texts.h"
 #include "shell/message_dialog.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 #include "shell/window_frames.h"
+#include "toolkit/toolkit.h"
 
 namespace zolvaro {
 

@@ -7,8 +7,8 @@
 // input while it is open.
 #pragma once
 
-#include "protocol/session_records.h"
-#include "protocol/session_results.h"
+#include "protocol/core/session_records.h"
+#include "protocol/core/session_results.h"
 
 #include <string_view>
 

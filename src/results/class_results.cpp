@@ -2,7 +2,7 @@
 #include "results/class_results.h"
 
 #include "markup/windows1251.h"
-#include "protocol/results_table.h"
+#include "protocol/core/results_table.h"
 
 #include <algorithm>
 #include <charconv>

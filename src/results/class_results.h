@@ -1,5 +1,5 @@
 // The results of a class read from its results tables (the files NAME.csv
-// that the runner keeps beside the journal, protocol/results_table.h):
+// that the runner keeps beside the journal, protocol/core/results_table.h):
 // reading one table, merging the tables collected from several computers,
 // and the figures a teacher looks at.
 //

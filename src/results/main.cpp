@@ -1,7 +1,7 @@
 // zolvaro-results: the report of a class's results tables
 // (results_command.h).
-#include "platform/process_environment.h"
 #include "results/results_command.h"
+#include "system/process_environment.h"
 
 #include <iostream>
 #include <string>

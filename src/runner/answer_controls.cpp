@@ -3,12 +3,12 @@
 
 #include "markup/shared_settings.h"
 #include "markup/text.h"
-#include "platform/toolkit.h"
-#include "runner/answer_entry.h"
-#include "runner/assistive_texts.h"
+#include "runner/core/answer_entry.h"
+#include "runner/core/assistive_texts.h"
+#include "runner/core/runner_texts.h"
+#include "runner/core/window_layout.h"
 #include "runner/runner_state.h"
-#include "runner/runner_texts.h"
-#include "runner/window_layout.h"
+#include "toolkit/toolkit.h"
 
 #include <cassert>
 #include <vector>

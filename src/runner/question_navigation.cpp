@@ -2,18 +2,18 @@
 #include "runner/question_navigation.h"
 
 #include "markup/shared_settings.h"
-#include "platform/toolkit.h"
 #include "runner/answer_controls.h"
-#include "runner/clock_and_statistics.h"
-#include "runner/page.h"
+#include "runner/core/clock_and_statistics.h"
+#include "runner/core/page.h"
+#include "runner/core/runner_texts.h"
+#include "runner/core/session_rules.h"
 #include "runner/runner_state.h"
-#include "runner/runner_texts.h"
 #include "runner/session_recording.h"
-#include "runner/session_rules.h"
 #include "runner/test_loading.h"
 #include "shell/message_dialog.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 #include "storage/file.h"
+#include "toolkit/toolkit.h"
 
 namespace zolvaro {
 

@@ -3,15 +3,15 @@
 #include "runner/runner_keyboard.h"
 
 #include "markup/shared_settings.h"
-#include "platform/toolkit.h"
 #include "runner/answer_controls.h"
-#include "runner/assistive_texts.h"
+#include "runner/core/assistive_texts.h"
+#include "runner/core/runner_texts.h"
+#include "runner/core/session_end.h"
 #include "runner/question_navigation.h"
 #include "runner/runner_state.h"
-#include "runner/runner_texts.h"
-#include "runner/session_end.h"
 #include "runner/session_hooks.h"
 #include "runner/session_start.h"
+#include "toolkit/toolkit.h"
 
 #include <algorithm>
 #include <string>

@@ -3,9 +3,9 @@
 //
 // The test's settings (AINITEST) and the colour scheme (ACLR) live in the
 // shared settings of the process (markup/shared_settings.h), the paths and the
-// product's names in the process state (shell/process_state.h), the page head
-// CHEADHTM in runner/page.h, the caption and message tables in
-// runner/runner_texts.h and the button colour sets in shell/button_colours.h.
+// product's names in the process state (shell/state/process_state.h), the page head
+// CHEADHTM in runner/core/page.h, the caption and message tables in
+// runner/core/runner_texts.h and the button colour sets in shell/button_colours.h.
 // Everything else of the runner is here. Test loading fills it once; a
 // session changes only AUSER, AGRID, ROWQUE, LTEMA, NTMR1, TIME1, TIME2,
 // ABUTOT and the session's record.
@@ -13,14 +13,14 @@
 
 #include "markup/grading_scale.h"
 #include "markup/test_header.h"
-#include "platform/html_view.h"
-#include "protocol/protocol_filling.h"
-#include "protocol/session_records.h"
-#include "runner/answer_entry.h"
-#include "runner/question_selection.h"
-#include "runner/runner_colours.h"
-#include "runner/screen_scale.h"
+#include "protocol/core/protocol_filling.h"
+#include "protocol/core/session_records.h"
+#include "runner/core/answer_entry.h"
+#include "runner/core/question_selection.h"
+#include "runner/core/runner_colours.h"
+#include "runner/core/screen_scale.h"
 #include "runner/session_record_file.h"
+#include "toolkit/html_view.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,7 +4,7 @@
 // these functions.
 #pragma once
 
-#include "runner/session_record.h"
+#include "runner/core/session_record.h"
 
 namespace zolvaro {
 

@@ -13,7 +13,7 @@
 // session: the pupil goes on, and the record keeps what it held.
 #pragma once
 
-#include "runner/session_record.h"
+#include "runner/core/session_record.h"
 #include "storage/file.h"
 
 #include <optional>

@@ -5,17 +5,17 @@
 #include "markup/shared_settings.h"
 #include "markup/tagged_text.h"
 #include "markup/windows1251.h"
-#include "platform/toolkit.h"
-#include "runner/clock_and_statistics.h"
+#include "runner/core/clock_and_statistics.h"
+#include "runner/core/question_selection.h"
+#include "runner/core/runner_texts.h"
+#include "runner/core/session_end.h"
 #include "runner/question_navigation.h"
-#include "runner/question_selection.h"
 #include "runner/runner_keyboard.h"
-#include "runner/runner_texts.h"
-#include "runner/session_end.h"
 #include "runner/session_hooks.h"
 #include "runner/session_start.h"
 #include "shell/message_dialog.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
+#include "toolkit/toolkit.h"
 
 #include <algorithm>
 #include <chrono>

@@ -26,10 +26,10 @@
 // with no sound start are set aside with a message and never stop the test.
 #pragma once
 
-#include "protocol/session_results.h"
-#include "runner/answer_checking.h"
+#include "protocol/core/session_results.h"
+#include "runner/core/answer_checking.h"
+#include "runner/core/session_record.h"
 #include "runner/runner_state.h"
-#include "runner/session_record.h"
 
 #include <cstdint>
 #include <string>

@@ -4,16 +4,16 @@
 #include "markup/shared_settings.h"
 #include "markup/tagged_text.h"
 #include "markup/test_header.h"
-#include "platform/toolkit.h"
-#include "runner/clock_and_statistics.h"
+#include "runner/core/clock_and_statistics.h"
+#include "runner/core/runner_texts.h"
+#include "runner/core/session_clocks.h"
+#include "runner/core/session_rules.h"
 #include "runner/question_navigation.h"
-#include "runner/runner_texts.h"
-#include "runner/session_clocks.h"
 #include "runner/session_hooks.h"
 #include "runner/session_recording.h"
-#include "runner/session_rules.h"
 #include "shell/message_dialog.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
+#include "toolkit/toolkit.h"
 
 #include <ctime>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "markup/colour_schemes.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 
 #include "markup/colour_schemes.h"
 #include "markup/text.h"
-#include "platform/bitmaps.h"
-#include "platform/toolkit.h"
 #include "shell/button_colours.h"
+#include "toolkit/bitmaps.h"
+#include "toolkit/toolkit.h"
 
 #include <algorithm>
 

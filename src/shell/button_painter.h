@@ -3,7 +3,7 @@
 // line count.
 #pragma once
 
-#include "platform/drawing.h"
+#include "toolkit/drawing.h"
 
 #include <string_view>
 

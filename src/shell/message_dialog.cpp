@@ -4,8 +4,8 @@
 #include "markup/shared_settings.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
-#include "platform/toolkit.h"
 #include "shell/window_frames.h"
+#include "toolkit/toolkit.h"
 
 #include <algorithm>
 

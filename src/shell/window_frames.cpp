@@ -4,7 +4,7 @@
 #include "markup/shared_settings.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
-#include "platform/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace zolvaro {
 

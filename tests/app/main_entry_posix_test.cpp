@@ -1,6 +1,6 @@
 // The start of a test executable on POSIX systems: the runner's scratch
 // directory is the user's alone by its permission bits (Windows closes it with
-// a DACL instead; see tests/platform/process_environment_windows_test.cpp).
+// a DACL instead; see tests/system/process_environment_windows_test.cpp).
 #include "app/main_entry.h"
 #include "markup/file_system_path.h"
 #include "runner/runner_fixture.h"

@@ -6,8 +6,8 @@
 // DPI awareness and the supported Windows versions. A test started with its
 // standard error redirected writes the toolkit's messages there; started
 // with no standard handles at all, it ends the same way.
-#include "creator/executable_packaging.h"
-#include "creator/recording_front_end.h"
+#include "creator/build/executable_packaging.h"
+#include "creator/build/recording_front_end.h"
 #include "runner/test_executable.h"
 #include "storage/resource_store.h"
 #include "support/environment.h"

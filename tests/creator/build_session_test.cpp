@@ -12,7 +12,7 @@
 #include "markup/answer_matching.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
-#include "platform/child_process.h"
+#include "office/child_process.h"
 #include "runner/runner_fixture.h"
 #include "runner/session_recording.h"
 

@@ -8,13 +8,13 @@
 #include "creator/rungener.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/child_process.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
-#include "platform/warm_office_suite.h"
-#include "shell/process_state.h"
+#include "office/child_process.h"
+#include "office/warm_office_suite.h"
 #include "shell/shell_fixture.h"
+#include "shell/state/process_state.h"
 #include "support/scratch_directory.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <chrono>
 #include <csignal>

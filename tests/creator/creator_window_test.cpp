@@ -3,20 +3,20 @@
 // the option groups, toggles and wrapping spinners, the file choosers, a
 // build from "Создать" with a stand-in conversion, the manual and the link,
 // and the creator's folder for a program that cannot write beside itself.
-#include "creator/create_settings.h"
+#include "creator/core/create_settings.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
 #include "markup/colour_schemes.h"
 #include "markup/creator_settings_file.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/office_conversion.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
-#include "shell/process_state.h"
+#include "office/office_conversion.h"
 #include "shell/shell_fixture.h"
+#include "shell/state/process_state.h"
 #include "support/scratch_directory.h"
 #include "support/screen_reader_check.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <QGuiApplication>
 #include <QScreen>

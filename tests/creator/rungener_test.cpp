@@ -3,15 +3,15 @@
 // progress label shows while the document is processed, stop boxes show a
 // failed resource, and the creator's own places (master, settings file,
 // output directory) are used.
-#include "creator/create_settings.h"
+#include "creator/core/create_settings.h"
 #include "creator/rungener.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
-#include "shell/process_state.h"
 #include "shell/shell_fixture.h"
+#include "shell/state/process_state.h"
 #include "support/scratch_directory.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -18,8 +18,8 @@
 #include "markup/test_validation.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
-#include "protocol/protocol_filling.h"
-#include "protocol/protocol_template.h"
+#include "protocol/core/protocol_filling.h"
+#include "protocol/core/protocol_template.h"
 #include "support/libreoffice_export.h"
 #include "support/question_records.h"
 

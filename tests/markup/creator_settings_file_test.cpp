@@ -1,6 +1,6 @@
 // The creator settings file: its exact text, reading it back, ignoring a
 // damaged file, and replacing it on disk without ever leaving it half written.
-#include "creator/create_settings.h"
+#include "creator/core/create_settings.h"
 #include "markup/creator_settings_file.h"
 #include "markup/text_checksum.h"
 

@@ -1,6 +1,6 @@
 // Reading results tables, merging a class's tables and its figures.
 #include "markup/windows1251.h"
-#include "protocol/results_table.h"
+#include "protocol/core/results_table.h"
 #include "results/class_results.h"
 #include "results_fixture.h"
 

@@ -1,7 +1,7 @@
 // zolvaro-results over a class collected on sticks, run as an account that
 // cannot read every folder on them: the folders it cannot read are named
 // and passed over, and every table in the others reaches the report.
-#include "protocol/results_table.h"
+#include "protocol/core/results_table.h"
 #include "results/results_command.h"
 #include "support/another_account.h"
 #include "support/scratch_directory.h"

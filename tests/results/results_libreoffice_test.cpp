@@ -5,9 +5,9 @@
 // locale (Calc's export quotes every text cell, so a number is a cell
 // without quotes).
 #include "markup/file_system_path.h"
-#include "platform/child_process.h"
-#include "protocol/results_table.h"
-#include "protocol/table_session.h"
+#include "office/child_process.h"
+#include "protocol/core/results_table.h"
+#include "protocol/core/table_session.h"
 #include "results/class_results.h"
 #include "results_fixture.h"
 #include "support/scratch_directory.h"

@@ -2,8 +2,8 @@
 // others do: what a screen reader learns of every control and is told after
 // an answer, the page text at 100 % and 200 % with every control in its
 // place, and that a mouse user sees no trace of any of it.
-#include "runner/assistive_texts.h"
-#include "runner/runner_texts.h"
+#include "runner/core/assistive_texts.h"
+#include "runner/core/runner_texts.h"
 #include "runner_fixture.h"
 #include "support/screen_reader_check.h"
 

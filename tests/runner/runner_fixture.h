@@ -8,16 +8,16 @@
 
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
-#include "platform/process_environment.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/test_executable.h"
 #include "runner/test_loading.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 #include "support/environment.h"
 #include "support/scratch_directory.h"
+#include "system/process_environment.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <cstdlib>
 #include <filesystem>

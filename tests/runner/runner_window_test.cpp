@@ -1,9 +1,9 @@
 // The runner window between sessions: where its controls stand at 800 x 600
 // and on a full screen, how large its page text is, what it shows before the
 // first session, and how it closes.
-#include "platform/html_view_qt.h"
-#include "runner/window_layout.h"
+#include "runner/core/window_layout.h"
 #include "runner_fixture.h"
+#include "toolkit/html_view_qt.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -24,16 +24,16 @@
 // every pupil at the same moment) and then presses "Stop".
 // Exits 0 once the session has ended, 1 when a step failed.
 #include "markup/windows1251.h"
-#include "platform/process_environment.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
-#include "runner/question_selection.h"
+#include "runner/core/question_selection.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/session_recording.h"
 #include "runner/test_loading.h"
 #include "shell/message_dialog.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
+#include "system/process_environment.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <csignal>
 #include <cstdio>

@@ -8,8 +8,8 @@
 // "hh:mm". With ZOLVARO_UPDATE_GOLDEN=1 in the environment they are written
 // instead of compared; read every changed one before committing it.
 #include "markup/file_system_path.h"
-#include "protocol/protocol_template.h"
-#include "runner/session_end.h"
+#include "protocol/core/protocol_template.h"
+#include "runner/core/session_end.h"
 #include "runner_fixture.h"
 
 #include <QTimer>

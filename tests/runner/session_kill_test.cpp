@@ -8,9 +8,9 @@
 // The runner processes are tests/runner/scripted_session.cpp.
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "protocol/protocol_filling.h"
-#include "protocol/protocol_template.h"
-#include "protocol/results_table.h"
+#include "protocol/core/protocol_filling.h"
+#include "protocol/core/protocol_template.h"
+#include "protocol/core/results_table.h"
 #include "runner/test_executable.h"
 #include "storage/file.h"
 #include "support/scratch_directory.h"

@@ -11,9 +11,9 @@
 // down and a new runner window is built from the same test. Real processes
 // killed at many more points are in session_kill_test.cpp.
 #include "markup/file_system_path.h"
-#include "protocol/protocol_template.h"
+#include "protocol/core/protocol_template.h"
+#include "runner/core/session_end.h"
 #include "runner/runner_window.h"
-#include "runner/session_end.h"
 #include "runner/session_recording.h"
 #include "runner_fixture.h"
 #include "shell/message_dialog.h"

@@ -1,7 +1,7 @@
 // Sessions through the real controls: starting with and without a name, the
 // questions each order setting selects, opening and closing questions from
 // the grid, and entering an answer of every kind.
-#include "runner/page.h"
+#include "runner/core/page.h"
 #include "runner_fixture.h"
 
 #include <algorithm>

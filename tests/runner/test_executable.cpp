@@ -4,11 +4,11 @@
 #include "markup/file_system_path.h"
 #include "markup/initest.h"
 #include "markup/windows1251.h"
-#include "platform/process_environment.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
+#include "system/process_environment.h"
 
 #include <filesystem>
 #include <system_error>

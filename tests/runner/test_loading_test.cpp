@@ -2,8 +2,8 @@
 // in its scratch directory, the scale of the window, and what a test
 // executable that cannot be read does.
 #include "markup/file_system_path.h"
-#include "runner/assistive_texts.h"
-#include "runner/page.h"
+#include "runner/core/assistive_texts.h"
+#include "runner/core/page.h"
 #include "runner_fixture.h"
 #include "storage/file.h"
 #include "storage/resource_store.h"

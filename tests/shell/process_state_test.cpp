@@ -1,5 +1,5 @@
 // Role decision, window titles and the executable's paths.
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 
 #include <gtest/gtest.h>
 

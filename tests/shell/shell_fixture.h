@@ -3,10 +3,10 @@
 #pragma once
 
 #include "markup/shared_settings.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "shell/button_colours.h"
 #include "shell/button_painter.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <gtest/gtest.h>
 

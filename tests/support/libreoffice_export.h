@@ -6,7 +6,7 @@
 // counts.
 #pragma once
 
-#include "platform/child_process.h"
+#include "office/child_process.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,10 +7,10 @@
 #include "creator/creator_window.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "platform/process_environment.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
+#include "system/process_environment.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,12 +6,12 @@
 // Usage: zolvaro_results_gallery OUTPUT-FOLDER (the hint page is written there)
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "protocol/result_window.h"
-#include "runner/hint_window.h"
+#include "runner/hint/hint_window.h"
 #include "shell/button_colours.h"
 #include "shell/button_painter.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <cstdio>
 #include <string>

@@ -10,17 +10,17 @@
 // test executable would. Usage: zolvaro_runner_gallery OUTPUT-FOLDER
 #include "markup/initest.h"
 #include "markup/windows1251.h"
-#include "platform/process_environment.h"
-#include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/test_loading.h"
-#include "shell/process_state.h"
+#include "shell/state/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
+#include "system/process_environment.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_testing.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // Writes the Windows program's icon file, data/zolvaro.ico, which the Windows
 // build links into Zolvaro.exe (src/app/zolvaro.rc.in): the drawing of the
-// window icon "MAIN" (src/platform/bitmaps.cpp, data/zolvaro.svg) at 16, 24,
+// window icon "MAIN" (src/toolkit/bitmaps.cpp, data/zolvaro.svg) at 16, 24,
 // 32, 48 and 256 pixels. The small sizes are stored as 32-bit bitmaps with
 // their mask, the largest as PNG, as Windows' own icons are.
 //

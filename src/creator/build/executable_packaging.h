@@ -1,0 +1,62 @@
+// Packaging: the test executable is a copy of the master executable carrying
+// the compressed test text, the compressed protocol template and the image
+// bundle as resources (storage/resource_store.h).
+#pragma once
+
+#include "creator/build/build_front_end.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zolvaro {
+
+// The largest size measure of a test that is packed.
+inline constexpr std::int64_t largestTestSize = 980000;
+
+// Where a test is packed from and to. Paths end with the separator where
+// they are directories.
+struct PackagingPlaces {
+    std::string masterExecutable; // the file copied: the running creator, FILESTARTFULL
+    std::string CFILETEST;        // its file name gives the output name
+    std::string PATHRESULT;       // the output directory, holding the bundle "imgtest"
+    std::string PATHTMP;          // the conversion's working directory
+};
+
+// The output file for a document: PATHRESULT + the document's file name (after
+// its last "\" or "/") cut before its last "." and trimmed, + ".exe"; when
+// that exists, the first of base + "_1" to base + "_99" + ".exe" that does
+// not; when all exist, the one with "_99" (overwritten).
+std::string outputExecutablePath(std::string_view CFILETEST, std::string_view PATHRESULT);
+
+// The size measure: both text lengths plus the bundle file's size, or minus
+// one when there is no such file.
+std::int64_t testSizeMeasure(std::string_view testText, std::string_view templateText,
+                             const std::string& bundlePath);
+
+enum class PackagingOutcome {
+    Packed,         // written with all three resources
+    ResourceFailed, // a resource could not be stored; the copy is removed again
+    TooLarge,       // refused by the size limit; nothing written
+    CopyFailed,     // the master executable could not be copied; nothing stored
+};
+
+struct PackagingResult {
+    PackagingOutcome outcome = PackagingOutcome::CopyFailed;
+    std::string executablePath; // the output file, also when it was not written
+};
+
+// CREATEEXE: refuses a test above the size limit ("Размер теста слишком
+// большой!"); copies the master executable to the output path (a failure is
+// shown with the path and nothing is stored); stores "TEST" and "PROT" of
+// type "TDATA" (COMPRESSTEXT of the texts) and "IMGTEST" of type "IMG" (the
+// bundle file) with one rewrite of the copy (storeResources), a failure of
+// each shown in that order as a stop box titled with the resource's name and
+// its own step code; shows
+// "Исполняемый файл создан!" and the path, or after a failed store removes
+// the copy and shows "Исполняемый файл не создан!" and the path; deletes the
+// bundle file and removes PATHTMP "tw.files" when it is empty.
+PackagingResult CREATEEXE(const PackagingPlaces& places, std::string_view testText,
+                          std::string_view templateText, BuildFrontEnd& frontEnd);
+
+} // namespace zolvaro
