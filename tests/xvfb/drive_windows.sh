@@ -147,6 +147,9 @@ trap stop_all EXIT
 fail() {
     echo "drive_windows: FAILED: $*" >&2
     # What the programs said, so that a failure far away can be read here.
+    if [ -n "${xvfb:-}" ] && ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "drive_windows: the X server (process $xvfb) has ended" >&2
+    fi
     local log
     for log in "$scratch"/*.log; do
         [ -s "$log" ] || continue
