@@ -114,7 +114,7 @@ void setInput(Input input) {
 // takes no input while it runs (the conversion handles the window's events);
 // when the window was closed meanwhile, the build has been abandoned and
 // nothing of the window is left to restore.
-void createTest() {
+void createTestFromShownSettings() {
     if (creatorState().activity != BuildActivity::Idle)
         return;
     creatorState().AINI = settingsShownInWindow();
@@ -130,8 +130,9 @@ void defineFileSection() {
     drawBand(40, 30, 59, 770, "Создание тестирующих программ"_cp1251, 43, 280);
     definePanel("ImgBG0", Placement{30, 60, 740, 110});
     defineFileRows();
-    DEFINEBUTTON(window, "ButCreate", Placement{630, 90, 115, 20},
-                 {.caption = "Создать"_cp1251, .font = arial10, .onClick = createTest});
+    DEFINEBUTTON(
+        window, "ButCreate", Placement{630, 90, 115, 20},
+        {.caption = "Создать"_cp1251, .font = arial10, .onClick = createTestFromShownSettings});
     DEFINEBUTTON(window, "ButShow", Placement{630, 115, 115, 20},
                  {.caption = "Справка"_cp1251, .font = arial10, .onClick = SHOWHELP});
 }
@@ -193,8 +194,8 @@ int spinnerValue(const char* spinner) {
 // A spinner as wide as its arrows (the number itself unreadable), wrapping;
 // a screen reader names it by the caption of its row and says its value as
 // the label beside it shows it.
-void defineSpinner(const char* name, int top, int maximum, int value, Action onChange,
-                   const std::string& caption, std::function<std::string(int)> spokenValue) {
+void defineSettingSpinner(const char* name, int top, int maximum, int value, Action onChange,
+                          const std::string& caption, std::function<std::string(int)> spokenValue) {
     DEFINESPINNER(window, name, Placement{730, top, 20, 25},
                   {.minimum = 1,
                    .maximum = maximum,
@@ -214,7 +215,7 @@ void defineValueRow(const char* caption, const char* label, const char* spinner,
                  .background = white,
                  .alignment = Alignment::Centre,
                  .border = Border::Sunken});
-    defineSpinner(
+    defineSettingSpinner(
         spinner, top, 2, value,
         [label, spinner, &list, alsoOnChange] {
             SETPROPERTY(window, label, "Value", valueText(list, spinnerValue(spinner)));
@@ -233,7 +234,7 @@ void defineAdditionalSection() {
     DEFINELABEL(
         window, "LblClr", Placement{585, 360, 145, 25},
         {.background = colourSchemeNumbered(state.NCOLORTEST).colour2, .border = Border::Sunken});
-    defineSpinner(
+    defineSettingSpinner(
         "spnCLR", 360, lastColourScheme, state.NCOLORTEST,
         [] {
             creatorWindowState().NCOLORTEST = spinnerValue("spnCLR");

@@ -293,7 +293,7 @@ void releaseWindow(WindowRecord& window) {
         return;
     window.released = true;
     runAction(window.name(), "", window.options().onRelease);
-    if (window.kind() == WindowKind::Main) {
+    if (window.kind() == WindowKind::Primary) {
         for (WindowRecord* other : std::vector<WindowRecord*>(windows())) {
             if (other != &window)
                 releaseWindow(*other);
@@ -324,8 +324,8 @@ void releaseAllForTests() {
 
 namespace {
 
-bool defineWindow(const std::string& name, WindowKind kind, Placement placement,
-                  const WindowOptions& options) {
+bool defineWindowOfKind(const std::string& name, WindowKind kind, Placement placement,
+                        const WindowOptions& options) {
     assert(!name.empty());
     ensureApplication();
     if (openDefinition() != nullptr || findWindow(name) != nullptr)
@@ -362,11 +362,11 @@ namespace zolvaro {
 using namespace detail;
 
 bool DEFINEWINDOW(const std::string& name, Placement placement, const WindowOptions& options) {
-    return defineWindow(name, WindowKind::Main, placement, options);
+    return defineWindowOfKind(name, WindowKind::Primary, placement, options);
 }
 
 bool DEFINEMODALWINDOW(const std::string& name, Placement placement, const WindowOptions& options) {
-    return defineWindow(name, WindowKind::Modal, placement, options);
+    return defineWindowOfKind(name, WindowKind::Modal, placement, options);
 }
 
 void ENDWINDOW() {

@@ -123,7 +123,7 @@ struct Drawing;
 
 class WindowWidget;
 
-enum class WindowKind { Main, Modal };
+enum class WindowKind { Primary, Modal };
 
 // A key of one window (DEFINEWINDOWKEY).
 struct WindowKeyEntry {

@@ -17,8 +17,8 @@ namespace {
 // Rows 0 to 160 carry the band.
 constexpr int bandBottom = 160;
 
-void defineLabel(const std::string& window, const std::string& name, int row, int height,
-                 std::string text, Font font, Colour colour) {
+void defineCentredLabel(const std::string& window, const std::string& name, int row, int height,
+                        std::string text, Font font, Colour colour) {
     DEFINELABEL(window, name, Placement{1, row, resultWindowWidth, height},
                 {.text = std::move(text),
                  .font = std::move(font),
@@ -40,11 +40,12 @@ void showResultWindow(const SessionSummary& summary) {
         return;
     DRAWGRADIENT(window, 0, 0, bandBottom, resultWindowWidth - 1, scheme.colour3, scheme.colour1,
                  GradientDirection::Downward);
-    defineLabel(window, "lblTit", 30, 30, texts.title, Font{"Arial", 16, true}, white);
-    defineLabel(window, "lbl1", 90, 30, texts.distributionHeading, Font{"Times", 14, true}, black);
-    defineLabel(window, "lbl2", 130, 100, texts.distribution, Font{"Times", 14}, black);
-    defineLabel(window, "lblRez", 230, 30, texts.grade,
-                Font{.name = "Arial", .points = 16, .underline = true}, Colour{255, 0, 0});
+    defineCentredLabel(window, "lblTit", 30, 30, texts.title, Font{"Arial", 16, true}, white);
+    defineCentredLabel(window, "lbl1", 90, 30, texts.distributionHeading, Font{"Times", 14, true},
+                       black);
+    defineCentredLabel(window, "lbl2", 130, 100, texts.distribution, Font{"Times", 14}, black);
+    defineCentredLabel(window, "lblRez", 230, 30, texts.grade,
+                       Font{.name = "Arial", .points = 16, .underline = true}, Colour{255, 0, 0});
     DEFINEBUTTON(window, "ButOk",
                  Placement{resultWindowWidth / 2 - 70, resultWindowHeight - 40, 140, 25},
                  {.caption = texts.okCaption,

@@ -57,7 +57,7 @@ void defineFrame(const RunnerState& state) {
                  GradientDirection::Downward);
 }
 
-void defineLabel(const RunnerState& state, const char* name, LabelOptions options) {
+void definePlacedLabel(const RunnerState& state, const char* name, LabelOptions options) {
     const Placement place = placeOf(state, name);
     DEFINELABEL(window, name, place, options);
     // A heading is as wide as its text, but as high as its place says.
@@ -69,11 +69,11 @@ void defineLabel(const RunnerState& state, const char* name, LabelOptions option
 void defineHeaderControls(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
-    defineLabel(state, "LblName_",
-                {.text = processState().CNAMEAPP,
-                 .font = font("Times", fonts.FONT14, true),
-                 .fontColour = colours.colour1});
-    defineLabel(state, "lblFio", {.text = ALANG(1), .font = font("Arial", fonts.FONT11)});
+    definePlacedLabel(state, "LblName_",
+                      {.text = processState().CNAMEAPP,
+                       .font = font("Times", fonts.FONT14, true),
+                       .fontColour = colours.colour1});
+    definePlacedLabel(state, "lblFio", {.text = ALANG(1), .font = font("Arial", fonts.FONT11)});
     const Action enterStarts = [] {
         if (!runnerState().LTEMA)
             PRESSSTART();
@@ -83,7 +83,7 @@ void defineHeaderControls(const RunnerState& state) {
                    .background = colours.colour1,
                    .maxLength = 255,
                    .onEnter = enterStarts});
-    defineLabel(state, "lblGrup", {.text = ALANG(2), .font = font("Arial", fonts.FONT11)});
+    definePlacedLabel(state, "lblGrup", {.text = ALANG(2), .font = font("Arial", fonts.FONT11)});
     DEFINETEXTBOX(window, "txtGrup", placeOf(state, "txtGrup"),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
@@ -96,7 +96,7 @@ void defineHeaderControls(const RunnerState& state) {
                   .toolTip = startKeysToolTip(),
                   .onClick = PRESSSTART,
                   .spokenText = startButtonSpokenText});
-    defineLabel(state, "lblLine1", {.background = colours.colour3});
+    definePlacedLabel(state, "lblLine1", {.background = colours.colour3});
 }
 
 // The grid, the question caption and the hint labels.
@@ -121,28 +121,28 @@ void defineQuestionControls(const RunnerState& state) {
                     [indication](const std::vector<std::string>& row) {
                         return gridRowSpokenText(indication, row);
                     }});
-    defineLabel(state, "lblNQ", {.font = font("Arial", fonts.FONT11, true)});
-    defineLabel(state, "ButHint",
-                {.text = std::string(hintCaption),
-                 .font = font("Verdana", fonts.FONT14, true),
-                 .fontColour = Colour{64, 64, 64},
-                 .alignment = Alignment::Centre,
-                 .toolTip = hintKeysToolTip(),
-                 .onClick = OPENHINT});
-    defineLabel(state, "ButHint1",
-                {.text = std::string(hintCaption),
-                 .font = font("Verdana", fonts.FONT14, true),
-                 .fontColour = Colour{255, 0, 0},
-                 .alignment = Alignment::Centre,
-                 .toolTip = hintKeysToolTip(),
-                 .onClick = OPENHINT});
-    defineLabel(state, "lblLine2", {.background = colours.colour3});
+    definePlacedLabel(state, "lblNQ", {.font = font("Arial", fonts.FONT11, true)});
+    definePlacedLabel(state, "ButHint",
+                      {.text = std::string(hintCaption),
+                       .font = font("Verdana", fonts.FONT14, true),
+                       .fontColour = Colour{64, 64, 64},
+                       .alignment = Alignment::Centre,
+                       .toolTip = hintKeysToolTip(),
+                       .onClick = OPENHINT});
+    definePlacedLabel(state, "ButHint1",
+                      {.text = std::string(hintCaption),
+                       .font = font("Verdana", fonts.FONT14, true),
+                       .fontColour = Colour{255, 0, 0},
+                       .alignment = Alignment::Centre,
+                       .toolTip = hintKeysToolTip(),
+                       .onClick = OPENHINT});
+    definePlacedLabel(state, "lblLine2", {.background = colours.colour3});
 }
 
 void defineStatistics(const RunnerState& state) {
     const FontSizes& fonts = state.fonts;
-    defineLabel(state, "lblStat",
-                {.text = ALANG(6), .font = font("Arial", fonts.FONT12), .fitText = true});
+    definePlacedLabel(state, "lblStat",
+                      {.text = ALANG(6), .font = font("Arial", fonts.FONT12), .fitText = true});
     const struct {
         const char* bar;
         const char* label;
@@ -159,17 +159,17 @@ void defineStatistics(const RunnerState& state) {
                            .value = 0,
                            .background = row.background,
                            .bar = row.fill});
-        defineLabel(state, row.label,
-                    {.text = ALANG(row.caption),
-                     .font = font("Arial", fonts.FONT10),
-                     .fontColour = white,
-                     .alignment = Alignment::Centre});
+        definePlacedLabel(state, row.label,
+                          {.text = ALANG(row.caption),
+                           .font = font("Arial", fonts.FONT10),
+                           .fontColour = white,
+                           .alignment = Alignment::Centre});
     }
     if (sharedSettings().AINITEST.Stat == 0)
-        defineLabel(state, "lblNoSt",
-                    {.text = statisticsOffCaption(),
-                     .font = font("Arial", fonts.FONT12),
-                     .alignment = Alignment::Centre});
+        definePlacedLabel(state, "lblNoSt",
+                          {.text = statisticsOffCaption(),
+                           .font = font("Arial", fonts.FONT12),
+                           .alignment = Alignment::Centre});
 }
 
 // The two clocks.
@@ -178,20 +178,20 @@ void defineClocks(const RunnerState& state) {
     const Colour panel{96, 96, 96};
     const auto clockLabel = [&](const char* name, std::string text, Font labelFont, Colour colour,
                                 std::function<std::string(const std::string&)> spoken = {}) {
-        defineLabel(state, name,
-                    {.text = std::move(text),
-                     .font = labelFont,
-                     .fontColour = colour,
-                     .background = panel,
-                     .alignment = Alignment::Centre,
-                     .spokenText = std::move(spoken)});
+        definePlacedLabel(state, name,
+                          {.text = std::move(text),
+                           .font = labelFont,
+                           .fontColour = colour,
+                           .background = panel,
+                           .alignment = Alignment::Centre,
+                           .spokenText = std::move(spoken)});
     };
     const Colour bright = unpackedColour(runningClockColour);
     const Colour dark = unpackedColour(idleClockColour);
     clockLabel("lblTT2", ALANG(4), font("Arial", fonts.FONT10), white);
     clockLabel("lblTT", "000", font("Arial", fonts.FONT20, false, true), dark, minutesSpokenText);
     clockLabel("lblTT1", std::string(minutesCaption), font("Arial", fonts.FONT9), bright);
-    defineLabel(state, "lblls", {.background = white});
+    definePlacedLabel(state, "lblls", {.background = white});
     clockLabel("lblTQ2", ALANG(3), font("Arial", fonts.FONT10), white);
     clockLabel("lblTQ", "000", font("Arial", fonts.FONT20, false, true), dark, secondsSpokenText);
     clockLabel("txtTQ1", std::string(secondsCaption), font("Arial", fonts.FONT9), bright);
@@ -201,8 +201,8 @@ void defineClocks(const RunnerState& state) {
 void defineAnswerArea(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
-    defineLabel(state, "lblLine3", {.background = colours.colour3});
-    defineLabel(
+    definePlacedLabel(state, "lblLine3", {.background = colours.colour3});
+    definePlacedLabel(
         state, "lblVOt",
         {.text = answerEntryCaption(), .font = font("Arial", fonts.FONT12), .fitText = true});
     for (int number = 1; number <= 9; ++number) {

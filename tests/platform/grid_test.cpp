@@ -14,7 +14,7 @@ class GridTest : public WindowTest {
 protected:
     int changes = 0, doubleClicks = 0, enters = 0;
 
-    void defineGrid(bool withRule = true) {
+    void defineTestGrid(bool withRule = true) {
         defineMainWindow();
         GridOptions options;
         options.currentBackground = Colour{54, 102, 187};
@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(GridTest, RowsAreAddedReadReplacedAndDeleted) {
-    defineGrid();
+    defineTestGrid();
     EXPECT_EQ(GETPROPERTY("WinTest", "Grid1", "Value").integer(), 0) << "no current row";
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "1"});
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "2"});
@@ -52,7 +52,7 @@ TEST_F(GridTest, RowsAreAddedReadReplacedAndDeleted) {
 }
 
 TEST_F(GridTest, ColourRuleIsAppliedToEveryRowOnEveryChange) {
-    defineGrid();
+    defineTestGrid();
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "1"});
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"1", "2"});
     EXPECT_EQ(testing::gridRowColour("WinTest", "Grid1", 1), (Colour{0, 0, 128}));
@@ -62,7 +62,7 @@ TEST_F(GridTest, ColourRuleIsAppliedToEveryRowOnEveryChange) {
 }
 
 TEST_F(GridTest, CurrentRowIsDrawnInItsColours) {
-    defineGrid();
+    defineTestGrid();
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "1"});
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "2"});
     showMainWindow();
@@ -76,7 +76,7 @@ TEST_F(GridTest, CurrentRowIsDrawnInItsColours) {
 }
 
 TEST_F(GridTest, ClicksDoubleClicksAndEnterRunTheirActions) {
-    defineGrid();
+    defineTestGrid();
     for (const char* label : {"1", "2", "3"})
         DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", label});
     showMainWindow();

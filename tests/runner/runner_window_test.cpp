@@ -252,14 +252,14 @@ TEST_F(RunnerWindow, BetweenSessionsTheWindowShowsTheDescriptionAndWaitsForAName
 
 TEST_F(RunnerWindow, ExitBetweenSessionsEmptiesTheScratchDirectoryAndCloses) {
     // Alt+X, Alt+F4 and the window manager's close command are one exit.
-    enum class Exit { AltX, AltF4, WindowManager };
-    for (const Exit exit : {Exit::AltX, Exit::AltF4, Exit::WindowManager}) {
+    enum class Exit { AltAndX, AltAndF4, WindowManager };
+    for (const Exit exit : {Exit::AltAndX, Exit::AltAndF4, Exit::WindowManager}) {
         ASSERT_TRUE(openRunner(SettingsFields{}));
         const std::string scratchDirectory = processState().PATHTMP;
         ASSERT_TRUE(std::filesystem::exists(scratchDirectory + "image001.gif"));
-        if (exit == Exit::AltX)
+        if (exit == Exit::AltAndX)
             testing::pressHotKey(runnerWindowName, AltModifier, letterKey('X'));
-        else if (exit == Exit::AltF4)
+        else if (exit == Exit::AltAndF4)
             testing::pressHotKey(runnerWindowName, AltModifier, Key::F4);
         else
             closeFromOutside();
