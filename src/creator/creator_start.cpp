@@ -137,7 +137,7 @@ std::string creatorFilesFolder(const std::string& PATHAPP) {
     return directoryText(folder);
 }
 
-void PREPARECREATOR() {
+void prepareCreator() {
     const ProcessState& process = processState();
     CreatorWindowState& window = creatorWindowState();
     CreatorState& creator = creatorState();
@@ -145,15 +145,15 @@ void PREPARECREATOR() {
     window.helpFile = registerHelpFile(process.PATHAPP);
     processState().CWWW = linkAddress(window.helpFile, process.PATHAPP);
     window.CTIT.clear();
-    creator.PATHCREATOR = creatorFilesFolder(process.PATHAPP);
-    creator.PATHRESULT = creator.PATHCREATOR + "READYTEST" + pathSeparator;
+    creator.creatorFolder = creatorFilesFolder(process.PATHAPP);
+    creator.PATHRESULT = creator.creatorFolder + "READYTEST" + pathSeparator;
     std::error_code ignored;
     fs::create_directories(toFileSystemPath(creator.PATHRESULT), ignored);
-    fs::current_path(toFileSystemPath(creator.PATHCREATOR), ignored);
+    fs::current_path(toFileSystemPath(creator.creatorFolder), ignored);
     creator.CFILETEST.clear();
     creator.CFILEPROT.clear();
     const CreatorSettings settings =
-        READGENCFG(toFileSystemPath(creator.PATHCREATOR), defaultCreatorOptions());
+        READGENCFG(toFileSystemPath(creator.creatorFolder), defaultCreatorOptions());
     creator.AINI = settings.AINI;
     creator.reading = settings.reading;
     if (settings.paths) {
@@ -161,28 +161,28 @@ void PREPARECREATOR() {
         creator.CFILEPROT = settings.paths->CFILEPROT;
     }
     sharedSettings().ACLR = creatorColourScheme;
-    SETBUTTONCOLOURS(Role::Creator);
-    INSTALLSHELLPAINTING();
+    setButtonColours(Role::Creator);
+    installShellPainting();
     window.NCOLORTEST = colourSchemeInUse(creator.AINI.Clr);
     prepareLists(window, creator.AINI);
 }
 
 void CREATETEST() {
-    PREPARECREATOR();
-    if (!BUILDCREATORWINDOW())
+    prepareCreator();
+    if (!buildCreatorWindow())
         return;
     startWarmOfficeSuite();
     // A logout or a kill asks the end as the close button does: a running
     // build is abandoned and the office suite ended, and MAIN removes the
     // scratch directory after the window.
-    ONTERMINATIONREQUEST([] { DOMETHOD(creatorWindowName, "", "Release"); });
+    onTerminationRequest([] { DOMETHOD(creatorWindowName, "", "Release"); });
     DOMETHOD(creatorWindowName, "", "Center");
     ACTIVATEWINDOW(creatorWindowName);
 }
 
-void SHOWHELP() {
+void showHelp() {
     const std::string& help = creatorWindowState().helpFile;
-    if (!help.empty() && !OPENADDRESS(help))
+    if (!help.empty() && !openAddress(help))
         tellManualNotOpened(help);
 }
 

@@ -19,7 +19,7 @@ constexpr int bandBottom = 160;
 
 void defineCentredLabel(const std::string& window, const std::string& name, int row, int height,
                         std::string text, Font font, Colour colour) {
-    DEFINELABEL(window, name, Placement{1, row, resultWindowWidth, height},
+    defineLabel(window, name, Placement{1, row, resultWindowWidth, height},
                 {.text = std::move(text),
                  .font = std::move(font),
                  .fontColour = colour,
@@ -30,7 +30,7 @@ void defineCentredLabel(const std::string& window, const std::string& name, int 
 
 void showResultWindow(const SessionSummary& summary) {
     const std::string window(resultWindowName);
-    if (ISWINDOWDEFINED(window))
+    if (isWindowDefined(window))
         return;
     const ColourScheme& scheme = sharedSettings().ACLR;
     const ResultWindowTexts texts = resultWindowTexts(summary);
@@ -46,7 +46,7 @@ void showResultWindow(const SessionSummary& summary) {
     defineCentredLabel(window, "lbl2", 130, 100, texts.distribution, Font{"Times", 14}, black);
     defineCentredLabel(window, "lblRez", 230, 30, texts.grade,
                        Font{.name = "Arial", .points = 16, .underline = true}, Colour{255, 0, 0});
-    DEFINEBUTTON(window, "ButOk",
+    defineButton(window, "ButOk",
                  Placement{resultWindowWidth / 2 - 70, resultWindowHeight - 40, 140, 25},
                  {.caption = texts.okCaption,
                   .font = Font{"Arial", 12, true},
@@ -58,7 +58,7 @@ void showResultWindow(const SessionSummary& summary) {
            {scheme.colour3, scheme.colour3});
     // Enter and Esc close the window as "Ok" does.
     for (const Key key : {Key::Enter, Key::Escape})
-        DEFINEWINDOWKEY(window, NoModifier, key, [window] { DOMETHOD(window, "ButOk", "Click"); });
+        defineWindowKey(window, NoModifier, key, [window] { DOMETHOD(window, "ButOk", "Click"); });
     ENDWINDOW();
     DOMETHOD(window, "lblTit", "SetFocus");
     DOMETHOD(window, "", "Center");

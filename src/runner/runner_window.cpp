@@ -44,8 +44,8 @@ void defineFrame(const RunnerState& state) {
                   .background = colours.colour2,
                   .icon = "MAIN",
                   .onPaint = [] { DOMETHOD(window, "Start", "Refresh"); }});
-    DEFINEHOTKEY(window, AltModifier, letterKey('X'), ALTX);
-    DEFINEHOTKEY(window, AltModifier, Key::F4, ALTX);
+    defineHotKey(window, AltModifier, letterKey('X'), ALTX);
+    defineHotKey(window, AltModifier, Key::F4, ALTX);
     const PixelRectangle header = headerBandPlace(state.scale);
     DRAWGRADIENT(window, header.row, 0, header.row + header.height, width - 1, colours.colour3,
                  colours.colour2, GradientDirection::Downward);
@@ -59,7 +59,7 @@ void defineFrame(const RunnerState& state) {
 
 void definePlacedLabel(const RunnerState& state, const char* name, LabelOptions options) {
     const Placement place = placeOf(state, name);
-    DEFINELABEL(window, name, place, options);
+    defineLabel(window, name, place, options);
     // A heading is as wide as its text, but as high as its place says.
     if (options.fitText)
         SETPROPERTY(window, name, "Height", place.height);
@@ -76,25 +76,25 @@ void defineHeaderControls(const RunnerState& state) {
     definePlacedLabel(state, "lblFio", {.text = ALANG(1), .font = font("Arial", fonts.FONT11)});
     const Action enterStarts = [] {
         if (!runnerState().LTEMA)
-            PRESSSTART();
+            pressStart();
     };
-    DEFINETEXTBOX(window, "txtFio", placeOf(state, "txtFio"),
+    defineTextBox(window, "txtFio", placeOf(state, "txtFio"),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
                    .maxLength = 255,
                    .onEnter = enterStarts});
     definePlacedLabel(state, "lblGrup", {.text = ALANG(2), .font = font("Arial", fonts.FONT11)});
-    DEFINETEXTBOX(window, "txtGrup", placeOf(state, "txtGrup"),
+    defineTextBox(window, "txtGrup", placeOf(state, "txtGrup"),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
                    .maxLength = 255,
                    .letterCase = LetterCase::Upper,
                    .onEnter = enterStarts});
-    DEFINEBUTTON(window, "Start", placeOf(state, "Start"),
+    defineButton(window, "Start", placeOf(state, "Start"),
                  {.caption = std::string(startCaption),
                   .font = font("Times", fonts.FONT14),
                   .toolTip = startKeysToolTip(),
-                  .onClick = PRESSSTART,
+                  .onClick = pressStart,
                   .spokenText = startButtonSpokenText});
     definePlacedLabel(state, "lblLine1", {.background = colours.colour3});
 }
@@ -104,7 +104,7 @@ void defineQuestionControls(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
     const int indication = state.indicationSetting;
-    DEFINEGRID(window, "Grid1", placeOf(state, "Grid1"),
+    defineGrid(window, "Grid1", placeOf(state, "Grid1"),
                {.columnWidths = {0, gridLabelColumnWidth(state.scale)},
                 .font = font("Times", fonts.FONT11, true),
                 .currentBackground = colours.colour3,
@@ -115,8 +115,8 @@ void defineQuestionControls(const RunnerState& state) {
                             BFRCOLOR(indication, row.empty() ? std::string() : row[0]));
                     },
                 .onChange = [] { OTED(false); },
-                .onDoubleClick = OPENQUESTION,
-                .onEnter = OPENQUESTION,
+                .onDoubleClick = openQuestion,
+                .onEnter = openQuestion,
                 .rowAccessibleText =
                     [indication](const std::vector<std::string>& row) {
                         return gridRowSpokenText(indication, row);
@@ -128,14 +128,14 @@ void defineQuestionControls(const RunnerState& state) {
                        .fontColour = Colour{64, 64, 64},
                        .alignment = Alignment::Centre,
                        .toolTip = hintKeysToolTip(),
-                       .onClick = OPENHINT});
+                       .onClick = openHint});
     definePlacedLabel(state, "ButHint1",
                       {.text = std::string(hintCaption),
                        .font = font("Verdana", fonts.FONT14, true),
                        .fontColour = Colour{255, 0, 0},
                        .alignment = Alignment::Centre,
                        .toolTip = hintKeysToolTip(),
-                       .onClick = OPENHINT});
+                       .onClick = openHint});
     definePlacedLabel(state, "lblLine2", {.background = colours.colour3});
 }
 
@@ -153,7 +153,7 @@ void defineStatistics(const RunnerState& state) {
                 {"progQwN", "lblQwN", 7, {192, 96, 96}, {128, 0, 0}},
                 {"progQwO", "lblQwO", 9, {96, 96, 192}, {0, 0, 128}}};
     for (const auto& row : rows) {
-        DEFINEPROGRESSBAR(window, row.bar, placeOf(state, row.bar),
+        defineProgressBar(window, row.bar, placeOf(state, row.bar),
                           {.minimum = 0,
                            .maximum = clampedToInt(state.ATEMA.askedCount),
                            .value = 0,
@@ -207,52 +207,52 @@ void defineAnswerArea(const RunnerState& state) {
         {.text = answerEntryCaption(), .font = font("Arial", fonts.FONT12), .fitText = true});
     for (int number = 1; number <= 9; ++number) {
         const std::string digit = std::to_string(number);
-        DEFINEIMAGE(window, "BOt" + digit, placeOf(state, "BOt" + digit),
+        defineImage(window, "BOt" + digit, placeOf(state, "BOt" + digit),
                     {.picture = state.pictures.CPICTBUT0, .stretch = Stretch::ToSize});
         const std::string label = "LOt" + digit;
-        DEFINELABEL(window, label, placeOf(state, label),
+        defineLabel(window, label, placeOf(state, label),
                     {.text = digit,
                      .font = font("Times", fonts.FONT14, true),
                      .alignment = Alignment::Centre,
                      .onClick = [label] { CLICKBUTOT(label); }});
     }
-    DEFINEBUTTON(window, "OtR", placeOf(state, "OtR"),
+    defineButton(window, "OtR", placeOf(state, "OtR"),
                  {.caption = std::string(confirmCaption),
                   .font = font("Times", fonts.FONT14),
                   .toolTip = confirmKeysToolTip(),
-                  .onClick = CONFIRMANSWER,
+                  .onClick = confirmAnswerAndAnnounce,
                   .spokenText = confirmButtonSpokenText});
 }
 
-// The action of the offer's timer: OFFERINTERRUPTEDSESSION, then the window
+// The action of the offer's timer: offerInterruptedSession, then the window
 // takes input (RUNTEST shows it taking none, so that what a pupil types
 // before the offer's question is dropped, not kept in the name box), and an
 // exit asked for during the offer is served now that its session has ended.
 void offerInterruptedSessionOnShow() {
-    OFFERINTERRUPTEDSESSION();
+    offerInterruptedSession();
     SETPROPERTY(window, "", "TakesInput", true);
-    if (takeExitDeferredDuringInterruptedSessionOffer() && ISWINDOWDEFINED(window))
-        ENDONREQUEST();
+    if (takeExitDeferredDuringInterruptedSessionOffer() && isWindowDefined(window))
+        endOnRequest();
 }
 
 void defineTimers() {
-    DEFINETIMER(window, "TmrTst", 60000, TIMERTST);
+    defineTimer(window, "TmrTst", 60000, TIMERTST);
     SETPROPERTY(window, "TmrTst", "Enabled", false);
-    DEFINETIMER(window, "TmrQ", 1000, TIMERQ);
+    defineTimer(window, "TmrQ", 1000, TIMERQ);
     SETPROPERTY(window, "TmrQ", "Enabled", false);
-    DEFINETIMER(window, sessionSecondTimer, 1000, countSessionSecond);
+    defineTimer(window, sessionSecondTimer, 1000, countSessionSecond);
     SETPROPERTY(window, sessionSecondTimer, "Enabled", false);
     // Started by RUNTEST: fires once, as soon as the window shows.
-    DEFINETIMER(window, interruptedSessionTimer, 1, offerInterruptedSessionOnShow);
+    defineTimer(window, interruptedSessionTimer, 1, offerInterruptedSessionOnShow);
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", false);
 }
 
 } // namespace
 
-bool BUILDRUNNERWINDOW(RunnerState& state) {
-    if (ISWINDOWDEFINED(window))
+bool buildRunnerWindow(RunnerState& state) {
+    if (isWindowDefined(window))
         return false;
-    INSTALLSHELLPAINTING();
+    installShellPainting();
     defineFrame(state);
     defineHeaderControls(state);
     defineQuestionControls(state);
@@ -260,7 +260,7 @@ bool BUILDRUNNERWINDOW(RunnerState& state) {
     defineClocks(state);
     defineAnswerArea(state);
     defineTimers();
-    DEFINERUNNERKEYS();
+    defineRunnerKeys();
     ENDWINDOW();
     SETPROPERTY(window, "OtR", "Enabled", false);
     SETPROPERTY(window, "ButHint", "Enabled", false);
@@ -284,14 +284,14 @@ bool BUILDRUNNERWINDOW(RunnerState& state) {
 
 void RUNTEST() {
     RunnerState& state = runnerState();
-    const auto [screenWidth, screenHeight] = SCREENSIZE();
-    if (!PREPARERUNNER(state, screenWidth, screenHeight)) {
+    const auto [screenWidth, screenHeight] = screenSize();
+    if (!prepareRunner(state, screenWidth, screenHeight)) {
         MSGBOX(std::string(readFailureText), std::string(readFailureTitle));
         return;
     }
-    if (!BUILDRUNNERWINDOW(state))
+    if (!buildRunnerWindow(state))
         return;
-    ONTERMINATIONREQUEST(ENDONREQUEST);
+    onTerminationRequest(endOnRequest);
     SETPROPERTY(window, "", "TakesInput", false);
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", true);
     ACTIVATEWINDOW(window);
@@ -308,10 +308,10 @@ void ALTX() {
     DOMETHOD(window, "", "Release");
 }
 
-void ENDONREQUEST() {
+void endOnRequest() {
     if (deferExitDuringInterruptedSessionOffer())
         return;
-    ENDSESSIONONREQUEST();
+    endSessionOnRequest();
     removePrivateTemporaryDirectory(processState().PATHTMP);
     DOMETHOD(window, "", "Release");
 }

@@ -31,7 +31,7 @@ protected:
         options.onChange = [this] { ++changes; };
         options.onDoubleClick = [this] { ++doubleClicks; };
         options.onEnter = [this] { ++enters; };
-        ASSERT_TRUE(DEFINEGRID("WinTest", "Grid1", Placement{300, 10, 75, 200}, options));
+        ASSERT_TRUE(defineGrid("WinTest", "Grid1", Placement{300, 10, 75, 200}, options));
     }
 };
 
@@ -67,11 +67,11 @@ TEST_F(GridTest, CurrentRowIsDrawnInItsColours) {
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "2"});
     showMainWindow();
     SETPROPERTY("WinTest", "Grid1", "Value", 1);
-    DOEVENTS();
+    processPendingEvents();
     // A pixel at the left edge of the first row, away from the text.
     EXPECT_EQ(testing::windowPixel("WinTest", 303, 13), (Colour{54, 102, 187}));
     SETPROPERTY("WinTest", "Grid1", "Value", 2);
-    DOEVENTS();
+    processPendingEvents();
     EXPECT_EQ(testing::windowPixel("WinTest", 303, 13), white);
 }
 

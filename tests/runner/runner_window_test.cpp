@@ -263,7 +263,7 @@ TEST_F(RunnerWindow, ExitBetweenSessionsEmptiesTheScratchDirectoryAndCloses) {
             testing::pressHotKey(runnerWindowName, AltModifier, Key::F4);
         else
             closeFromOutside();
-        EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
+        EXPECT_FALSE(isWindowDefined(runnerWindowName));
         EXPECT_FALSE(std::filesystem::exists(scratchDirectory)) << static_cast<int>(exit);
         EXPECT_TRUE(messages.empty());
         testing::releaseAllWindows();
@@ -278,7 +278,7 @@ TEST_F(RunnerWindow, ExitDuringASessionIsRefusedWithAMessage) {
     testing::pressHotKey(runnerWindowName, AltModifier, Key::F4);
     closeFromOutside();
     EXPECT_EQ(messages, std::vector<std::string>(3, "Вы не закончили работу !"_cp1251));
-    EXPECT_TRUE(ISWINDOWDEFINED(runnerWindowName));
+    EXPECT_TRUE(isWindowDefined(runnerWindowName));
     EXPECT_TRUE(std::filesystem::exists(scratchFile("descr.htm")));
     EXPECT_TRUE(runnerState().LTEMA);
 }

@@ -181,7 +181,7 @@ protected:
         WindowOptions options;
         options.background = background;
         ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{0, 0, 300, 100}, options));
-        ASSERT_TRUE(DEFINEBUTTON("WinTest", "OtR", Placement{left, top, width, height},
+        ASSERT_TRUE(defineButton("WinTest", "OtR", Placement{left, top, width, height},
                                  {.caption = caption, .font = Font{"Times", 14}}));
         ASSERT_TRUE(testing::showWindow("WinTest"));
     }
@@ -302,7 +302,7 @@ TEST_F(ButtonPixelsTest, OnlyTheKeyboardsFocusIsMarkedInTheSchemesColours) {
         SCOPED_TRACE(number);
         const ColourScheme& scheme = colourSchemeNumbered(number);
         sharedSettings().ACLR = scheme;
-        SETBUTTONCOLOURS(Role::Runner);
+        setButtonColours(Role::Runner);
         defineTestButton("Ok");
         const testing::Picture unfocused = testing::windowPicture("WinTest");
         ASSERT_TRUE(testing::click("WinTest", "OtR"));
@@ -344,7 +344,7 @@ TEST_F(ButtonPixelsTest, ADisabledButtonShowsNoFocusMark) {
 
 TEST_F(ButtonPixelsTest, CreatorButtonTurnsPlainColourThreeUnderTheMouse) {
     sharedSettings().ACLR = creatorColourScheme;
-    SETBUTTONCOLOURS(Role::Creator);
+    setButtonColours(Role::Creator);
     defineTestButton("Создать"_cp1251);
     testing::hover("WinTest", "OtR");
     EXPECT_EQ(at(0, 0), creatorColourScheme.colour3);
