@@ -62,7 +62,8 @@ bool acceptsNewFiles(const std::string& folder) {
     return true;
 }
 
-// Step 1: the manual, or the empty text with the toolkit's message shown.
+// The creator's preparation finds its manual: the manual's path, or the empty
+// text with the toolkit's message shown.
 std::string registerHelpFile(const std::string& PATHAPP) {
     const std::vector<std::string> candidates = helpFileCandidates(PATHAPP);
     for (const std::string& candidate : candidates) {
@@ -86,8 +87,9 @@ OptionList optionList(std::initializer_list<std::string> texts) {
     return list;
 }
 
-// Step 8: the entry `number` marked; a number no entry has (only a file
-// edited by hand carries one) marks the first, so that one is always marked.
+// An option list of the creator's preparation with the entry `number`
+// marked; a number no entry has (only a file edited by hand carries one)
+// marks the first, so that one is always marked.
 void markOption(OptionList& list, int number) {
     if (number < 1 || number > static_cast<int>(list.size()))
         number = 1;
