@@ -6,7 +6,8 @@
 # the glossary. This check reads the C++ sources under src, tests, bench, fuzz
 # and tools, with comments, string literals and preprocessor lines left out,
 # and collects every name they declare: a name after a type and before "(",
-# ";", "=", "{", "[", "," or ")", a name after "::" before one of those, and
+# ";", "=", "{", "[", "," or ")", a name after "::" before one of those (a
+# member defined, or an enumerator named, by its qualified name), and
 # the enumerators of every enum. Names with an underscore inside are
 # constants and macros by convention (ours and the systems') and are left
 # alone; a leading underscore is not part of a name.
@@ -36,6 +37,7 @@ FIXED_NAMES = {"main"}
 LITERALS_AND_COMMENTS = re.compile(
     r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\((?:.|\n)*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'',
     re.S)
+DIGIT_SEPARATOR = re.compile(r"(?<=[0-9A-Fa-f])'(?=[0-9A-Fa-f])")
 PREPROCESSOR_LINE = re.compile(r"^\s*#(?:[^\n]*\\\n)*[^\n]*", re.M)
 NOT_A_TYPE = (r"(?!(?:return|case|else|new|delete|throw|goto|sizeof|typeid|not|and|or|do"
               r"|co_return|co_await|co_yield|operator)\b)")
@@ -60,6 +62,7 @@ def declared_names(source):
             if path.suffix not in (".cpp", ".h") or not path.is_file():
                 continue
             text = path.read_text(encoding="utf-8", errors="replace")
+            text = DIGIT_SEPARATOR.sub("", text)
             text = PREPROCESSOR_LINE.sub("", LITERALS_AND_COMMENTS.sub(" ", text))
             found = [(m.group(1), m.group(2) == "(") for m in DECLARATION.finditer(text)]
             for body in ENUM_BODY.finditer(text):
