@@ -17,7 +17,7 @@
 namespace zolvaro {
 namespace {
 
-std::string wordHtml() {
+std::string wordStyleHtml() {
     std::string html = "<html>\r\n<head>\r\n<meta http-equiv=Content-Type content=\"text/html; "
                        "charset=windows-1251\">\r\n</head>\r\n<body lang=RU>\r\n"
                        "<p class=MsoNormal>[HEADER]Test:1000:0:0[HEADER]</p>\r\n";
@@ -57,7 +57,7 @@ void BM_LibreOfficeDocumentCleanUp(benchmark::State& state) {
 BENCHMARK(BM_LibreOfficeDocumentCleanUp)->Unit(benchmark::kMillisecond);
 
 void BM_WordDocumentCleanUp(benchmark::State& state) {
-    const std::string html = wordHtml();
+    const std::string html = wordStyleHtml();
     for (auto _ : state) {
         std::string text = normalisedBracketTags(cleanedWordHtml(bodyOfWordHtml(html)));
         QUETAGCREATE(text);
@@ -94,7 +94,7 @@ BENCHMARK(BM_BracketFragmentsLiterally)->Unit(benchmark::kMillisecond)->Iteratio
 
 // The comments of the Word body, the fast way and the literal way.
 void wordComments(benchmark::State& state, bool literally) {
-    const std::string body = bodyOfWordHtml(wordHtml());
+    const std::string body = bodyOfWordHtml(wordStyleHtml());
     for (auto _ : state) {
         std::string text = literally
                                ? replaceStretchesLiterally(body, {"<!--", "-->"}, noReplacement)

@@ -118,19 +118,19 @@ BENCHMARK(BM_READTEST_980000Bytes100Pictures)->Unit(benchmark::kMillisecond);
 
 // Opens the runner window on the loaded test, shown and painted once.
 void openRunnerWindow() {
-    BUILDRUNNERWINDOW(runnerState());
+    buildRunnerWindow(runnerState());
     testing::showWindow(runnerWindowName);
     testing::windowPicture(runnerWindowName);
 }
 
 void BM_STARTTEMA_1000Questions(benchmark::State& state) {
     startProcess();
-    PREPARERUNNER(runnerState(), 800, 600);
+    prepareRunner(runnerState(), 800, 600);
     openRunnerWindow();
     testing::type(runnerWindowName, "txtFio", "Иванов");
     for (auto _ : state) {
         STARTTEMA();
-        DOEVENTS();
+        processPendingEvents();
         state.PauseTiming();
         if (runnerState().AUSER.size() != questionCount)
             state.SkipWithError("not every question was asked");
@@ -145,7 +145,7 @@ BENCHMARK(BM_STARTTEMA_1000Questions)->Unit(benchmark::kMillisecond);
 
 void BM_SessionQuestions_1000(benchmark::State& state) {
     startProcess();
-    PREPARERUNNER(runnerState(), 800, 600);
+    prepareRunner(runnerState(), 800, 600);
     for (auto _ : state) {
         buildSessionQuestions(runnerState());
         benchmark::DoNotOptimize(runnerState().AUSER.data());
@@ -155,7 +155,7 @@ BENCHMARK(BM_SessionQuestions_1000)->Unit(benchmark::kMillisecond);
 
 void BM_RunnerWindowBuildAndFirstPaint(benchmark::State& state) {
     startProcess();
-    PREPARERUNNER(runnerState(), 800, 600);
+    prepareRunner(runnerState(), 800, 600);
     for (auto _ : state) {
         openRunnerWindow();
         state.PauseTiming();
@@ -176,7 +176,7 @@ protected:
 };
 
 void BM_EmptyFramelessQtWindowFirstPaint(benchmark::State& state) {
-    DOEVENTS(); // the application object
+    processPendingEvents(); // the application object
     for (auto _ : state) {
         auto* window = new EmptyWindow;
         window->setGeometry(0, 0, 800, 600);

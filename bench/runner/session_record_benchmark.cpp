@@ -126,7 +126,7 @@ void startSessionInWindow() {
     // The session before is dropped with its record, as an ended one's goes.
     runner.sessionRecord.finish();
     runner.LTEMA = false;
-    if (ISWINDOWDEFINED(runnerWindowName)) {
+    if (isWindowDefined(runnerWindowName)) {
         DOMETHOD(runnerWindowName, "Grid1", "DeleteAllItems");
         SETPROPERTY(runnerWindowName, "txtFio", "Enabled", true);
     } else {
@@ -136,8 +136,8 @@ void startSessionInWindow() {
         process.PATHTMP = createPrivateTemporaryDirectory();
         process.CTITAPP = mainWindowTitle(Role::Runner, process.FILESTART);
         runner.testModulePath = testExecutable();
-        PREPARERUNNER(runner, 800, 600);
-        BUILDRUNNERWINDOW(runner);
+        prepareRunner(runner, 800, 600);
+        buildRunnerWindow(runner);
         testing::showWindow(runnerWindowName);
         testing::type(runnerWindowName, "txtFio", "Иванов");
     }

@@ -80,7 +80,7 @@ void nameInput(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * inputSize));
 }
 
-void CompressText(benchmark::State& state) {
+void TextCompressed(benchmark::State& state) {
     const std::string& text = input(static_cast<int>(state.range(0)));
     std::string compressed;
     for (auto _ : state) {
@@ -91,7 +91,7 @@ void CompressText(benchmark::State& state) {
     nameInput(state);
 }
 
-void ExpandText(benchmark::State& state) {
+void TextExpanded(benchmark::State& state) {
     const std::string compressed = COMPRESSTEXT(input(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         ExpandedText expanded = EXPANDTEXT(compressed);
@@ -167,9 +167,9 @@ void Memcpy(benchmark::State& state) {
     nameInput(state);
 }
 
-BENCHMARK(CompressText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextCompressed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Deflate6)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ExpandText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextExpanded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExpandLiteralStream)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Inflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Memcpy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

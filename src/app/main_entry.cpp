@@ -44,8 +44,8 @@ int MAIN(const std::string& executablePath) {
         const Role role = roleForFileName(paths.FILESTART);
         if (role == Role::Creator)
             sharedSettings().ACLR = creatorColourScheme;
-        SETBUTTONCOLOURS(role);
-        INSTALLSHELLPAINTING();
+        setButtonColours(role);
+        installShellPainting();
         MSG2(std::string(productName), "Программа уже запущена"_cp1251);
         return 0;
     }

@@ -62,7 +62,8 @@ bool acceptsNewFiles(const std::string& folder) {
     return true;
 }
 
-// Step 1: the manual, or the empty text with the toolkit's message shown.
+// The creator's preparation finds its manual: the manual's path, or the empty
+// text with the toolkit's message shown.
 std::string registerHelpFile(const std::string& PATHAPP) {
     const std::vector<std::string> candidates = helpFileCandidates(PATHAPP);
     for (const std::string& candidate : candidates) {
@@ -86,8 +87,9 @@ OptionList optionList(std::initializer_list<std::string> texts) {
     return list;
 }
 
-// Step 8: the entry `number` marked; a number no entry has (only a file
-// edited by hand carries one) marks the first, so that one is always marked.
+// An option list of the creator's preparation with the entry `number`
+// marked; a number no entry has (only a file edited by hand carries one)
+// marks the first, so that one is always marked.
 void markOption(OptionList& list, int number) {
     if (number < 1 || number > static_cast<int>(list.size()))
         number = 1;
@@ -137,7 +139,7 @@ std::string creatorFilesFolder(const std::string& PATHAPP) {
     return directoryText(folder);
 }
 
-void PREPARECREATOR() {
+void prepareCreator() {
     const ProcessState& process = processState();
     CreatorWindowState& window = creatorWindowState();
     CreatorState& creator = creatorState();
@@ -145,15 +147,15 @@ void PREPARECREATOR() {
     window.helpFile = registerHelpFile(process.PATHAPP);
     processState().CWWW = linkAddress(window.helpFile, process.PATHAPP);
     window.CTIT.clear();
-    creator.PATHCREATOR = creatorFilesFolder(process.PATHAPP);
-    creator.PATHRESULT = creator.PATHCREATOR + "READYTEST" + pathSeparator;
+    creator.creatorFolder = creatorFilesFolder(process.PATHAPP);
+    creator.PATHRESULT = creator.creatorFolder + "READYTEST" + pathSeparator;
     std::error_code ignored;
     fs::create_directories(toFileSystemPath(creator.PATHRESULT), ignored);
-    fs::current_path(toFileSystemPath(creator.PATHCREATOR), ignored);
+    fs::current_path(toFileSystemPath(creator.creatorFolder), ignored);
     creator.CFILETEST.clear();
     creator.CFILEPROT.clear();
     const CreatorSettings settings =
-        READGENCFG(toFileSystemPath(creator.PATHCREATOR), defaultCreatorOptions());
+        READGENCFG(toFileSystemPath(creator.creatorFolder), defaultCreatorOptions());
     creator.AINI = settings.AINI;
     creator.reading = settings.reading;
     if (settings.paths) {
@@ -161,28 +163,28 @@ void PREPARECREATOR() {
         creator.CFILEPROT = settings.paths->CFILEPROT;
     }
     sharedSettings().ACLR = creatorColourScheme;
-    SETBUTTONCOLOURS(Role::Creator);
-    INSTALLSHELLPAINTING();
+    setButtonColours(Role::Creator);
+    installShellPainting();
     window.NCOLORTEST = colourSchemeInUse(creator.AINI.Clr);
     prepareLists(window, creator.AINI);
 }
 
 void CREATETEST() {
-    PREPARECREATOR();
-    if (!BUILDCREATORWINDOW())
+    prepareCreator();
+    if (!buildCreatorWindow())
         return;
     startWarmOfficeSuite();
     // A logout or a kill asks the end as the close button does: a running
     // build is abandoned and the office suite ended, and MAIN removes the
     // scratch directory after the window.
-    ONTERMINATIONREQUEST([] { DOMETHOD(creatorWindowName, "", "Release"); });
+    onTerminationRequest([] { DOMETHOD(creatorWindowName, "", "Release"); });
     DOMETHOD(creatorWindowName, "", "Center");
     ACTIVATEWINDOW(creatorWindowName);
 }
 
-void SHOWHELP() {
+void showHelp() {
     const std::string& help = creatorWindowState().helpFile;
-    if (!help.empty() && !OPENADDRESS(help))
+    if (!help.empty() && !openAddress(help))
         tellManualNotOpened(help);
 }
 

@@ -34,12 +34,12 @@ void drawBand(int top, int left, int bottom, int right, const std::string& title
 }
 
 void definePanel(const char* name, Placement placement) {
-    DEFINEIMAGE(window, name, placement, {.picture = "f1", .stretch = Stretch::ToSize});
+    defineImage(window, name, placement, {.picture = "f1", .stretch = Stretch::ToSize});
 }
 
 void defineTransparentLabel(const char* name, int left, int top, const std::string& text,
                             Colour colour = black) {
-    DEFINELABEL(window, name, Placement{left, top, 0, 0},
+    defineLabel(window, name, Placement{left, top, 0, 0},
                 {.text = text, .fontColour = colour, .fitText = true});
 }
 
@@ -61,7 +61,7 @@ void chooseFile(std::string& path, const char* box, const std::vector<FileFilter
 void defineFileRows() {
     CreatorState& creator = creatorState();
     defineTransparentLabel("lblFP", 50, 85, "Файл теста"_cp1251);
-    DEFINEBROWSEBOX(
+    defineBrowseBox(
         window, "txtFP", Placement{180, 85, 410, 25},
         {.font = arial10, .onBrowse = [] {
              // The documents the creator reads itself come second,
@@ -71,14 +71,14 @@ void defineFileRows() {
                          {"Документ Word или OpenDocument (docx, odt)"_cp1251, "*.docx;*.odt"}});
          }});
     defineTransparentLabel("Lbl1", 50, 120, "Файл протокола"_cp1251);
-    DEFINEBROWSEBOX(window, "txtFP1", Placement{180, 120, 410, 25},
+    defineBrowseBox(window, "txtFP1", Placement{180, 120, 410, 25},
                     {.value = creator.CFILEPROT, .font = arial10, .onBrowse = [] {
                          chooseFile(creatorState().CFILEPROT, "txtFP1",
                                     {{"Файл протокол  (rtf)"_cp1251, "*.rtf"}});
                      }});
     SETPROPERTY(window, "txtFP", "AccessibleName", "Файл теста"_cp1251);
     SETPROPERTY(window, "txtFP1", "AccessibleName", "Файл протокола"_cp1251);
-    DEFINELABEL(window, "LblPr", Placement{180, 150, 410, 20},
+    defineLabel(window, "LblPr", Placement{180, 150, 410, 20},
                 {.font = Font{"Courier", 10}, .fontColour = red, .alignment = Alignment::Centre});
 }
 
@@ -114,13 +114,13 @@ void setInput(Input input) {
 // takes no input while it runs (the conversion handles the window's events);
 // when the window was closed meanwhile, the build has been abandoned and
 // nothing of the window is left to restore.
-void createTest() {
+void createTestFromShownSettings() {
     if (creatorState().activity != BuildActivity::Idle)
         return;
     creatorState().AINI = settingsShownInWindow();
     setInput(Input::Refused);
     RUNGENER();
-    if (!ISWINDOWDEFINED(window))
+    if (!isWindowDefined(window))
         return;
     setInput(Input::Taken);
     SETPROPERTY(window, "lblPr", "Value", std::string());
@@ -130,10 +130,11 @@ void defineFileSection() {
     drawBand(40, 30, 59, 770, "Создание тестирующих программ"_cp1251, 43, 280);
     definePanel("ImgBG0", Placement{30, 60, 740, 110});
     defineFileRows();
-    DEFINEBUTTON(window, "ButCreate", Placement{630, 90, 115, 20},
-                 {.caption = "Создать"_cp1251, .font = arial10, .onClick = createTest});
-    DEFINEBUTTON(window, "ButShow", Placement{630, 115, 115, 20},
-                 {.caption = "Справка"_cp1251, .font = arial10, .onClick = SHOWHELP});
+    defineButton(
+        window, "ButCreate", Placement{630, 90, 115, 20},
+        {.caption = "Создать"_cp1251, .font = arial10, .onClick = createTestFromShownSettings});
+    defineButton(window, "ButShow", Placement{630, 115, 115, 20},
+                 {.caption = "Справка"_cp1251, .font = arial10, .onClick = showHelp});
 }
 
 void defineOptionSections() {
@@ -159,10 +160,10 @@ void switchToggle(const std::string& picture) {
 
 void defineToggle(const std::string& name, int top, const std::string& text, int field) {
     const std::string picture = "Image" + name;
-    DEFINEIMAGE(
+    defineImage(
         window, picture, Placement{50, top, 16, 16},
         {.picture = field == 1 ? "C1" : "C0", .onClick = [picture] { switchToggle(picture); }});
-    DEFINELABEL(window, name, Placement{70, top, 0, 0},
+    defineLabel(window, name, Placement{70, top, 0, 0},
                 {.text = text, .fontColour = navy, .fitText = true, .onClick = [picture] {
                      switchToggle(picture);
                  }});
@@ -193,9 +194,9 @@ int spinnerValue(const char* spinner) {
 // A spinner as wide as its arrows (the number itself unreadable), wrapping;
 // a screen reader names it by the caption of its row and says its value as
 // the label beside it shows it.
-void defineSpinner(const char* name, int top, int maximum, int value, Action onChange,
-                   const std::string& caption, std::function<std::string(int)> spokenValue) {
-    DEFINESPINNER(window, name, Placement{730, top, 20, 25},
+void defineSettingSpinner(const char* name, int top, int maximum, int value, Action onChange,
+                          const std::string& caption, std::function<std::string(int)> spokenValue) {
+    defineSpinner(window, name, Placement{730, top, 20, 25},
                   {.minimum = 1,
                    .maximum = maximum,
                    .value = std::clamp(value, 1, maximum),
@@ -209,12 +210,12 @@ void defineValueRow(const char* caption, const char* label, const char* spinner,
                     const std::string& text, const std::vector<std::string>& list, int value,
                     Action alsoOnChange = {}) {
     defineTransparentLabel(caption, 425, top, text, navy);
-    DEFINELABEL(window, label, Placement{585, top, 145, 25},
+    defineLabel(window, label, Placement{585, top, 145, 25},
                 {.text = valueText(list, value),
                  .background = white,
                  .alignment = Alignment::Centre,
                  .border = Border::Sunken});
-    defineSpinner(
+    defineSettingSpinner(
         spinner, top, 2, value,
         [label, spinner, &list, alsoOnChange] {
             SETPROPERTY(window, label, "Value", valueText(list, spinnerValue(spinner)));
@@ -230,10 +231,10 @@ void defineAdditionalSection() {
     drawBand(315, 405, 334, 770, "Дополнительно"_cp1251, 318, 425);
     definePanel("ImgBG5", Placement{405, 335, 365, 160});
     defineTransparentLabel("Lbl12", 425, 360, "Цветовая схема"_cp1251, navy);
-    DEFINELABEL(
+    defineLabel(
         window, "LblClr", Placement{585, 360, 145, 25},
         {.background = colourSchemeNumbered(state.NCOLORTEST).colour2, .border = Border::Sunken});
-    defineSpinner(
+    defineSettingSpinner(
         "spnCLR", 360, lastColourScheme, state.NCOLORTEST,
         [] {
             creatorWindowState().NCOLORTEST = spinnerValue("spnCLR");
@@ -247,7 +248,7 @@ void defineAdditionalSection() {
                    AINI.Log);
     defineValueRow("Lbl16", "LblOle", "spnOle", 450, "Обработка с помощью"_cp1251, state.AOLE,
                    AINI.Ole, [] { creatorState().AINI.Ole = spinnerValue("spnOle"); });
-    DEFINEHYPERLINK(window, "hlWWW", Placement{650, 500, 0, 0},
+    defineHyperlink(window, "hlWWW", Placement{650, 500, 0, 0},
                     {.text = "Руководство"_cp1251,
                      .address = processState().CWWW,
                      .font = arial10,
@@ -266,12 +267,12 @@ void CRETEOGR(int top, int left, int step, OptionList& list, const std::string& 
         const auto choose = [windowName, &list](std::string control) {
             return [windowName, &list, control] { CHANGEOGR(windowName, control, list); };
         };
-        DEFINEIMAGE(windowName, picture, Placement{left, top, 16, 16},
+        defineImage(windowName, picture, Placement{left, top, 16, 16},
                     {.picture = list[index].flag == "1" ? "O1" : "O0", .onClick = choose(picture)});
         // The label is the option for a screen reader; the picture beside it
         // is not read again.
         SETPROPERTY(windowName, picture, "AccessibleHidden", true);
-        DEFINELABEL(windowName, label, Placement{left + 20, top, 0, 0},
+        defineLabel(windowName, label, Placement{left + 20, top, 0, 0},
                     {.text = "  " + list[index].text,
                      .fontColour = navy,
                      .fitText = true,
@@ -339,9 +340,9 @@ void stepOption(int step) {
 
 void defineCreatorKeys() {
     // Enter builds, wherever the focus is but on another button.
-    DEFINEWINDOWKEY(window, NoModifier, Key::Enter, [] { DOMETHOD(window, "ButCreate", "Click"); });
-    DEFINEWINDOWKEY(window, NoModifier, Key::Up, [] { stepOption(-1); });
-    DEFINEWINDOWKEY(window, NoModifier, Key::Down, [] { stepOption(1); });
+    defineWindowKey(window, NoModifier, Key::Enter, [] { DOMETHOD(window, "ButCreate", "Click"); });
+    defineWindowKey(window, NoModifier, Key::Up, [] { stepOption(-1); });
+    defineWindowKey(window, NoModifier, Key::Down, [] { stepOption(1); });
 }
 
 } // namespace
@@ -364,7 +365,7 @@ SettingsFields settingsShownInWindow() {
     return fields;
 }
 
-bool BUILDCREATORWINDOW() {
+bool buildCreatorWindow() {
     const ProcessState& process = processState();
     const ColourScheme& colours = sharedSettings().ACLR;
     if (!DEFINEWINDOW(window, Placement{0, 0, 800, 520},
@@ -372,7 +373,7 @@ bool BUILDCREATORWINDOW() {
                        .background = colours.colour2,
                        .icon = "MAIN",
                        .font = arial10,
-                       .onRelease = ABANDONBUILD,
+                       .onRelease = abandonBuild,
                        .onGotFocus = [] { DOMETHOD(window, "", "Refresh"); }}))
         return false;
     SETWINTOP(window, process.CNAMEAPP + "  Ver. " + process.CVER, CloseButton::With);

@@ -62,15 +62,15 @@ std::string creatorFilesFolder(const std::string& PATHAPP);
 // empty, AINI and the remembered paths from "zolvaro.cfg", the creator's
 // colours and button colour sets, NCOLORTEST = AINI field Clr, the option
 // and value lists with the entries AINI selects marked.
-void PREPARECREATOR();
+void prepareCreator();
 
 // Defines "WinGen" with every control and drawing, for a prepared state,
 // without showing it. False when the window exists already.
-bool BUILDCREATORWINDOW();
+bool buildCreatorWindow();
 
 // The creator role: prepares the state, builds "WinGen", centres it on the
 // screen and runs it; returns when it has been closed, by its close button or
-// by the system's request to end (ONTERMINATIONREQUEST: SIGTERM, SIGHUP,
+// by the system's request to end (onTerminationRequest: SIGTERM, SIGHUP,
 // SIGINT, the end of the session), which closes it the same way.
 void CREATETEST();
 
@@ -96,7 +96,7 @@ SettingsFields settingsShownInWindow();
 // says so with the manual's path when the browser cannot be started
 // (tellManualNotOpened); does nothing when none was found (the start warned).
 // The link "hlWWW" opens the same manual (CWWW).
-void SHOWHELP();
+void showHelp();
 
 // The message dialog: the manual at `address` could not be shown, the
 // browser did not start.

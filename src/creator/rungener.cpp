@@ -61,7 +61,7 @@ BuildRequest requestFromWindow(const CreatorState& creator, const std::string& w
     request.masterExecutable = process.FILESTARTFULL;
     request.directories = {workFolder, creator.PATHRESULT};
     request.settingsFolder =
-        toFileSystemPath(creator.PATHCREATOR.empty() ? process.PATHAPP : creator.PATHCREATOR);
+        toFileSystemPath(creator.creatorFolder.empty() ? process.PATHAPP : creator.creatorFolder);
     request.bracketTagsCopy = BracketTagsCopy::Written;
     LibreOfficeSettings office = creator.office;
     office.cancelRequested = abandoned;
@@ -94,15 +94,15 @@ bool WindowBuildFrontEnd::confirm(const std::string& text) {
 
 void WindowBuildFrontEnd::showProgress(const std::string& text) {
     SETPROPERTY(creatorWindow, "lblPr", "Value", text);
-    DOEVENTS();
+    processPendingEvents();
 }
 
 void WindowBuildFrontEnd::conversionRunning(std::chrono::milliseconds) {
-    DOEVENTS();
+    processPendingEvents();
 }
 
 void WindowBuildFrontEnd::processEvents() {
-    DOEVENTS();
+    processPendingEvents();
 }
 
 bool WindowBuildFrontEnd::cancelRequested() const {
@@ -133,7 +133,7 @@ void RUNGENER() {
     creator.CINITEST = std::move(result.CINITEST);
 }
 
-void ABANDONBUILD() {
+void abandonBuild() {
     CreatorState& creator = creatorState();
     if (creator.activity == BuildActivity::Running)
         creator.activity = BuildActivity::Abandoned;

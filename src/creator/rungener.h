@@ -32,8 +32,8 @@ struct CreatorState {
     // The folder of the creator's own files ("zolvaro.cfg", "READYTEST"):
     // PATHAPP, or the user's own folder when PATHAPP is not writable
     // (creator/creator_window.h); empty: PATHAPP.
-    std::string PATHCREATOR;
-    std::string PATHRESULT; // PATHCREATOR + "READYTEST/"
+    std::string creatorFolder;
+    std::string PATHRESULT; // creatorFolder + "READYTEST/"
     std::string CFILETEST;
     std::string CFILEPROT;
     std::string CTHEME;
@@ -71,17 +71,17 @@ public:
 // AINI, the running program (FILESTARTFULL) as the master executable, a
 // folder of this build's own inside PATHTMP as the working directory (made
 // for it and removed afterwards; PATHTMP itself only when none can be made),
-// "zolvaro.cfg" in the creator's folder (PATHCREATOR, or PATHAPP when that is
+// "zolvaro.cfg" in the creator's folder (creatorFolder, or PATHAPP when that is
 // empty), the copy "ccccc.htm" in the current directory. Leaves the paths and
 // texts it produced in creatorState(). Does nothing while a build runs.
-// A build abandoned meanwhile (ABANDONBUILD) stops the suite, shows nothing
+// A build abandoned meanwhile (abandonBuild) stops the suite, shows nothing
 // more and leaves neither the executable nor the bundle file behind.
 void RUNGENER();
 
 // The creator window is closing: a running build is abandoned (it ends at
 // its next look, see RUNGENER), and the warm office suite is ended (after the
 // abandoned build has let go of it).
-void ABANDONBUILD();
+void abandonBuild();
 
 // The creator window has opened: unless a stand-in does the conversions
 // (CreatorState::convert), the window gets a warm office suite

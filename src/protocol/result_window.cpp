@@ -17,9 +17,9 @@ namespace {
 // Rows 0 to 160 carry the band.
 constexpr int bandBottom = 160;
 
-void defineLabel(const std::string& window, const std::string& name, int row, int height,
-                 std::string text, Font font, Colour colour) {
-    DEFINELABEL(window, name, Placement{1, row, resultWindowWidth, height},
+void defineCentredLabel(const std::string& window, const std::string& name, int row, int height,
+                        std::string text, Font font, Colour colour) {
+    defineLabel(window, name, Placement{1, row, resultWindowWidth, height},
                 {.text = std::move(text),
                  .font = std::move(font),
                  .fontColour = colour,
@@ -30,7 +30,7 @@ void defineLabel(const std::string& window, const std::string& name, int row, in
 
 void showResultWindow(const SessionSummary& summary) {
     const std::string window(resultWindowName);
-    if (ISWINDOWDEFINED(window))
+    if (isWindowDefined(window))
         return;
     const ColourScheme& scheme = sharedSettings().ACLR;
     const ResultWindowTexts texts = resultWindowTexts(summary);
@@ -40,12 +40,13 @@ void showResultWindow(const SessionSummary& summary) {
         return;
     DRAWGRADIENT(window, 0, 0, bandBottom, resultWindowWidth - 1, scheme.colour3, scheme.colour1,
                  GradientDirection::Downward);
-    defineLabel(window, "lblTit", 30, 30, texts.title, Font{"Arial", 16, true}, white);
-    defineLabel(window, "lbl1", 90, 30, texts.distributionHeading, Font{"Times", 14, true}, black);
-    defineLabel(window, "lbl2", 130, 100, texts.distribution, Font{"Times", 14}, black);
-    defineLabel(window, "lblRez", 230, 30, texts.grade,
-                Font{.name = "Arial", .points = 16, .underline = true}, Colour{255, 0, 0});
-    DEFINEBUTTON(window, "ButOk",
+    defineCentredLabel(window, "lblTit", 30, 30, texts.title, Font{"Arial", 16, true}, white);
+    defineCentredLabel(window, "lbl1", 90, 30, texts.distributionHeading, Font{"Times", 14, true},
+                       black);
+    defineCentredLabel(window, "lbl2", 130, 100, texts.distribution, Font{"Times", 14}, black);
+    defineCentredLabel(window, "lblRez", 230, 30, texts.grade,
+                       Font{.name = "Arial", .points = 16, .underline = true}, Colour{255, 0, 0});
+    defineButton(window, "ButOk",
                  Placement{resultWindowWidth / 2 - 70, resultWindowHeight - 40, 140, 25},
                  {.caption = texts.okCaption,
                   .font = Font{"Arial", 12, true},
@@ -57,7 +58,7 @@ void showResultWindow(const SessionSummary& summary) {
            {scheme.colour3, scheme.colour3});
     // Enter and Esc close the window as "Ok" does.
     for (const Key key : {Key::Enter, Key::Escape})
-        DEFINEWINDOWKEY(window, NoModifier, key, [window] { DOMETHOD(window, "ButOk", "Click"); });
+        defineWindowKey(window, NoModifier, key, [window] { DOMETHOD(window, "ButOk", "Click"); });
     ENDWINDOW();
     DOMETHOD(window, "lblTit", "SetFocus");
     DOMETHOD(window, "", "Center");

@@ -112,7 +112,7 @@ void DIRRECTAN() {
     } else {
         options.maxLength = 255;
     }
-    DEFINETEXTBOX(window, "txtDV", placementOf(answerBoxPlace(state.scale, kind)), options);
+    defineTextBox(window, "txtDV", placementOf(answerBoxPlace(state.scale, kind)), options);
     SETPROPERTY(window, "txtDV", "AccessibleName", answerEntryCaption());
     // Tab reads on from the question's hint to the answer, then to "OtR".
     DOMETHOD(window, "txtDV", "TabAfter", std::string("ButHint1"));
@@ -128,7 +128,7 @@ void RANGEAN() {
     orderSteps().clear();
     for (int number = 1; number <= 9; ++number) {
         const std::string name = "lblAn" + std::to_string(number);
-        DEFINELABEL(window, name, placementOf(orderLabelPlace(state.scale, number)),
+        defineLabel(window, name, placementOf(orderLabelPlace(state.scale, number)),
                     {.text = std::to_string(number),
                      .font = Font{"Arial", state.fonts.FONT14, true},
                      .fontColour = white,
@@ -145,13 +145,13 @@ void RANGEAN() {
     }
 }
 
-void UNDOORDERSTEP() {
+void undoOrderStep() {
     std::vector<OrderStep>& steps = orderSteps();
     if (steps.empty())
         return;
     const OrderStep step = steps.back();
     steps.pop_back();
-    if (ISCONTROLDEFINED(window, "lblAn" + std::to_string(step.place)))
+    if (isControlDefined(window, "lblAn" + std::to_string(step.place)))
         showOrderNumber(step.place, step.shownBefore);
 }
 

@@ -29,6 +29,6 @@ void RANGEAN();
 // Takes back the last click on an order label of the open question (by mouse
 // or key): the label shows again what it showed before. Nothing when no step
 // was made since the labels were built, or all were taken back.
-void UNDOORDERSTEP();
+void undoOrderStep();
 
 } // namespace zolvaro

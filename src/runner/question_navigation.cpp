@@ -34,7 +34,7 @@ void showPage(RunnerState& state, std::string_view fileName) {
 
 // Writes "que.htm" for the question, replacing the page of the last one.
 void writeQuestionPage(const QuestionRecord& record) {
-    WRITEPAGEPICTURES(record.textHtml);
+    writePagePictures(record.textHtml);
     const std::string path = processState().PATHTMP + std::string(questionPageFileName);
     File file = File::createOrTruncate(path);
     const std::string page = pageText(record.textHtml);
@@ -57,7 +57,7 @@ void showEntryControls(const QuestionRecord& record) {
     RELEASECONTROL(window, "txtDV");
     for (int number = 1; number <= 9; ++number) {
         const std::string name = "lblAn" + std::to_string(number);
-        if (ISCONTROLDEFINED(window, name)) {
+        if (isControlDefined(window, name)) {
             SETPROPERTY(window, name, "Enabled", true);
             RELEASECONTROL(window, name);
         }
@@ -126,7 +126,7 @@ void CLICKBIL() {
     SETPROPERTY(window, "ButHint", "Enabled", hint);
     SETPROPERTY(window, "ButHint1", "Enabled", hint);
     SETPROPERTY(window, "TmrQ", "Enabled", true);
-    if (ISCONTROLDEFINED(window, "txtDV"))
+    if (isControlDefined(window, "txtDV"))
         DOMETHOD(window, "txtDV", "SetFocus");
 }
 

@@ -29,7 +29,7 @@ bool questionIsOpen() {
 // The entry of the open question takes the focus: its answer box, else "OtR",
 // whose Enter confirms and whose neighbours by Tab are the choice buttons.
 void focusOpenQuestion() {
-    if (ISCONTROLDEFINED(window, "txtDV"))
+    if (isControlDefined(window, "txtDV"))
         DOMETHOD(window, "txtDV", "SetFocus");
     else
         DOMETHOD(window, "OtR", "SetFocus");
@@ -42,7 +42,7 @@ void announceOpenQuestion(std::string prefix) {
         prefix += GETPROPERTY(window, "lblNQ", "Caption").text();
     }
     if (!prefix.empty())
-        ANNOUNCE(window, prefix);
+        announce(window, prefix);
 }
 
 // A digit: the choice button or the order label of that number, when the
@@ -51,7 +51,7 @@ void pressDigit(int number) {
     if (!questionIsOpen())
         return;
     const std::string digit = std::to_string(number);
-    if (ISCONTROLDEFINED(window, "lblAn" + digit))
+    if (isControlDefined(window, "lblAn" + digit))
         DOMETHOD(window, "lblAn" + digit, "Click");
     else
         DOMETHOD(window, "LOt" + digit, "Click");
@@ -90,23 +90,23 @@ void changePageTextSize(int percent) {
     if (percent == pageTextPercent())
         return;
     pageTextPercent() = percent;
-    APPLYPAGETEXTSIZE();
+    applyPageTextSize();
 }
 
 } // namespace
 
-void DEFINERUNNERKEYS() {
-    DEFINEWINDOWKEY(window, NoModifier, Key::Enter, [] {
+void defineRunnerKeys() {
+    defineWindowKey(window, NoModifier, Key::Enter, [] {
         if (questionIsOpen())
-            CONFIRMANSWER();
+            confirmAnswerAndAnnounce();
     });
-    DEFINEWINDOWKEY(window, NoModifier, Key::Escape, [] {
+    defineWindowKey(window, NoModifier, Key::Escape, [] {
         if (runnerState().LTEMA)
             ENDTEMA(stopSessionMode);
     });
-    DEFINEWINDOWKEY(window, NoModifier, Key::F1, OPENHINT);
-    DEFINEWINDOWKEY(window, NoModifier, Key::Up, [] { stepGridRow(-1); });
-    DEFINEWINDOWKEY(window, NoModifier, Key::Down, [] { stepGridRow(1); });
+    defineWindowKey(window, NoModifier, Key::F1, openHint);
+    defineWindowKey(window, NoModifier, Key::Up, [] { stepGridRow(-1); });
+    defineWindowKey(window, NoModifier, Key::Down, [] { stepGridRow(1); });
     // The boxes and the grid are named by what the labels beside them say;
     // the hint labels show only "?".
     SETPROPERTY(window, "", "AccessibleName", runnerWindowSpokenName(runnerState().ATEMA.title));
@@ -128,26 +128,26 @@ void DEFINERUNNERKEYS() {
     }
     SETPROPERTY(window, "lblTT1", "AccessibleHidden", true);
     SETPROPERTY(window, "txtTQ1", "AccessibleHidden", true);
-    DEFINEWINDOWKEY(window, NoModifier, Key::Backspace, [] {
+    defineWindowKey(window, NoModifier, Key::Backspace, [] {
         if (questionIsOpen())
-            UNDOORDERSTEP();
+            undoOrderStep();
     });
     for (int number = 1; number <= 9; ++number) {
-        DEFINEWINDOWKEY(window, NoModifier, letterKey(static_cast<char>('0' + number)),
+        defineWindowKey(window, NoModifier, letterKey(static_cast<char>('0' + number)),
                         [number] { pressDigit(number); });
         SETPROPERTY(window, "LOt" + std::to_string(number), "AccessibleName",
                     choiceButtonName(number, false));
         SETPROPERTY(window, "LOt" + std::to_string(number), "Pressed", false);
     }
-    DEFINEWINDOWKEY(window, ControlModifier, Key::Plus,
+    defineWindowKey(window, ControlModifier, Key::Plus,
                     [] { changePageTextSize(enlargedPageTextPercent(pageTextPercent())); });
-    DEFINEWINDOWKEY(window, ControlModifier, Key::Minus,
+    defineWindowKey(window, ControlModifier, Key::Minus,
                     [] { changePageTextSize(reducedPageTextPercent(pageTextPercent())); });
-    DEFINEWINDOWKEY(window, ControlModifier, letterKey('0'),
+    defineWindowKey(window, ControlModifier, letterKey('0'),
                     [] { changePageTextSize(normalPageTextPercent); });
 }
 
-void PRESSSTART() {
+void pressStart() {
     if (runnerState().LTEMA) {
         ENDTEMA(stopSessionMode);
         return;
@@ -157,7 +157,7 @@ void PRESSSTART() {
         DOMETHOD(window, "Grid1", "SetFocus");
 }
 
-void OPENQUESTION() {
+void openQuestion() {
     makeFirstUnansweredRowCurrent();
     CLICKBIL();
     if (!questionIsOpen())
@@ -166,7 +166,7 @@ void OPENQUESTION() {
     announceOpenQuestion({});
 }
 
-void CONFIRMANSWER() {
+void confirmAnswerAndAnnounce() {
     RunnerState& state = runnerState();
     if (!questionIsOpen())
         return;
@@ -189,13 +189,13 @@ void CONFIRMANSWER() {
         announceOpenQuestion(verdict);
 }
 
-void OPENHINT() {
+void openHint() {
     if (!runnerState().LTEMA || !GETPROPERTY(window, "ButHint1", "Enabled").flag())
         return;
     const int before = pageTextPercent();
     SHOWHINT();
     if (pageTextPercent() != before)
-        APPLYPAGETEXTSIZE();
+        applyPageTextSize();
 }
 
 void focusSessionEntry() {
@@ -207,7 +207,7 @@ void focusSessionEntry() {
         DOMETHOD(window, "Grid1", "SetFocus");
 }
 
-void APPLYPAGETEXTSIZE() {
+void applyPageTextSize() {
     RunnerState& state = runnerState();
     state.OWACTIVEX.rescaleShownPage(state.scale.KH() * pageTextPercent() / 100.0);
 }

@@ -17,28 +17,28 @@ namespace zolvaro {
 
 // Defines the keys of "WinTest" and the screen reader's names of its
 // controls; called once the controls exist.
-void DEFINERUNNERKEYS();
+void defineRunnerKeys();
 
 // "Start": STARTTEMA or ENDTEMA with 0; after a start the grid has the focus.
-void PRESSSTART();
+void pressStart();
 // The grid's double-click and Enter: CLICKBIL, then the opened question is
 // announced and the focus goes to its entry (the answer box, or "OtR"). With
 // no current row (Enter right after "Start") the first unanswered question's
 // row is made current first, so that no arrow is needed to begin.
-void OPENQUESTION();
+void openQuestion();
 // "OtR" and Enter: OTREADY, then the verdict is announced (as far as the
 // indication setting lets the grid show it) and the focus goes to the next
 // opened question's entry, else to the grid.
-void CONFIRMANSWER();
+void confirmAnswerAndAnnounce();
 // The hint labels and F1: SHOWHINT while the hint is offered; on its return
 // the page text takes the size that was set in the hint window.
-void OPENHINT();
+void openHint();
 
 // During a session: the focus to the open question's entry (the answer box,
 // or "OtR"), else to the grid. Nothing between sessions.
 void focusSessionEntry();
 
 // Shows the pages at the current page text size (pageTextPercent()).
-void APPLYPAGETEXTSIZE();
+void applyPageTextSize();
 
 } // namespace zolvaro

@@ -44,8 +44,8 @@ void defineFrame(const RunnerState& state) {
                   .background = colours.colour2,
                   .icon = "MAIN",
                   .onPaint = [] { DOMETHOD(window, "Start", "Refresh"); }});
-    DEFINEHOTKEY(window, AltModifier, letterKey('X'), ALTX);
-    DEFINEHOTKEY(window, AltModifier, Key::F4, ALTX);
+    defineHotKey(window, AltModifier, letterKey('X'), ALTX);
+    defineHotKey(window, AltModifier, Key::F4, ALTX);
     const PixelRectangle header = headerBandPlace(state.scale);
     DRAWGRADIENT(window, header.row, 0, header.row + header.height, width - 1, colours.colour3,
                  colours.colour2, GradientDirection::Downward);
@@ -57,9 +57,9 @@ void defineFrame(const RunnerState& state) {
                  GradientDirection::Downward);
 }
 
-void defineLabel(const RunnerState& state, const char* name, LabelOptions options) {
+void definePlacedLabel(const RunnerState& state, const char* name, LabelOptions options) {
     const Placement place = placeOf(state, name);
-    DEFINELABEL(window, name, place, options);
+    defineLabel(window, name, place, options);
     // A heading is as wide as its text, but as high as its place says.
     if (options.fitText)
         SETPROPERTY(window, name, "Height", place.height);
@@ -69,34 +69,34 @@ void defineLabel(const RunnerState& state, const char* name, LabelOptions option
 void defineHeaderControls(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
-    defineLabel(state, "LblName_",
-                {.text = processState().CNAMEAPP,
-                 .font = font("Times", fonts.FONT14, true),
-                 .fontColour = colours.colour1});
-    defineLabel(state, "lblFio", {.text = ALANG(1), .font = font("Arial", fonts.FONT11)});
+    definePlacedLabel(state, "LblName_",
+                      {.text = processState().CNAMEAPP,
+                       .font = font("Times", fonts.FONT14, true),
+                       .fontColour = colours.colour1});
+    definePlacedLabel(state, "lblFio", {.text = ALANG(1), .font = font("Arial", fonts.FONT11)});
     const Action enterStarts = [] {
         if (!runnerState().LTEMA)
-            PRESSSTART();
+            pressStart();
     };
-    DEFINETEXTBOX(window, "txtFio", placeOf(state, "txtFio"),
+    defineTextBox(window, "txtFio", placeOf(state, "txtFio"),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
                    .maxLength = 255,
                    .onEnter = enterStarts});
-    defineLabel(state, "lblGrup", {.text = ALANG(2), .font = font("Arial", fonts.FONT11)});
-    DEFINETEXTBOX(window, "txtGrup", placeOf(state, "txtGrup"),
+    definePlacedLabel(state, "lblGrup", {.text = ALANG(2), .font = font("Arial", fonts.FONT11)});
+    defineTextBox(window, "txtGrup", placeOf(state, "txtGrup"),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
                    .maxLength = 255,
                    .letterCase = LetterCase::Upper,
                    .onEnter = enterStarts});
-    DEFINEBUTTON(window, "Start", placeOf(state, "Start"),
+    defineButton(window, "Start", placeOf(state, "Start"),
                  {.caption = std::string(startCaption),
                   .font = font("Times", fonts.FONT14),
                   .toolTip = startKeysToolTip(),
-                  .onClick = PRESSSTART,
+                  .onClick = pressStart,
                   .spokenText = startButtonSpokenText});
-    defineLabel(state, "lblLine1", {.background = colours.colour3});
+    definePlacedLabel(state, "lblLine1", {.background = colours.colour3});
 }
 
 // The grid, the question caption and the hint labels.
@@ -104,7 +104,7 @@ void defineQuestionControls(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
     const int indication = state.indicationSetting;
-    DEFINEGRID(window, "Grid1", placeOf(state, "Grid1"),
+    defineGrid(window, "Grid1", placeOf(state, "Grid1"),
                {.columnWidths = {0, gridLabelColumnWidth(state.scale)},
                 .font = font("Times", fonts.FONT11, true),
                 .currentBackground = colours.colour3,
@@ -115,34 +115,34 @@ void defineQuestionControls(const RunnerState& state) {
                             BFRCOLOR(indication, row.empty() ? std::string() : row[0]));
                     },
                 .onChange = [] { OTED(false); },
-                .onDoubleClick = OPENQUESTION,
-                .onEnter = OPENQUESTION,
+                .onDoubleClick = openQuestion,
+                .onEnter = openQuestion,
                 .rowAccessibleText =
                     [indication](const std::vector<std::string>& row) {
                         return gridRowSpokenText(indication, row);
                     }});
-    defineLabel(state, "lblNQ", {.font = font("Arial", fonts.FONT11, true)});
-    defineLabel(state, "ButHint",
-                {.text = std::string(hintCaption),
-                 .font = font("Verdana", fonts.FONT14, true),
-                 .fontColour = Colour{64, 64, 64},
-                 .alignment = Alignment::Centre,
-                 .toolTip = hintKeysToolTip(),
-                 .onClick = OPENHINT});
-    defineLabel(state, "ButHint1",
-                {.text = std::string(hintCaption),
-                 .font = font("Verdana", fonts.FONT14, true),
-                 .fontColour = Colour{255, 0, 0},
-                 .alignment = Alignment::Centre,
-                 .toolTip = hintKeysToolTip(),
-                 .onClick = OPENHINT});
-    defineLabel(state, "lblLine2", {.background = colours.colour3});
+    definePlacedLabel(state, "lblNQ", {.font = font("Arial", fonts.FONT11, true)});
+    definePlacedLabel(state, "ButHint",
+                      {.text = std::string(hintCaption),
+                       .font = font("Verdana", fonts.FONT14, true),
+                       .fontColour = Colour{64, 64, 64},
+                       .alignment = Alignment::Centre,
+                       .toolTip = hintKeysToolTip(),
+                       .onClick = openHint});
+    definePlacedLabel(state, "ButHint1",
+                      {.text = std::string(hintCaption),
+                       .font = font("Verdana", fonts.FONT14, true),
+                       .fontColour = Colour{255, 0, 0},
+                       .alignment = Alignment::Centre,
+                       .toolTip = hintKeysToolTip(),
+                       .onClick = openHint});
+    definePlacedLabel(state, "lblLine2", {.background = colours.colour3});
 }
 
 void defineStatistics(const RunnerState& state) {
     const FontSizes& fonts = state.fonts;
-    defineLabel(state, "lblStat",
-                {.text = ALANG(6), .font = font("Arial", fonts.FONT12), .fitText = true});
+    definePlacedLabel(state, "lblStat",
+                      {.text = ALANG(6), .font = font("Arial", fonts.FONT12), .fitText = true});
     const struct {
         const char* bar;
         const char* label;
@@ -153,23 +153,23 @@ void defineStatistics(const RunnerState& state) {
                 {"progQwN", "lblQwN", 7, {192, 96, 96}, {128, 0, 0}},
                 {"progQwO", "lblQwO", 9, {96, 96, 192}, {0, 0, 128}}};
     for (const auto& row : rows) {
-        DEFINEPROGRESSBAR(window, row.bar, placeOf(state, row.bar),
+        defineProgressBar(window, row.bar, placeOf(state, row.bar),
                           {.minimum = 0,
                            .maximum = clampedToInt(state.ATEMA.askedCount),
                            .value = 0,
                            .background = row.background,
                            .bar = row.fill});
-        defineLabel(state, row.label,
-                    {.text = ALANG(row.caption),
-                     .font = font("Arial", fonts.FONT10),
-                     .fontColour = white,
-                     .alignment = Alignment::Centre});
+        definePlacedLabel(state, row.label,
+                          {.text = ALANG(row.caption),
+                           .font = font("Arial", fonts.FONT10),
+                           .fontColour = white,
+                           .alignment = Alignment::Centre});
     }
     if (sharedSettings().AINITEST.Stat == 0)
-        defineLabel(state, "lblNoSt",
-                    {.text = statisticsOffCaption(),
-                     .font = font("Arial", fonts.FONT12),
-                     .alignment = Alignment::Centre});
+        definePlacedLabel(state, "lblNoSt",
+                          {.text = statisticsOffCaption(),
+                           .font = font("Arial", fonts.FONT12),
+                           .alignment = Alignment::Centre});
 }
 
 // The two clocks.
@@ -178,20 +178,20 @@ void defineClocks(const RunnerState& state) {
     const Colour panel{96, 96, 96};
     const auto clockLabel = [&](const char* name, std::string text, Font labelFont, Colour colour,
                                 std::function<std::string(const std::string&)> spoken = {}) {
-        defineLabel(state, name,
-                    {.text = std::move(text),
-                     .font = labelFont,
-                     .fontColour = colour,
-                     .background = panel,
-                     .alignment = Alignment::Centre,
-                     .spokenText = std::move(spoken)});
+        definePlacedLabel(state, name,
+                          {.text = std::move(text),
+                           .font = labelFont,
+                           .fontColour = colour,
+                           .background = panel,
+                           .alignment = Alignment::Centre,
+                           .spokenText = std::move(spoken)});
     };
     const Colour bright = unpackedColour(runningClockColour);
     const Colour dark = unpackedColour(idleClockColour);
     clockLabel("lblTT2", ALANG(4), font("Arial", fonts.FONT10), white);
     clockLabel("lblTT", "000", font("Arial", fonts.FONT20, false, true), dark, minutesSpokenText);
     clockLabel("lblTT1", std::string(minutesCaption), font("Arial", fonts.FONT9), bright);
-    defineLabel(state, "lblls", {.background = white});
+    definePlacedLabel(state, "lblls", {.background = white});
     clockLabel("lblTQ2", ALANG(3), font("Arial", fonts.FONT10), white);
     clockLabel("lblTQ", "000", font("Arial", fonts.FONT20, false, true), dark, secondsSpokenText);
     clockLabel("txtTQ1", std::string(secondsCaption), font("Arial", fonts.FONT9), bright);
@@ -201,58 +201,58 @@ void defineClocks(const RunnerState& state) {
 void defineAnswerArea(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
-    defineLabel(state, "lblLine3", {.background = colours.colour3});
-    defineLabel(
+    definePlacedLabel(state, "lblLine3", {.background = colours.colour3});
+    definePlacedLabel(
         state, "lblVOt",
         {.text = answerEntryCaption(), .font = font("Arial", fonts.FONT12), .fitText = true});
     for (int number = 1; number <= 9; ++number) {
         const std::string digit = std::to_string(number);
-        DEFINEIMAGE(window, "BOt" + digit, placeOf(state, "BOt" + digit),
+        defineImage(window, "BOt" + digit, placeOf(state, "BOt" + digit),
                     {.picture = state.pictures.CPICTBUT0, .stretch = Stretch::ToSize});
         const std::string label = "LOt" + digit;
-        DEFINELABEL(window, label, placeOf(state, label),
+        defineLabel(window, label, placeOf(state, label),
                     {.text = digit,
                      .font = font("Times", fonts.FONT14, true),
                      .alignment = Alignment::Centre,
                      .onClick = [label] { CLICKBUTOT(label); }});
     }
-    DEFINEBUTTON(window, "OtR", placeOf(state, "OtR"),
+    defineButton(window, "OtR", placeOf(state, "OtR"),
                  {.caption = std::string(confirmCaption),
                   .font = font("Times", fonts.FONT14),
                   .toolTip = confirmKeysToolTip(),
-                  .onClick = CONFIRMANSWER,
+                  .onClick = confirmAnswerAndAnnounce,
                   .spokenText = confirmButtonSpokenText});
 }
 
-// The action of the offer's timer: OFFERINTERRUPTEDSESSION, then the window
+// The action of the offer's timer: offerInterruptedSession, then the window
 // takes input (RUNTEST shows it taking none, so that what a pupil types
 // before the offer's question is dropped, not kept in the name box), and an
 // exit asked for during the offer is served now that its session has ended.
 void offerInterruptedSessionOnShow() {
-    OFFERINTERRUPTEDSESSION();
+    offerInterruptedSession();
     SETPROPERTY(window, "", "TakesInput", true);
-    if (takeExitDeferredDuringInterruptedSessionOffer() && ISWINDOWDEFINED(window))
-        ENDONREQUEST();
+    if (takeExitDeferredDuringInterruptedSessionOffer() && isWindowDefined(window))
+        endOnRequest();
 }
 
 void defineTimers() {
-    DEFINETIMER(window, "TmrTst", 60000, TIMERTST);
+    defineTimer(window, "TmrTst", 60000, TIMERTST);
     SETPROPERTY(window, "TmrTst", "Enabled", false);
-    DEFINETIMER(window, "TmrQ", 1000, TIMERQ);
+    defineTimer(window, "TmrQ", 1000, TIMERQ);
     SETPROPERTY(window, "TmrQ", "Enabled", false);
-    DEFINETIMER(window, sessionSecondTimer, 1000, countSessionSecond);
+    defineTimer(window, sessionSecondTimer, 1000, countSessionSecond);
     SETPROPERTY(window, sessionSecondTimer, "Enabled", false);
     // Started by RUNTEST: fires once, as soon as the window shows.
-    DEFINETIMER(window, interruptedSessionTimer, 1, offerInterruptedSessionOnShow);
+    defineTimer(window, interruptedSessionTimer, 1, offerInterruptedSessionOnShow);
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", false);
 }
 
 } // namespace
 
-bool BUILDRUNNERWINDOW(RunnerState& state) {
-    if (ISWINDOWDEFINED(window))
+bool buildRunnerWindow(RunnerState& state) {
+    if (isWindowDefined(window))
         return false;
-    INSTALLSHELLPAINTING();
+    installShellPainting();
     defineFrame(state);
     defineHeaderControls(state);
     defineQuestionControls(state);
@@ -260,7 +260,7 @@ bool BUILDRUNNERWINDOW(RunnerState& state) {
     defineClocks(state);
     defineAnswerArea(state);
     defineTimers();
-    DEFINERUNNERKEYS();
+    defineRunnerKeys();
     ENDWINDOW();
     SETPROPERTY(window, "OtR", "Enabled", false);
     SETPROPERTY(window, "ButHint", "Enabled", false);
@@ -284,14 +284,14 @@ bool BUILDRUNNERWINDOW(RunnerState& state) {
 
 void RUNTEST() {
     RunnerState& state = runnerState();
-    const auto [screenWidth, screenHeight] = SCREENSIZE();
-    if (!PREPARERUNNER(state, screenWidth, screenHeight)) {
+    const auto [screenWidth, screenHeight] = screenSize();
+    if (!prepareRunner(state, screenWidth, screenHeight)) {
         MSGBOX(std::string(readFailureText), std::string(readFailureTitle));
         return;
     }
-    if (!BUILDRUNNERWINDOW(state))
+    if (!buildRunnerWindow(state))
         return;
-    ONTERMINATIONREQUEST(ENDONREQUEST);
+    onTerminationRequest(endOnRequest);
     SETPROPERTY(window, "", "TakesInput", false);
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", true);
     ACTIVATEWINDOW(window);
@@ -308,10 +308,10 @@ void ALTX() {
     DOMETHOD(window, "", "Release");
 }
 
-void ENDONREQUEST() {
+void endOnRequest() {
     if (deferExitDuringInterruptedSessionOffer())
         return;
-    ENDSESSIONONREQUEST();
+    endSessionOnRequest();
     removePrivateTemporaryDirectory(processState().PATHTMP);
     DOMETHOD(window, "", "Release");
 }

@@ -7,7 +7,7 @@
 // is labelled "Start", the name box takes input, the grid is empty, "OtR" and both hint labels are
 // disabled and both timers are stopped. ALTX, the exit action of Alt+X and Alt+F4, closes it only
 // between sessions; a close asked by the window manager or the task bar goes through ALTX as well,
-// so that no session is lost that way; nor when the system ends the program (ENDONREQUEST).
+// so that no session is lost that way; nor when the system ends the program (endOnRequest).
 #pragma once
 
 #include "runner/runner_state.h"
@@ -20,11 +20,11 @@ namespace zolvaro {
 // when it has closed.
 void RUNTEST();
 
-// Builds "WinTest" for a prepared state (PREPARERUNNER) without showing or
+// Builds "WinTest" for a prepared state (prepareRunner) without showing or
 // running it: the window, its hot keys, drawings, controls, timers (stopped)
 // and HTML view showing "descr.htm", centred on the primary screen, the focus
 // in the name box. False when the window exists already.
-bool BUILDRUNNERWINDOW(RunnerState& state);
+bool buildRunnerWindow(RunnerState& state);
 
 // The exit action. During a session it only shows "Вы не закончили работу !".
 // Between sessions it deletes the plain files of the scratch directory
@@ -33,11 +33,11 @@ bool BUILDRUNNERWINDOW(RunnerState& state);
 // offer has ended that session (deferExitDuringInterruptedSessionOffer).
 void ALTX();
 
-// The end the system asks for (ONTERMINATIONREQUEST: a signal, the end of
+// The end the system asks for (onTerminationRequest: a signal, the end of
 // the user's session): a running session is first ended and its results
-// written as after "Stop" and "Да" (ENDSESSIONONREQUEST), then the window
+// written as after "Stop" and "Да" (endSessionOnRequest), then the window
 // closes as by ALTX between sessions, whatever dialog is open over it; while
 // the offer of an interrupted session asks, after the offer as ALTX does.
-void ENDONREQUEST();
+void endOnRequest();
 
 } // namespace zolvaro

@@ -256,7 +256,7 @@ void ENDTEMA(int mode) {
                                          : 1;
     if (!goesOnToEnd(mode, answer, state.LTEMA))
         return;
-    DOEVENTS();
+    processPendingEvents();
     const SessionResultsOutcome outcome = writeResultsOfEndedSession(state);
     presentSessionResults(outcome);
     returnWindowToIdle(state);
@@ -290,9 +290,9 @@ void completeInterruptedResults(const RestoredSession& restored) {
     finishSessionRecord(state, writeSessionResults(results));
 }
 
-void ENDSESSIONONREQUEST() {
+void endSessionOnRequest() {
     RunnerState& state = runnerState();
-    if (!state.LTEMA || ISWINDOWDEFINED(std::string(resultWindowName)))
+    if (!state.LTEMA || isWindowDefined(std::string(resultWindowName)))
         return;
     writeResultsOfEndedSession(state);
     state.LTEMA = false;
@@ -305,7 +305,7 @@ void SHOWHINT() {
         return;
     const GridRow& row = state.AGRID[static_cast<std::size_t>(state.ROWQUE) - 1];
     recordSessionEvent(state, EntryKind::Hint, state.ROWQUE);
-    WRITEPAGEPICTURES(question->hintHtml);
+    writePagePictures(question->hintHtml);
     showHintWindow({question->hintHtml, row.label, processState().PATHTMP, window, state.scale});
 }
 

@@ -40,7 +40,7 @@ void ENDTEMA(int mode);
 // it, and leaves the window as it is; LTEMA becomes false. Nothing happens
 // between sessions, nor while ENDTEMA's result window is open (that session's
 // results are written already).
-void ENDSESSIONONREQUEST();
+void endSessionOnRequest();
 
 // The action of "TmrSes" (every second of a running session): counts the
 // session's working seconds and writes the clocks into the session's record

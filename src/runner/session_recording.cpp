@@ -295,7 +295,7 @@ bool takeExitDeferredDuringInterruptedSessionOffer() {
     return std::exchange(offerAsking().exitDeferred, false);
 }
 
-void OFFERINTERRUPTEDSESSION() {
+void offerInterruptedSession() {
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", false);
     RunnerState& state = runnerState();
     if (state.LTEMA)
@@ -324,7 +324,7 @@ void OFFERINTERRUPTEDSESSION() {
     recordResumption(state, ResumptionKind::Ended, 0, search.damaged);
     state.endWallClockSeconds = restored.lastWallClockSeconds;
     if (answer == InterruptedSessionAnswer::EndThenExit) {
-        ENDSESSIONONREQUEST(); // the results, with no result window; the exit follows
+        endSessionOnRequest(); // the results, with no result window; the exit follows
         return;
     }
     ENDTEMA(automaticSessionEnd);

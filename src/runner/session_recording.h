@@ -10,7 +10,7 @@
 // record is removed. A session whose record cannot be made or written on is
 // told so once and goes on; its results say that it had no record.
 //
-// When a runner's window first shows, OFFERINTERRUPTEDSESSION looks for a
+// When a runner's window first shows, offerInterruptedSession looks for a
 // record of the test that no running runner holds and asks
 // "Продолжить прерванный сеанс: <name>, <group>?" (askToContinueInterruptedSession).
 // "Да" puts the session back
@@ -79,7 +79,7 @@ inline constexpr const char* interruptedSessionTimer = "TmrRsm";
 
 // The timer's action: see the head of this file. Nothing when a session runs
 // already.
-void OFFERINTERRUPTEDSESSION();
+void offerInterruptedSession();
 
 // The message text of the offer for `session`: the question with the name and
 // the group ("без группы" for none), then the date and time of its last

@@ -65,7 +65,7 @@ std::optional<std::string> extractTestText(const RunnerState& state, const std::
 
 // The pictures of the bundle in the scratch directory that no page has
 // referred to yet: the bundle's own path and its index names. Filled by
-// READTEST, emptied by WRITEPAGEPICTURES as pages refer to the pictures.
+// READTEST, emptied by writePagePictures as pages refer to the pictures.
 struct UnwrittenPictures {
     std::string bundlePath;
     std::string scratch;
@@ -121,7 +121,7 @@ std::optional<std::string> READTEST(RunnerState& state) {
         state.ATEMA.askedCount = state.ATEMA.questionCount;
     state.CDESCR = EXTRTAGHTML(descriptionTag, state.CTHEME, TagMode::Markup);
     copyPictureBundle(state, scratch);
-    WRITEPAGEPICTURES(state.CDESCR);
+    writePagePictures(state.CDESCR);
     // The description page ends with the line that tells the keys.
     writePage(scratch + std::string(descriptionPageFileName),
               state.CDESCR + keyboardHelpParagraph());
@@ -132,7 +132,7 @@ std::optional<std::string> READTEST(RunnerState& state) {
     return state.CDESCR;
 }
 
-void WRITEPAGEPICTURES(std::string_view fragment) {
+void writePagePictures(std::string_view fragment) {
     UnwrittenPictures& pictures = unwrittenPictures();
     if (pictures.names.empty())
         return;
@@ -149,7 +149,7 @@ void WRITEPAGEPICTURES(std::string_view fragment) {
         EXTRFILE(pictures.bundlePath, referred, MemberCoding::Stored, pictures.scratch);
 }
 
-bool PREPARERUNNER(RunnerState& state, int screenWidth, int screenHeight) {
+bool prepareRunner(RunnerState& state, int screenWidth, int screenHeight) {
     sharedSettings().AINITEST = TestSettings{};
     resetRunnerState(state);
     state.NSCRWIDTH = screenWidth;
@@ -164,7 +164,7 @@ bool PREPARERUNNER(RunnerState& state, int screenWidth, int screenHeight) {
     const TestSettings& settings = sharedSettings().AINITEST;
     state.scale = RunnerScale(settings.Scr, screenWidth, screenHeight);
     state.fonts = state.scale.fontSizes();
-    SETBUTTONCOLOURS(Role::Runner);
+    setButtonColours(Role::Runner);
     // A scheme number outside the table paints with scheme 1, and so do the
     // choice buttons: there are pictures of schemes 1 to 8 only.
     const bool knownScheme = settings.Clr >= firstColourScheme && settings.Clr <= lastColourScheme;

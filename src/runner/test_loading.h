@@ -8,7 +8,7 @@
 // grading scale, and writes into the process's scratch directory PATHTMP the
 // description page "descr.htm", the blank page "empty.htm" and the bundle
 // "imgtest". Each picture of the bundle is written there under its own name
-// before the first page that refers to it is written (WRITEPAGEPICTURES), so
+// before the first page that refers to it is written (writePagePictures), so
 // that the relative picture references of the test's HTML resolve there; a
 // picture no page refers to is never written.
 #pragma once
@@ -37,13 +37,13 @@ std::optional<std::string> READTEST(RunnerState& state);
 // before the page is written. Nothing happens when the test has no bundle or
 // no picture is named; a picture that cannot be written stays missing, as an
 // empty picture in the view.
-void WRITEPAGEPICTURES(std::string_view fragment);
+void writePagePictures(std::string_view fragment);
 
 // The preparation of RUNTEST for a primary screen of the given size: resets
 // the state, loads the test, and sets the scale factors, font sizes, button
 // colour sets, choice-button pictures and the grid's colour rule. Makes
 // PATHAPP the current directory. False when READTEST failed; the caller
 // shows "Error readres!" then and opens no window.
-bool PREPARERUNNER(RunnerState& state, int screenWidth, int screenHeight);
+bool prepareRunner(RunnerState& state, int screenWidth, int screenHeight);
 
 } // namespace zolvaro

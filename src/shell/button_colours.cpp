@@ -31,7 +31,7 @@ std::vector<ButtonColourSet>& AOBCLR() {
     return sets;
 }
 
-void SETBUTTONCOLOURS(Role role) {
+void setButtonColours(Role role) {
     AOBCLR() = buttonColourSets(role, sharedSettings().ACLR);
 }
 

@@ -45,6 +45,6 @@ std::vector<ButtonColourSet> buttonColourSets(Role role, const ColourScheme& sch
 std::vector<ButtonColourSet>& AOBCLR();
 
 // Sets AOBCLR for the role from the current scheme ACLR (set that first).
-void SETBUTTONCOLOURS(Role role);
+void setButtonColours(Role role);
 
 } // namespace zolvaro

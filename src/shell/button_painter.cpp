@@ -110,11 +110,11 @@ int OWNBUTTONPAINT(const OwnerDrawRequest& request) {
     return 1;
 }
 
-void INSTALLSHELLPAINTING() {
-    SETOWNERDRAWPAINTER(OWNBUTTONPAINT);
+void installShellPainting() {
+    setOwnerDrawPainter(OWNBUTTONPAINT);
     for (int number = firstColourScheme; number <= lastColourScheme; ++number) {
         const ColourScheme& scheme = colourSchemeNumbered(number);
-        DEFINESCHEMEBITMAPS(number, scheme.colour1, scheme.colour2, scheme.colour3);
+        defineSchemeBitmaps(number, scheme.colour1, scheme.colour2, scheme.colour3);
     }
 }
 

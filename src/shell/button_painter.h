@@ -22,6 +22,6 @@ int OWNBUTTONPAINT(const OwnerDrawRequest& request);
 
 // Makes OWNBUTTONPAINT the toolkit's button painter and draws the answer
 // button pictures "1OT_0" to "8OT_1" of the eight schemes.
-void INSTALLSHELLPAINTING();
+void installShellPainting();
 
 } // namespace zolvaro

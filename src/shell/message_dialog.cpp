@@ -60,8 +60,8 @@ int MSG2(const std::string& title, const std::string& text,
          const std::vector<std::string>& captions, AnswerGuard guard) {
     int result = 2;
     // A second request waits for the dialog on screen to close.
-    while (ISWINDOWDEFINED(dialogName))
-        WAITFORRELEASE(dialogName);
+    while (isWindowDefined(dialogName))
+        waitForRelease(dialogName);
     const bool twoButtons = captions.size() >= 2;
     const MessageDialogGeometry geometry = messageDialogGeometry(text, twoButtons ? 2 : 1);
     WindowOptions options;
@@ -72,11 +72,11 @@ int MSG2(const std::string& title, const std::string& text,
     if (!DEFINEMODALWINDOW(dialogName, Placement{0, 0, geometry.width, geometry.height}, options))
         return result;
     SETWINTOP(dialogName, title);
-    DEFINELABEL(dialogName, "lblMess",
+    defineLabel(dialogName, "lblMess",
                 Placement{0, 40, geometry.width, 20 * static_cast<int>(geometry.lines)},
                 {.text = text, .alignment = Alignment::Centre});
     const auto close = [] { DOMETHOD(dialogName, "", "Release"); };
-    DEFINEBUTTON(dialogName, "But1",
+    defineButton(dialogName, "But1",
                  Placement{geometry.firstButtonColumn, geometry.buttonRow, 120, 20},
                  {.caption = twoButtons ? captions[0] : "Ok",
                   .onClick = twoButtons ? Action([&result, close] {
@@ -88,26 +88,26 @@ int MSG2(const std::string& title, const std::string& text,
                   .spokenText = twoButtons ? std::function<std::string(const std::string&)>()
                                            : [](const std::string&) { return "ОК"_cp1251; }});
     if (twoButtons) {
-        DEFINEBUTTON(dialogName, "But2",
+        defineButton(dialogName, "But2",
                      Placement{geometry.secondButtonColumn, geometry.buttonRow, 120, 20},
                      {.caption = captions[1], .onClick = close});
     }
     LBLBOX("lblW", 0, 0, geometry.height - 1, geometry.width - 1, 1, {white, frameGrey});
     // Enter presses the first button, Esc the second or the only one.
-    DEFINEWINDOWKEY(dialogName, NoModifier, Key::Enter,
+    defineWindowKey(dialogName, NoModifier, Key::Enter,
                     [] { DOMETHOD(dialogName, "But1", "Click"); });
-    DEFINEWINDOWKEY(dialogName, NoModifier, Key::Escape,
+    defineWindowKey(dialogName, NoModifier, Key::Escape,
                     [twoButtons] { DOMETHOD(dialogName, twoButtons ? "But2" : "But1", "Click"); });
     if (guarded) {
         enableButtons(false);
-        DEFINETIMER(dialogName, messageQuietTimer, messageQuietMilliseconds, endQuietPeriod);
+        defineTimer(dialogName, messageQuietTimer, messageQuietMilliseconds, endQuietPeriod);
     }
     ENDWINDOW();
     DOMETHOD(dialogName, "lblMess", "SetFocus");
-    ANNOUNCE(dialogName, text);
+    announce(dialogName, text);
     DOMETHOD(dialogName, "", "Center");
     ACTIVATEWINDOW(dialogName);
-    DOEVENTS();
+    processPendingEvents();
     return result;
 }
 

@@ -16,7 +16,7 @@ void SETWINTOP(const std::string& window, const std::string& title, CloseButton 
     DRAWTEXTOUT(window, 5, 10, title, black, Font{.name = "Times", .points = 11});
     DRAWLINE(window, 25, 1, 25, width - 2, white);
     const bool withClose = closeButton == CloseButton::With;
-    DEFINELABEL(window, "LblWin", Placement{0, 1, withClose ? width - 30 : width, 25},
+    defineLabel(window, "LblWin", Placement{0, 1, withClose ? width - 30 : width, 25},
                 {.onClick = [window] { MOVEACTIVEWINDOW(window); }});
     // Dragging is for the mouse: Tab and screen readers pass the drag label by.
     SETPROPERTY(window, "LblWin", "TabStop", false);
@@ -24,7 +24,7 @@ void SETWINTOP(const std::string& window, const std::string& title, CloseButton 
     // A reader calls the window by its title.
     SETPROPERTY(window, "", "AccessibleName", TRIMTEXT(title));
     if (withClose) {
-        DEFINEBITMAPBUTTON(
+        defineBitmapButton(
             window, "WinClose", Placement{width - 30, 9, 26, 13},
             {.picture = "WC", .onClick = [window] { DOMETHOD(window, "", "Release"); }});
         SETPROPERTY(window, "WinClose", "AccessibleName", "Закрыть"_cp1251);
@@ -46,13 +46,13 @@ void LBLBOX(const std::string& prefix, int top, int left, int bottom, int right,
     };
     int number = 1;
     for (const auto& strip : strips) {
-        DEFINELABEL("", prefix + std::to_string(number++), strip.placement,
+        defineLabel("", prefix + std::to_string(number++), strip.placement,
                     {.background = strip.colour});
     }
 }
 
 void MOVEACTIVEWINDOW(const std::string& window) {
-    MOVEWINDOWBYMOUSE(window);
+    moveWindowByMouse(window);
 }
 
 } // namespace zolvaro

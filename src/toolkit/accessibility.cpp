@@ -3,7 +3,7 @@
 // is a frame or a dialog with a name, a label with a click action is a
 // button, one with a pressed state a toggle button in that state, a label
 // with nothing to say is skipped, a progress bar has its value, and each
-// window has an announcement object whose name carries the changes ANNOUNCE
+// window has an announcement object whose name carries the changes announce
 // tells. Qt's own widgets (text boxes, the grid, the HTML view) keep Qt's
 // interfaces; the owner-drawn buttons say their caption (or its spoken form)
 // through their accessible name.
@@ -156,7 +156,7 @@ namespace zolvaro {
 
 using namespace detail;
 
-bool ANNOUNCE(const std::string& window, const std::string& text) {
+bool announce(const std::string& window, const std::string& text) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr || record->widget() == nullptr)
         return false;

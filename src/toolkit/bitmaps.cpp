@@ -145,7 +145,7 @@ namespace zolvaro {
 
 using namespace detail;
 
-void DEFINESCHEMEBITMAPS(int scheme, Colour light, Colour middle, Colour dark) {
+void defineSchemeBitmaps(int scheme, Colour light, Colour middle, Colour dark) {
     ensureApplication();
     defineFixedBitmaps();
     const std::string number = std::to_string(scheme);
@@ -153,11 +153,11 @@ void DEFINESCHEMEBITMAPS(int scheme, Colour light, Colour middle, Colour dark) {
     bitmaps()[nameKey(number + "OT_1")] = answerButton(true, light, middle, dark);
 }
 
-bool ISBITMAPDEFINED(const std::string& name) {
+bool isBitmapDefined(const std::string& name) {
     return findBitmap(name) != nullptr;
 }
 
-Colour BITMAPPIXEL(const std::string& name, int column, int row) {
+Colour bitmapPixel(const std::string& name, int column, int row) {
     const QImage* image = findBitmap(name);
     if (image == nullptr || !image->rect().contains(column, row))
         return black;

@@ -6,7 +6,7 @@
 //   "O0", "O1"      16 x 16  an empty and a filled round option
 //   "MAIN"          32 x 32  the program's icon
 //   "1OT_0".."8OT_1" 40 x 30 the answer buttons of each colour scheme, made by
-//                            DEFINESCHEMEBITMAPS: "_0" a raised light square,
+//                            defineSchemeBitmaps: "_0" a raised light square,
 //                            "_1" a sunken dark one.
 #pragma once
 
@@ -18,13 +18,13 @@ namespace zolvaro {
 
 // Makes (or makes anew) the pair of answer-button bitmaps of a scheme number
 // from its light, middle and dark colour.
-void DEFINESCHEMEBITMAPS(int scheme, Colour light, Colour middle, Colour dark);
+void defineSchemeBitmaps(int scheme, Colour light, Colour middle, Colour dark);
 
 // Whether a bitmap of that name exists (names compared without regard to case).
-bool ISBITMAPDEFINED(const std::string& name);
+bool isBitmapDefined(const std::string& name);
 
 // The colour of one pixel of a named bitmap, black for an unknown name or a
 // pixel outside it (for checks of what was drawn).
-Colour BITMAPPIXEL(const std::string& name, int column, int row);
+Colour bitmapPixel(const std::string& name, int column, int row);
 
 } // namespace zolvaro

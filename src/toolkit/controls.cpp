@@ -222,7 +222,7 @@ public:
         label->onPress = [] {};
         label->onRelease = [this] {
             runAction([address = address_, onNotOpened = onNotOpened_] {
-                if (!OPENADDRESS(address) && onNotOpened)
+                if (!openAddress(address) && onNotOpened)
                     onNotOpened(address);
             });
         };
@@ -402,24 +402,24 @@ namespace zolvaro {
 
 using namespace detail;
 
-bool DEFINELABEL(const std::string& window, const std::string& name, Placement placement,
+bool defineLabel(const std::string& window, const std::string& name, Placement placement,
                  const LabelOptions& options) {
     return defineWidgetControl<ClickLabel, LabelControl>(window, name, placement, options.font,
                                                          options);
 }
 
-bool DEFINEIMAGE(const std::string& window, const std::string& name, Placement placement,
+bool defineImage(const std::string& window, const std::string& name, Placement placement,
                  const ImageOptions& options) {
     return defineWidgetControl<ClickLabel, ImageControl>(window, name, placement, {}, options);
 }
 
-bool DEFINEBITMAPBUTTON(const std::string& window, const std::string& name, Placement placement,
+bool defineBitmapButton(const std::string& window, const std::string& name, Placement placement,
                         const BitmapButtonOptions& options) {
     return defineWidgetControl<QToolButton, BitmapButtonControl>(window, name, placement, {},
                                                                  options);
 }
 
-bool DEFINEHYPERLINK(const std::string& window, const std::string& name, Placement placement,
+bool defineHyperlink(const std::string& window, const std::string& name, Placement placement,
                      const HyperlinkOptions& options) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr)
@@ -431,7 +431,7 @@ bool DEFINEHYPERLINK(const std::string& window, const std::string& name, Placeme
     return addControl(*record, control, label);
 }
 
-bool DEFINEPROGRESSBAR(const std::string& window, const std::string& name, Placement placement,
+bool defineProgressBar(const std::string& window, const std::string& name, Placement placement,
                        const ProgressBarOptions& options) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr)
@@ -446,13 +446,13 @@ bool DEFINEPROGRESSBAR(const std::string& window, const std::string& name, Place
     return addControl(*record, new ProgressBarControl(*record, name, bar), bar);
 }
 
-bool DEFINESPINNER(const std::string& window, const std::string& name, Placement placement,
+bool defineSpinner(const std::string& window, const std::string& name, Placement placement,
                    const SpinnerOptions& options) {
     return defineWidgetControl<SpokenSpinBox, SpinnerControl>(window, name, placement, options.font,
                                                               options);
 }
 
-bool DEFINETIMER(const std::string& window, const std::string& name, int interval, Action action) {
+bool defineTimer(const std::string& window, const std::string& name, int interval, Action action) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr)
         return false;

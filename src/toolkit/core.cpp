@@ -293,7 +293,7 @@ void releaseWindow(WindowRecord& window) {
         return;
     window.released = true;
     runAction(window.name(), "", window.options().onRelease);
-    if (window.kind() == WindowKind::Main) {
+    if (window.kind() == WindowKind::Primary) {
         for (WindowRecord* other : std::vector<WindowRecord*>(windows())) {
             if (other != &window)
                 releaseWindow(*other);
@@ -324,8 +324,8 @@ void releaseAllForTests() {
 
 namespace {
 
-bool defineWindow(const std::string& name, WindowKind kind, Placement placement,
-                  const WindowOptions& options) {
+bool defineWindowOfKind(const std::string& name, WindowKind kind, Placement placement,
+                        const WindowOptions& options) {
     assert(!name.empty());
     ensureApplication();
     if (openDefinition() != nullptr || findWindow(name) != nullptr)
@@ -362,18 +362,18 @@ namespace zolvaro {
 using namespace detail;
 
 bool DEFINEWINDOW(const std::string& name, Placement placement, const WindowOptions& options) {
-    return defineWindow(name, WindowKind::Main, placement, options);
+    return defineWindowOfKind(name, WindowKind::Primary, placement, options);
 }
 
 bool DEFINEMODALWINDOW(const std::string& name, Placement placement, const WindowOptions& options) {
-    return defineWindow(name, WindowKind::Modal, placement, options);
+    return defineWindowOfKind(name, WindowKind::Modal, placement, options);
 }
 
 void ENDWINDOW() {
     openDefinition() = nullptr;
 }
 
-bool ISWINDOWDEFINED(const std::string& name) {
+bool isWindowDefined(const std::string& name) {
     return !name.empty() && findWindow(name) != nullptr;
 }
 
@@ -398,7 +398,7 @@ void ACTIVATEWINDOW(const std::string& name) {
         widget->record().loop = nullptr;
 }
 
-void WAITFORRELEASE(const std::string& name) {
+void waitForRelease(const std::string& name) {
     WindowRecord* record = name.empty() ? nullptr : findWindow(name);
     if (record == nullptr)
         return;
@@ -407,16 +407,16 @@ void WAITFORRELEASE(const std::string& name) {
     runNestedLoop(loop);
 }
 
-void DOEVENTS() {
+void processPendingEvents() {
     ensureApplication();
     QApplication::processEvents();
 }
 
-std::string ACTIONWINDOWNAME() {
+std::string actionWindowName() {
     return raisers().empty() ? "" : raisers().back().window;
 }
 
-std::string ACTIONCONTROLNAME() {
+std::string actionControlName() {
     return raisers().empty() ? "" : raisers().back().control;
 }
 
@@ -430,15 +430,15 @@ bool RELEASECONTROL(const std::string& window, const std::string& control) {
     return true;
 }
 
-bool ISCONTROLDEFINED(const std::string& window, const std::string& control) {
+bool isControlDefined(const std::string& window, const std::string& control) {
     return findControl(window, control) != nullptr;
 }
 
-void SETOWNERDRAWPAINTER(OwnerDrawPainter painter) {
+void setOwnerDrawPainter(OwnerDrawPainter painter) {
     painterSlot() = std::move(painter);
 }
 
-std::pair<int, int> SCREENSIZE() {
+std::pair<int, int> screenSize() {
     ensureApplication();
     const QRect geometry = QGuiApplication::primaryScreen()->geometry();
     return {geometry.width(), geometry.height()};

@@ -103,14 +103,14 @@ std::string GETFILE(const std::vector<FileFilter>& filters, const std::string& t
     return fromQt(QDir::toNativeSeparators(dialog.selectedFiles().front()));
 }
 
-bool OPENADDRESS(const std::string& address) {
+bool openAddress(const std::string& address) {
     ensureApplication();
     if (testHooks().addressOpener)
         return testHooks().addressOpener(address);
     return QDesktopServices::openUrl(addressUrl(address));
 }
 
-void MOVEWINDOWBYMOUSE(const std::string& window) {
+void moveWindowByMouse(const std::string& window) {
     ensureApplication();
     QWidget* widget = nullptr;
     if (WindowRecord* record = window.empty() ? nullptr : findWindow(window))

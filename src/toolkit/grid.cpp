@@ -230,7 +230,7 @@ namespace zolvaro {
 
 using namespace detail;
 
-bool DEFINEGRID(const std::string& window, const std::string& name, Placement placement,
+bool defineGrid(const std::string& window, const std::string& name, Placement placement,
                 const GridOptions& options) {
     return defineWidgetControl<GridWidget, GridControl>(window, name, placement, options.font,
                                                         options);

@@ -108,7 +108,7 @@ namespace zolvaro {
 
 using namespace detail;
 
-bool DEFINEHOTKEY(const std::string& window, unsigned modifiers, Key key, Action action) {
+bool defineHotKey(const std::string& window, unsigned modifiers, Key key, Action action) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr)
         return false;

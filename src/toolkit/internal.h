@@ -123,9 +123,9 @@ struct Drawing;
 
 class WindowWidget;
 
-enum class WindowKind { Main, Modal };
+enum class WindowKind { Primary, Modal };
 
-// A key of one window (DEFINEWINDOWKEY).
+// A key of one window (defineWindowKey).
 struct WindowKeyEntry {
     unsigned modifiers = 0;
     Key key{};
@@ -156,9 +156,9 @@ public:
     bool shown = false;
     bool inputHeld = false;           // "TakesInput" false
     QEventLoop* loop = nullptr;       // the window's loop while it is shown
-    std::vector<QEventLoop*> waiters; // loops of WAITFORRELEASE
+    std::vector<QEventLoop*> waiters; // loops of waitForRelease
     std::vector<WindowKeyEntry> windowKeys;
-    QPointer<QWidget> announcement; // made by the first ANNOUNCE
+    QPointer<QWidget> announcement; // made by the first announce
 
 private:
     std::string name_;
@@ -186,7 +186,7 @@ void releaseWindow(WindowRecord& window);
 void runPaintAction(const std::string& window, const Action& action);
 bool isPaintActionRunning();
 
-// The URL that OPENADDRESS opens for an address (Windows-1251): a local file
+// The URL that openAddress opens for an address (Windows-1251): a local file
 // URL for an absolute path of the file system ("/home/u/help/index.html",
 // "C:\Tests\help\index.html"), whatever characters it holds; anything else
 // is read as a user would type it into a browser ("www.example.org" is an

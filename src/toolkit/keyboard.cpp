@@ -168,7 +168,7 @@ namespace zolvaro {
 
 using namespace detail;
 
-bool DEFINEWINDOWKEY(const std::string& window, unsigned modifiers, Key key, Action action) {
+bool defineWindowKey(const std::string& window, unsigned modifiers, Key key, Action action) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr)
         return false;

@@ -251,7 +251,7 @@ namespace zolvaro {
 
 using namespace detail;
 
-bool DEFINEBUTTON(const std::string& window, const std::string& name, Placement placement,
+bool defineButton(const std::string& window, const std::string& name, Placement placement,
                   const ButtonOptions& options) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr)

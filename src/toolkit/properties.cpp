@@ -284,7 +284,7 @@ void DRAWLINE(const std::string& window, int row1, int column1, int row2, int co
     addDrawing(window, Drawing{LineDrawing{row1, column1, row2, column2, colour, width}});
 }
 
-void ERASEWINDOW(const std::string& window) {
+void eraseWindowDrawings(const std::string& window) {
     if (WindowRecord* record = findWindow(window)) {
         record->drawings().clear();
         record->widget()->update();

@@ -1,5 +1,5 @@
 // The end of the program asked by a signal on POSIX (SIGTERM, SIGHUP,
-// SIGINT); see ONTERMINATIONREQUEST in toolkit.h. The handler writes the
+// SIGINT); see onTerminationRequest in toolkit.h. The handler writes the
 // signal's number into a non-blocking pipe (the self-pipe: write() is safe in
 // a handler, and a full pipe just drops the byte, there being a request
 // pending already); a socket notifier on the pipe's other end runs the action
@@ -64,7 +64,7 @@ bool watchSignals() {
 
 } // namespace
 
-void ONTERMINATIONREQUEST(Action action) {
+void onTerminationRequest(Action action) {
     if (watchSignals())
         terminationAction() = std::move(action);
 }

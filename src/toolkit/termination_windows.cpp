@@ -1,5 +1,5 @@
 // The end of the program asked by the system on Windows; see
-// ONTERMINATIONREQUEST in toolkit.h. A console's control events arrive on a
+// onTerminationRequest in toolkit.h. A console's control events arrive on a
 // thread of the system's: the handler posts the action to the event loop and
 // waits (at most four seconds, within the system's grace for a closing
 // console) until it has run, since the process ends when the handler returns.
@@ -74,7 +74,7 @@ bool watchRequests() {
 
 } // namespace
 
-void ONTERMINATIONREQUEST(Action action) {
+void onTerminationRequest(Action action) {
     if (watchRequests())
         terminationAction() = std::move(action);
 }

@@ -275,7 +275,7 @@ namespace zolvaro {
 
 using namespace detail;
 
-bool DEFINETEXTBOX(const std::string& window, const std::string& name, Placement placement,
+bool defineTextBox(const std::string& window, const std::string& name, Placement placement,
                    const TextBoxOptions& options) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr)
@@ -285,7 +285,7 @@ bool DEFINETEXTBOX(const std::string& window, const std::string& name, Placement
     return addControl(*record, new TextBoxControl(*record, name, edit, options), edit);
 }
 
-bool DEFINEBROWSEBOX(const std::string& window, const std::string& name, Placement placement,
+bool defineBrowseBox(const std::string& window, const std::string& name, Placement placement,
                      const BrowseBoxOptions& options) {
     WindowRecord* record = findWindow(window);
     if (record == nullptr)

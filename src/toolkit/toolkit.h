@@ -81,17 +81,17 @@ void ENDWINDOW();
 // releases every other window as well.
 void ACTIVATEWINDOW(const std::string& name);
 // Whether a window of that name exists (defined and not yet released).
-bool ISWINDOWDEFINED(const std::string& name);
+bool isWindowDefined(const std::string& name);
 // Runs an event loop until the named window has been released; returns at once
 // when there is no such window.
-void WAITFORRELEASE(const std::string& name);
+void waitForRelease(const std::string& name);
 // Lets the window system handle the events that are waiting (repaints first).
-void DOEVENTS();
+void processPendingEvents();
 
 // The names of the window and of the control whose action is running (the
 // innermost one); empty outside actions and for window actions' control.
-std::string ACTIONWINDOWNAME();
-std::string ACTIONCONTROLNAME();
+std::string actionWindowName();
+std::string actionControlName();
 
 // ---------------------------------------------------------------- controls
 
@@ -114,10 +114,10 @@ struct LabelOptions {
     // no text, no name and no click action is a decoration a reader skips.
     std::function<std::string(const std::string& caption)> spokenText{};
 };
-bool DEFINELABEL(const std::string& window, const std::string& name, Placement placement,
+bool defineLabel(const std::string& window, const std::string& name, Placement placement,
                  const LabelOptions& options);
 
-// A push button painted by the owner-draw painter (SETOWNERDRAWPAINTER). It is
+// A push button painted by the owner-draw painter (setOwnerDrawPainter). It is
 // clicked by the mouse, and by Space or Enter while it has the focus. Its
 // draw requests say that it has the focus, and whether that focus is to be
 // marked: only while the keyboard is in use (after a key press, until the
@@ -131,7 +131,7 @@ struct ButtonOptions {
     // one); none: the caption.
     std::function<std::string(const std::string& caption)> spokenText{};
 };
-bool DEFINEBUTTON(const std::string& window, const std::string& name, Placement placement,
+bool defineButton(const std::string& window, const std::string& name, Placement placement,
                   const ButtonOptions& options);
 
 // A flat button showing a named bitmap.
@@ -140,7 +140,7 @@ struct BitmapButtonOptions {
     std::string toolTip{};
     Action onClick{};
 };
-bool DEFINEBITMAPBUTTON(const std::string& window, const std::string& name, Placement placement,
+bool defineBitmapButton(const std::string& window, const std::string& name, Placement placement,
                         const BitmapButtonOptions& options);
 
 enum class Stretch { No, ToSize };
@@ -150,7 +150,7 @@ struct ImageOptions {
     Stretch stretch = Stretch::No;
     Action onClick{}; // none: the picture takes no clicks
 };
-bool DEFINEIMAGE(const std::string& window, const std::string& name, Placement placement,
+bool defineImage(const std::string& window, const std::string& name, Placement placement,
                  const ImageOptions& options);
 
 enum class TextBoxKind {
@@ -174,7 +174,7 @@ struct TextBoxOptions {
     Action onChange{};
     Action onEnter{};
 };
-bool DEFINETEXTBOX(const std::string& window, const std::string& name, Placement placement,
+bool defineTextBox(const std::string& window, const std::string& name, Placement placement,
                    const TextBoxOptions& options);
 
 // A plain text box with a small button at its right end.
@@ -184,7 +184,7 @@ struct BrowseBoxOptions {
     Action onBrowse{};
     Action onChange{};
 };
-bool DEFINEBROWSEBOX(const std::string& window, const std::string& name, Placement placement,
+bool defineBrowseBox(const std::string& window, const std::string& name, Placement placement,
                      const BrowseBoxOptions& options);
 
 // Whole numbers in a range, step 1, wrapping from the highest to the lowest.
@@ -198,7 +198,7 @@ struct SpinnerOptions {
     // spinner shows for it); none: the number.
     std::function<std::string(int value)> spokenValue{};
 };
-bool DEFINESPINNER(const std::string& window, const std::string& name, Placement placement,
+bool defineSpinner(const std::string& window, const std::string& name, Placement placement,
                    const SpinnerOptions& options);
 
 // A smooth bar: "Value" within the range fills that share in `bar`.
@@ -209,7 +209,7 @@ struct ProgressBarOptions {
     Colour background = white;
     Colour bar = black;
 };
-bool DEFINEPROGRESSBAR(const std::string& window, const std::string& name, Placement placement,
+bool defineProgressBar(const std::string& window, const std::string& name, Placement placement,
                        const ProgressBarOptions& options);
 
 // A text that opens `address` in the system's browser when clicked.
@@ -221,7 +221,7 @@ struct HyperlinkOptions {
     // Runs, with the address, when a click could not start the browser.
     std::function<void(const std::string& address)> onNotOpened{};
 };
-bool DEFINEHYPERLINK(const std::string& window, const std::string& name, Placement placement,
+bool defineHyperlink(const std::string& window, const std::string& name, Placement placement,
                      const HyperlinkOptions& options);
 
 // A list of rows of two columns without header and grid lines; one row is
@@ -242,13 +242,13 @@ struct GridOptions {
     // What a screen reader says for a row; none: the texts of its cells.
     std::function<std::string(const std::vector<std::string>& row)> rowAccessibleText{};
 };
-bool DEFINEGRID(const std::string& window, const std::string& name, Placement placement,
+bool defineGrid(const std::string& window, const std::string& name, Placement placement,
                 const GridOptions& options);
 
 // A timer of `interval` milliseconds, running from its definition on.
 // "Enabled" starts it (always with a full interval) and stops it; "Value" is
 // the interval.
-bool DEFINETIMER(const std::string& window, const std::string& name, int interval, Action action);
+bool defineTimer(const std::string& window, const std::string& name, int interval, Action action);
 
 enum KeyModifier : unsigned {
     NoModifier = 0,
@@ -287,7 +287,7 @@ constexpr Key letterKey(char letter) {
 // A hot key of a window (a letter, digit or function key): a shortcut of the window, and where the
 // display allows it also a system-wide grab, so that it acts while another program has the
 // keyboard. The window's shortcut stays when the grab is refused.
-bool DEFINEHOTKEY(const std::string& window, unsigned modifiers, Key key, Action action);
+bool defineHotKey(const std::string& window, unsigned modifiers, Key key, Action action);
 
 // A key of one window, never taken system-wide: it runs when the key is
 // pressed while the window is the active one and the control with the focus
@@ -295,17 +295,17 @@ bool DEFINEHOTKEY(const std::string& window, unsigned modifiers, Key key, Action
 // editing keys, a grid its arrows, a focused button Enter and Space). Shift
 // is ignored for Plus and Minus. A later definition of the same key of the
 // window replaces the earlier one. False when there is no such window.
-bool DEFINEWINDOWKEY(const std::string& window, unsigned modifiers, Key key, Action action);
+bool defineWindowKey(const std::string& window, unsigned modifiers, Key key, Action action);
 
 // Tells the user of a screen reader a change that they must know of (a new
 // question, a verdict): the window's announcement object takes `text` as its
 // accessible name and the change is signalled to assistive technology. What
 // the window shows does not change. False when there is no such window.
-bool ANNOUNCE(const std::string& window, const std::string& text);
+bool announce(const std::string& window, const std::string& text);
 
 // Destroys a control of a window; false when there is none.
 bool RELEASECONTROL(const std::string& window, const std::string& control);
-bool ISCONTROLDEFINED(const std::string& window, const std::string& control);
+bool isControlDefined(const std::string& window, const std::string& control);
 
 // ---------------------------------------------------------------- properties
 
@@ -353,14 +353,14 @@ void DRAWTEXTOUT(const std::string& window, int row, int column, const std::stri
 void DRAWLINE(const std::string& window, int row1, int column1, int row2, int column2,
               Colour colour, int width = 1);
 // Drops every persistent drawing of a window.
-void ERASEWINDOW(const std::string& window);
+void eraseWindowDrawings(const std::string& window);
 
 // ---------------------------------------------------------------- painter
 
 // The painter of every owner-drawn button; returns 1 when it handled the
 // request. Without one the toolkit draws a plain button.
 using OwnerDrawPainter = std::function<int(const OwnerDrawRequest&)>;
-void SETOWNERDRAWPAINTER(OwnerDrawPainter painter);
+void setOwnerDrawPainter(OwnerDrawPainter painter);
 
 // ---------------------------------------------------------------- dialogs
 
@@ -382,16 +382,16 @@ std::string GETFILE(const std::vector<FileFilter>& filters, const std::string& t
 // system has for its type). False when that program could not be started;
 // where the system starts it through a helper (xdg-open), a file the helper
 // then fails to show is not known here.
-bool OPENADDRESS(const std::string& address);
+bool openAddress(const std::string& address);
 
 // ---------------------------------------------------------------- movement
 
 // Lets the user drag the window (the active one when the name is empty) with
 // the mouse until the button is released, as by a caption bar.
-void MOVEWINDOWBYMOUSE(const std::string& window);
+void moveWindowByMouse(const std::string& window);
 
 // The size of the primary screen in pixels.
-std::pair<int, int> SCREENSIZE();
+std::pair<int, int> screenSize();
 
 // ---------------------------------------------------------------- ending
 
@@ -406,6 +406,6 @@ std::pair<int, int> SCREENSIZE();
 // which the system may end the process at once); there the action runs once
 // only, the session's end reaching every window. Where no request can be
 // watched (no pipe) nothing happens and the signals keep their default.
-void ONTERMINATIONREQUEST(Action action);
+void onTerminationRequest(Action action);
 
 } // namespace zolvaro

@@ -119,7 +119,7 @@ AccessibleFacts accessibleFacts(const std::string& window, const std::string& co
 // Every object a screen reader finds in the window, the window first, then
 // its children depth first (not into the rows of a grid or the text of a page).
 std::vector<AccessibleFacts> accessibleTree(const std::string& window);
-// The text of the window's last announcement (ANNOUNCE); empty before one.
+// The text of the window's last announcement (announce); empty before one.
 std::string lastAnnouncement(const std::string& window);
 
 // The window's picture as it is shown (repainted first) into a PNG file; false

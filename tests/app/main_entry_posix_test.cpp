@@ -27,7 +27,7 @@ TEST_F(ProgramStartOnPosix, TheScratchDirectoryIsClosedToOtherUsers) {
     });
     EXPECT_EQ(MAIN(executable), 0);
     EXPECT_EQ(scratchMode, 0700u);
-    EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
+    EXPECT_FALSE(isWindowDefined(runnerWindowName));
 }
 
 } // namespace

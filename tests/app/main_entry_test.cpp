@@ -29,7 +29,7 @@ TEST_F(ProgramStart, ASecondStartOfTheSameFileStopsWithAMessage) {
     EXPECT_EQ(shown, std::vector<std::string>{"WinMsg: Программа уже запущена"_cp1251});
     EXPECT_TRUE(onTop);
     EXPECT_TRUE(boxes.empty()) << "no plain box of the toolkit";
-    EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
+    EXPECT_FALSE(isWindowDefined(runnerWindowName));
     EXPECT_TRUE(namesIn(scratch.temporary()).empty());
     // Another test executable runs beside it.
     const std::string other =
@@ -67,7 +67,7 @@ TEST_F(ProgramStart, TheMasterFileNameRunsTheCreatorAndAnyOtherTheRunner) {
         if (test.creator) {
             EXPECT_EQ(shown, std::vector<std::string>{"WinGen"}) << test.name;
             EXPECT_TRUE(boxes.empty()) << test.name;
-            EXPECT_FALSE(ISWINDOWDEFINED("WinGen")) << test.name;
+            EXPECT_FALSE(isWindowDefined("WinGen")) << test.name;
         } else {
             ASSERT_EQ(boxes.size(), 1u) << test.name;
             EXPECT_EQ(boxes[0].first, test.box) << test.name;
@@ -104,7 +104,7 @@ TEST_F(ProgramStart, ATestExecutableOpensItsWindowRunsASessionAndClosesClean) {
         // Refused while the session runs; possible again once it is over
         // (standing in for the end of the session here).
         testing::pressHotKey(window, AltModifier, letterKey('X'));
-        ASSERT_TRUE(ISWINDOWDEFINED(window));
+        ASSERT_TRUE(isWindowDefined(window));
         runnerState().LTEMA = false;
         testing::pressHotKey(window, AltModifier, letterKey('X'));
     });
@@ -114,7 +114,7 @@ TEST_F(ProgramStart, ATestExecutableOpensItsWindowRunsASessionAndClosesClean) {
     EXPECT_TRUE(seen.scratchMade);
     EXPECT_TRUE(seen.sessionRan);
     EXPECT_EQ(seen.exitMessage, "Вы не закончили работу !"_cp1251);
-    EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
+    EXPECT_FALSE(isWindowDefined(runnerWindowName));
     EXPECT_TRUE(namesIn(scratch.temporary()).empty());
     EXPECT_EQ(std::filesystem::current_path(), folder);
     EXPECT_TRUE(boxes.empty());

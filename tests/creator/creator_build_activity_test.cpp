@@ -67,10 +67,10 @@ protected:
             dialogs.push_back(GETPROPERTY("WinMsg", "lblMess", "Value").text());
             testing::click("WinMsg", "But1");
         });
-        PREPARECREATOR();
-        ASSERT_TRUE(BUILDCREATORWINDOW());
+        prepareCreator();
+        ASSERT_TRUE(buildCreatorWindow());
         ASSERT_TRUE(testing::showWindow(window));
-        dialogs.clear(); // the manual's warnings of PREPARECREATOR
+        dialogs.clear(); // the manual's warnings of prepareCreator
         creatorState().office.progressInterval = 50ms;
         SETPROPERTY(window, "txtFP", "Value", scratch.file("physics.doc"));
     }
@@ -84,7 +84,7 @@ protected:
     // A timer of the window that, once the conversion lets it fire, clicks
     // `control` and notes what the window showed then.
     void pressDuringConversion(const std::string& control) {
-        DEFINETIMER(window, "tmrPress", 100, [this, control] {
+        defineTimer(window, "tmrPress", 100, [this, control] {
             SETPROPERTY(window, "tmrPress", "Enabled", false);
             press.pressed = true;
             press.createEnabled = GETPROPERTY(window, "ButCreate", "Enabled").flag();
@@ -139,7 +139,7 @@ TEST_F(CreatorBuildActivityTest, ClosingTheWindowDuringTheConversionAbandonsTheB
     ASSERT_TRUE(testing::click(window, "ButCreate"));
     ASSERT_TRUE(press.pressed);
     EXPECT_TRUE(press.accepted) << "the close button takes input while a build runs";
-    EXPECT_FALSE(ISWINDOWDEFINED(window));
+    EXPECT_FALSE(isWindowDefined(window));
     EXPECT_TRUE(dialogs.empty()) << dialogs.front();
     EXPECT_TRUE(fs::is_empty(scratch.path() / "READYTEST"));
     EXPECT_TRUE(fs::is_empty(scratch.path() / "exts"));

@@ -71,8 +71,8 @@ protected:
     }
     // The creator as CREATETEST starts it, the window shown but not run.
     void open() {
-        PREPARECREATOR();
-        ASSERT_TRUE(BUILDCREATORWINDOW());
+        prepareCreator();
+        ASSERT_TRUE(buildCreatorWindow());
         ASSERT_TRUE(testing::showWindow(window));
     }
     void writeSettings(const SettingsFields& fields, const CreatorPaths& paths) {
@@ -142,7 +142,7 @@ TEST_F(CreatorWindowTest, EveryControlIsAtItsPlace) {
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
-        ASSERT_TRUE(ISCONTROLDEFINED(window, place.name));
+        ASSERT_TRUE(isControlDefined(window, place.name));
         EXPECT_EQ(GETPROPERTY(window, place.name, "Col").integer(), place.left);
         EXPECT_EQ(GETPROPERTY(window, place.name, "Row").integer(), place.top);
         const int width = GETPROPERTY(window, place.name, "Width").integer();
@@ -195,7 +195,7 @@ TEST_F(CreatorWindowTest, TheWindowItsTextsAndDrawings) {
     // The drawn title bar, the section bands (dark at their top, light at
     // their bottom) and the white frame.
     const testing::Picture shown = testing::windowPicture(window);
-    EXPECT_TRUE(ISCONTROLDEFINED(window, "WinClose"));
+    EXPECT_TRUE(isControlDefined(window, "WinClose"));
     const auto darkness = [](Colour colour) { return colour.red + colour.green + colour.blue; };
     for (const auto& [row, column] : {std::pair{40, 40}, {185, 260}, {185, 300}, {315, 700}}) {
         EXPECT_EQ(shown.at(column, row), creatorColourScheme.colour3) << row << "," << column;
@@ -239,7 +239,7 @@ TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOneButTheSuiteTha
     EXPECT_EQ(creatorState().PATHRESULT, scratch.folder("READYTEST"));
     EXPECT_EQ(fs::current_path(), scratch.path());
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(creatorState().PATHCREATOR, scratch.prefix());
+    EXPECT_EQ(creatorState().creatorFolder, scratch.prefix());
 }
 
 TEST_F(CreatorWindowTest, ASettingsFileRestoresTheOptionsAndTheProtocolBox) {
@@ -629,7 +629,7 @@ TEST_F(CreatorWindowTest, AHelpFileThatCannotBeOpenedIsReportedAndHelpDoesNothin
         fromFileSystemPath(fs::path("/share/zolvaro/help/index.html").make_preferred());
     EXPECT_TRUE(opened[0].ends_with(installed)) << opened[0];
     // The window opened all the same.
-    EXPECT_TRUE(ISCONTROLDEFINED(window, "ButCreate"));
+    EXPECT_TRUE(isControlDefined(window, "ButCreate"));
 }
 
 TEST_F(CreatorWindowTest, CreatetestRunsTheWindowCentredUntilItsCloseButton) {
@@ -645,7 +645,7 @@ TEST_F(CreatorWindowTest, CreatetestRunsTheWindowCentredUntilItsCloseButton) {
     EXPECT_EQ(position.first, screen.x() + (screen.width() - 800) / 2);
     EXPECT_EQ(position.second, screen.y() + (screen.height() - 520) / 2);
     EXPECT_EQ(focused, "txtFP") << "a path typed at once is not lost";
-    EXPECT_FALSE(ISWINDOWDEFINED(window));
+    EXPECT_FALSE(isWindowDefined(window));
 }
 
 TEST_F(CreatorWindowTest, AProgramThatCannotWriteBesideItselfKeepsItsFilesAtHome) {

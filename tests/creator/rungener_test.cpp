@@ -66,9 +66,9 @@ protected:
             return ConvertedDocument{validBody, "", {}};
         };
         DEFINEWINDOW("WinGen", {0, 0, 800, 520}, {});
-        DEFINEBROWSEBOX("WinGen", "txtFP", {180, 85, 410, 25}, {});
-        DEFINEBROWSEBOX("WinGen", "txtFP1", {180, 120, 410, 25}, {});
-        DEFINELABEL("WinGen", "LblPr", {180, 150, 410, 20}, {});
+        defineBrowseBox("WinGen", "txtFP", {180, 85, 410, 25}, {});
+        defineBrowseBox("WinGen", "txtFP1", {180, 120, 410, 25}, {});
+        defineLabel("WinGen", "LblPr", {180, 150, 410, 20}, {});
         ENDWINDOW();
         testing::showWindow("WinGen");
         testing::onWindowShown([this](const std::string& window) {

@@ -49,7 +49,7 @@ TEST_F(ResultWindowTest, HoldsEveryElementAtItsPlace) {
         EXPECT_EQ(GETPROPERTY("WinRez", "", "Width").integer(), 350);
         EXPECT_EQ(GETPROPERTY("WinRez", "", "Height").integer(), 320);
         EXPECT_EQ(GETPROPERTY("WinRez", "", "BackColor").colour(), scheme.colour1);
-        const auto [screenWidth, screenHeight] = SCREENSIZE();
+        const auto [screenWidth, screenHeight] = screenSize();
         EXPECT_EQ(testing::windowPosition("WinRez"),
                   std::make_pair((screenWidth - 350) / 2, (screenHeight - 320) / 2));
         const Element elements[] = {
@@ -120,7 +120,7 @@ TEST_F(ResultWindowTest, HoldsEveryElementAtItsPlace) {
     });
     showResultWindow(summaryOf(5, 2, 3, 50, "хорошо"_cp1251));
     EXPECT_TRUE(shown);
-    EXPECT_FALSE(ISWINDOWDEFINED("WinRez")) << "Ok closes the window";
+    EXPECT_FALSE(isWindowDefined("WinRez")) << "Ok closes the window";
 }
 
 TEST_F(ResultWindowTest, ShowsTheCaptionAloneForAnEmptyGradeAndAHundredPerCent) {

@@ -103,9 +103,9 @@ protected:
                     const std::string& tagged = testing::sampleTaggedText(), int screenWidth = 800,
                     int screenHeight = 600) {
         startProcess(makeExecutable(settings, tagged));
-        if (!PREPARERUNNER(runnerState(), screenWidth, screenHeight))
+        if (!prepareRunner(runnerState(), screenWidth, screenHeight))
             return false;
-        return BUILDRUNNERWINDOW(runnerState()) && testing::showWindow(runnerWindowName);
+        return buildRunnerWindow(runnerState()) && testing::showWindow(runnerWindowName);
     }
 
     // What the user sees and does in "WinTest".
@@ -118,7 +118,7 @@ protected:
     static bool enabled(const std::string& control) { return get(control, "Enabled").flag(); }
     static bool visible(const std::string& control) { return get(control, "Visible").flag(); }
     static bool exists(const std::string& control) {
-        return ISCONTROLDEFINED(runnerWindowName, control);
+        return isControlDefined(runnerWindowName, control);
     }
     static bool click(const std::string& control) {
         return testing::click(runnerWindowName, control);

@@ -252,18 +252,18 @@ TEST_F(RunnerWindow, BetweenSessionsTheWindowShowsTheDescriptionAndWaitsForAName
 
 TEST_F(RunnerWindow, ExitBetweenSessionsEmptiesTheScratchDirectoryAndCloses) {
     // Alt+X, Alt+F4 and the window manager's close command are one exit.
-    enum class Exit { AltX, AltF4, WindowManager };
-    for (const Exit exit : {Exit::AltX, Exit::AltF4, Exit::WindowManager}) {
+    enum class Exit { AltAndX, AltAndF4, WindowManager };
+    for (const Exit exit : {Exit::AltAndX, Exit::AltAndF4, Exit::WindowManager}) {
         ASSERT_TRUE(openRunner(SettingsFields{}));
         const std::string scratchDirectory = processState().PATHTMP;
         ASSERT_TRUE(std::filesystem::exists(scratchDirectory + "image001.gif"));
-        if (exit == Exit::AltX)
+        if (exit == Exit::AltAndX)
             testing::pressHotKey(runnerWindowName, AltModifier, letterKey('X'));
-        else if (exit == Exit::AltF4)
+        else if (exit == Exit::AltAndF4)
             testing::pressHotKey(runnerWindowName, AltModifier, Key::F4);
         else
             closeFromOutside();
-        EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
+        EXPECT_FALSE(isWindowDefined(runnerWindowName));
         EXPECT_FALSE(std::filesystem::exists(scratchDirectory)) << static_cast<int>(exit);
         EXPECT_TRUE(messages.empty());
         testing::releaseAllWindows();
@@ -278,7 +278,7 @@ TEST_F(RunnerWindow, ExitDuringASessionIsRefusedWithAMessage) {
     testing::pressHotKey(runnerWindowName, AltModifier, Key::F4);
     closeFromOutside();
     EXPECT_EQ(messages, std::vector<std::string>(3, "Вы не закончили работу !"_cp1251));
-    EXPECT_TRUE(ISWINDOWDEFINED(runnerWindowName));
+    EXPECT_TRUE(isWindowDefined(runnerWindowName));
     EXPECT_TRUE(std::filesystem::exists(scratchFile("descr.htm")));
     EXPECT_TRUE(runnerState().LTEMA);
 }

@@ -171,7 +171,7 @@ int runSession(const std::string& executable, const std::string& offerAnswer, in
     SeededRandomSource random{20261222};
     state.random = &random;
     answerWindows(offerAnswer);
-    if (!PREPARERUNNER(state, 800, 600) || !BUILDRUNNERWINDOW(state) ||
+    if (!prepareRunner(state, 800, 600) || !buildRunnerWindow(state) ||
         !testing::showWindow(window))
         return 1;
     SETPROPERTY(window, interruptedSessionTimer, "Enabled", true);

@@ -113,7 +113,7 @@ protected:
                 path, {testing::storedTestText(settings, tagged), protocolTemplate, {picture}}))
             return false;
         startProcess(path);
-        return PREPARERUNNER(runnerState(), 800, 600) && BUILDRUNNERWINDOW(runnerState()) &&
+        return prepareRunner(runnerState(), 800, 600) && buildRunnerWindow(runnerState()) &&
                testing::showWindow(runnerWindowName);
     }
 
@@ -403,7 +403,7 @@ TEST_F(SessionEndTest, TheClocksCountWhileTheHintIsOpen) {
     duringHint = [&] {
         for (int minute = 0; minute < 29; ++minute)
             ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
-        hintOpenAfterTheEnd = !runnerState().LTEMA && ISWINDOWDEFINED("WinHint");
+        hintOpenAfterTheEnd = !runnerState().LTEMA && isWindowDefined("WinHint");
     };
     ASSERT_TRUE(click("ButHint1"));
     EXPECT_EQ(messages, std::vector<std::string>{"Время вышло !"_cp1251});
@@ -560,7 +560,7 @@ TEST_F(SessionEndTest, TheKnownSessionByKeyboardAloneGivesTheSameProtocolAndJour
     duringHint = [&hintShown] { hintShown = true; };
     key(SpecialKey::F1);
     EXPECT_TRUE(hintShown);
-    EXPECT_FALSE(ISWINDOWDEFINED("WinHint"));
+    EXPECT_FALSE(isWindowDefined("WinHint"));
     key(SpecialKey::Escape);
     ASSERT_EQ(resultWindows, 1);
     EXPECT_EQ(messages, std::vector<std::string>{confirmation});

@@ -129,8 +129,8 @@ protected:
         startProcess(executable);
         sessionRandom = SeededRandomSource{20261222};
         runnerState().random = &sessionRandom;
-        ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
-        ASSERT_TRUE(BUILDRUNNERWINDOW(runnerState()));
+        ASSERT_TRUE(prepareRunner(runnerState(), 800, 600));
+        ASSERT_TRUE(buildRunnerWindow(runnerState()));
         ASSERT_TRUE(testing::showWindow(runnerWindowName));
     }
 
@@ -444,7 +444,7 @@ TEST_F(SessionResumptionTest, KeysAsTheOfferAppearsAnswerNothingAndYesFocusesThe
             testing::pressFocusedKey("WinMsg", testing::SpecialKey::Enter);
             testing::pressFocusedKey("WinMsg", testing::SpecialKey::Escape);
             testing::click("WinMsg", "But2");
-            answeredEarly = !ISWINDOWDEFINED("WinMsg");
+            answeredEarly = !isWindowDefined("WinMsg");
             testing::fireTimer("WinMsg", messageQuietTimer);
             testing::pressFocusedKey("WinMsg", testing::SpecialKey::Enter); // "Да"
         });
@@ -480,7 +480,7 @@ TEST_F(SessionResumptionTest, EveryWayOfClosingTheOfferEndsTheSessionWithItsResu
         {"Alt+X", [] { testing::pressHotKey(runnerWindowName, AltModifier, letterKey('X')); },
          true},
         {"Alt+F4", [] { testing::pressHotKey(runnerWindowName, AltModifier, Key::F4); }, true},
-        {"termination", [] { ENDONREQUEST(); }, true},
+        {"termination", [] { endOnRequest(); }, true},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);
@@ -499,7 +499,7 @@ TEST_F(SessionResumptionTest, EveryWayOfClosingTheOfferEndsTheSessionWithItsResu
             }
         });
         offer();
-        EXPECT_EQ(ISWINDOWDEFINED(runnerWindowName), !one.runnerEnds);
+        EXPECT_EQ(isWindowDefined(runnerWindowName), !one.runnerEnds);
         EXPECT_EQ(resultShown, !one.runnerEnds);
         EXPECT_FALSE(runnerState().LTEMA);
         EXPECT_TRUE(records().empty());

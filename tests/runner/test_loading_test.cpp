@@ -25,7 +25,7 @@ TEST_F(TestLoading, ReadsTheTestAndWritesItsPagesAndPictures) {
     settings.Scr = 2;
     startProcess(makeExecutable(settings));
     RunnerState& state = runnerState();
-    ASSERT_TRUE(PREPARERUNNER(state, 1024, 768));
+    ASSERT_TRUE(prepareRunner(state, 1024, 768));
 
     EXPECT_EQ(sharedSettings().AINITEST.Mix, 3);
     EXPECT_EQ(sharedSettings().ACLR, colourSchemeNumbered(3));
@@ -76,18 +76,18 @@ TEST_F(TestLoading, EachPictureIsWrittenBeforeTheFirstPageThatNamesIt) {
     ASSERT_TRUE(testing::makeTestExecutable(
         path, {testing::storedTestText({}, testing::sampleTaggedText()), "", paths}));
     startProcess(path);
-    ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
+    ASSERT_TRUE(prepareRunner(runnerState(), 800, 600));
     EXPECT_EQ(readWholeFile(scratchFile("image001.gif")), "GIF89a-description");
     EXPECT_FALSE(std::filesystem::exists(scratchFile("Image002.PNG")));
     EXPECT_TRUE(std::filesystem::exists(scratchFile("imgtest")));
 
-    WRITEPAGEPICTURES("<p>Без картинок.</p>"_cp1251);
+    writePagePictures("<p>Без картинок.</p>"_cp1251);
     EXPECT_FALSE(std::filesystem::exists(scratchFile("Image002.PNG")));
-    WRITEPAGEPICTURES("<img src=\"image002.png\">");
+    writePagePictures("<img src=\"image002.png\">");
     EXPECT_EQ(readWholeFile(scratchFile("Image002.PNG")), "PNG-question");
     // Written once: a page shown again finds the file as it was left.
     testing::writeWholeFile(scratchFile("Image002.PNG"), "left");
-    WRITEPAGEPICTURES("<img src=\"image002.png\">");
+    writePagePictures("<img src=\"image002.png\">");
     EXPECT_EQ(readWholeFile(scratchFile("Image002.PNG")), "left");
     EXPECT_FALSE(std::filesystem::exists(scratchFile("image003.jpg")));
 }
@@ -104,8 +104,8 @@ TEST_F(TestLoading, AQuestionPageFindsItsPictureWhenItShows) {
     ASSERT_TRUE(testing::makeTestExecutable(
         path, {testing::storedTestText({}, tagged), "{\\rtf1 [FIO]}", {picture, questionPicture}}));
     startProcess(path);
-    ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
-    ASSERT_TRUE(BUILDRUNNERWINDOW(runnerState()) && testing::showWindow(runnerWindowName));
+    ASSERT_TRUE(prepareRunner(runnerState(), 800, 600));
+    ASSERT_TRUE(buildRunnerWindow(runnerState()) && testing::showWindow(runnerWindowName));
     startSession();
     EXPECT_FALSE(std::filesystem::exists(scratchFile("image002.gif")));
     const int rows = get("Grid1", "ItemCount").integer();
@@ -124,7 +124,7 @@ TEST_F(TestLoading, AQuestionPageFindsItsPictureWhenItShows) {
 TEST_F(TestLoading, FullScreenScalesByTheScreenAndFontsByItsHeightAlone) {
     startProcess(makeExecutable(SettingsFields{}));
     RunnerState& state = runnerState();
-    ASSERT_TRUE(PREPARERUNNER(state, 1366, 768));
+    ASSERT_TRUE(prepareRunner(state, 1366, 768));
     EXPECT_DOUBLE_EQ(state.scale.KW(), 1.7075);
     EXPECT_DOUBLE_EQ(state.scale.KH(), 1.28);
     EXPECT_EQ(state.fonts, (FontSizes{12, 13, 14, 15, 18, 20, 26}));
@@ -141,7 +141,7 @@ TEST_F(TestLoading, HeaderCountsAreHeldToTheQuestionsAndATestWithoutPicturesLoad
         ASSERT_TRUE(testing::makeTestExecutable(
             path, {testing::storedTestText({}, testing::sampleTaggedText(test.header)), "", {}}));
         startProcess(path);
-        ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600)) << test.header;
+        ASSERT_TRUE(prepareRunner(runnerState(), 800, 600)) << test.header;
         EXPECT_EQ(runnerState().ATEMA.askedCount, test.asked) << test.header;
         EXPECT_FALSE(std::filesystem::exists(scratchFile("image001.gif")));
         removePrivateTemporaryDirectory(processState().PATHTMP);
@@ -161,7 +161,7 @@ TEST_F(TestLoading, AnUnreadableTestShowsErrorReadresAndOpensNoWindow) {
         RUNTEST();
         ASSERT_EQ(boxes.size(), 1u) << executable;
         EXPECT_EQ(boxes[0], (std::pair<std::string, std::string>{"Error readres!", "Warning"}));
-        EXPECT_FALSE(ISWINDOWDEFINED(runnerWindowName));
+        EXPECT_FALSE(isWindowDefined(runnerWindowName));
         EXPECT_FALSE(std::filesystem::exists(scratchFile("terec.tmp")));
         EXPECT_FALSE(std::filesystem::exists(scratchFile("descr.htm")));
         removePrivateTemporaryDirectory(processState().PATHTMP);
@@ -174,7 +174,7 @@ TEST_F(TestLoading, AnEmptyDescriptionGivesAPageWithTheKeysOnly) {
     const std::size_t end = tagged.find("DESCR", start + 5) + 5;
     tagged.replace(start, end - start, "DESCR DESCR");
     startProcess(makeExecutable(SettingsFields{}, tagged));
-    ASSERT_TRUE(PREPARERUNNER(runnerState(), 800, 600));
+    ASSERT_TRUE(prepareRunner(runnerState(), 800, 600));
     EXPECT_EQ(runnerState().CDESCR, "");
     EXPECT_EQ(readWholeFile(scratchFile("descr.htm")),
               std::string(CHEADHTM) + keyboardHelpParagraph() + "</body></html>");
@@ -185,7 +185,7 @@ TEST_F(TestLoading, WithoutAUsableScratchDirectoryTheTestCannotBeRead) {
     const std::string made = processState().PATHTMP;
     for (const std::string& scratchDirectory : {std::string(), made + "missing/"}) {
         processState().PATHTMP = scratchDirectory;
-        EXPECT_FALSE(PREPARERUNNER(runnerState(), 800, 600)) << scratchDirectory;
+        EXPECT_FALSE(prepareRunner(runnerState(), 800, 600)) << scratchDirectory;
     }
     // Nothing was written beside the executable instead.
     EXPECT_EQ(testing::namesIn(folder), (std::set<std::string>{"Physics.exe"}));
@@ -196,7 +196,7 @@ TEST_F(TestLoading, AFileStepThatFailsAnywhereLeavesNoPackedTextBehind) {
     startProcess(makeExecutable(SettingsFields{}));
     for (long step = 1; step < 200; ++step) {
         FileFaults::failOperation(step);
-        const bool prepared = PREPARERUNNER(runnerState(), 800, 600);
+        const bool prepared = prepareRunner(runnerState(), 800, 600);
         const bool fired = FileFaults::hasFired();
         FileFaults::disarm();
         EXPECT_FALSE(std::filesystem::exists(scratchFile("terec.tmp"))) << step;

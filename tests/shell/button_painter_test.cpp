@@ -177,11 +177,11 @@ protected:
     static constexpr Colour background{10, 200, 10};
     static constexpr int left = 50, top = 40, width = 120, height = 20;
 
-    void defineButton(const std::string& caption) {
+    void defineTestButton(const std::string& caption) {
         WindowOptions options;
         options.background = background;
         ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{0, 0, 300, 100}, options));
-        ASSERT_TRUE(DEFINEBUTTON("WinTest", "OtR", Placement{left, top, width, height},
+        ASSERT_TRUE(defineButton("WinTest", "OtR", Placement{left, top, width, height},
                                  {.caption = caption, .font = Font{"Times", 14}}));
         ASSERT_TRUE(testing::showWindow("WinTest"));
     }
@@ -207,7 +207,7 @@ protected:
 
 TEST_F(ButtonPixelsTest, HoverSwapsGradientCaptionAndFrameAndLeavingSwapsBack) {
     const ColourScheme& scheme = colourSchemeNumbered(1);
-    defineButton("Ok");
+    defineTestButton("Ok");
     auto expectNormal = [&] {
         EXPECT_EQ(at(0, 0), scheme.colour3);
         EXPECT_EQ(at(59, 0), scheme.colour1);
@@ -229,7 +229,7 @@ TEST_F(ButtonPixelsTest, HoverSwapsGradientCaptionAndFrameAndLeavingSwapsBack) {
 }
 
 TEST_F(ButtonPixelsTest, PressedCaptionShiftsOverTheLastPictureAndReleaseRedrawsIt) {
-    defineButton("Ok");
+    defineTestButton("Ok");
     testing::hover("WinTest", "OtR");
     const auto hovered = pixelsOf(white);
     ASSERT_FALSE(hovered.empty());
@@ -245,7 +245,7 @@ TEST_F(ButtonPixelsTest, PressedCaptionShiftsOverTheLastPictureAndReleaseRedraws
 }
 
 TEST_F(ButtonPixelsTest, DisabledCaptionIsEngravedOverTheNormalGradient) {
-    defineButton("Ok");
+    defineTestButton("Ok");
     SETPROPERTY("WinTest", "OtR", "Enabled", false);
     const QPalette palette = QApplication::palette();
     const QColor light = palette.color(QPalette::Active, QPalette::Light);
@@ -282,7 +282,7 @@ TEST_F(ButtonPixelsTest, EveryGradientStyleAndTheRoundedFrame) {
         AOBCLR()[0].normalA = a;
         AOBCLR()[0].normalB = b;
         AOBCLR()[0].frameStyle = FrameStyle::RoundedRectangle;
-        defineButton("");
+        defineTestButton("");
         for (const auto& [point, isA] : test.samples) {
             EXPECT_EQ(at(point.first, point.second), isA ? a : b)
                 << static_cast<int>(test.style) << " at " << point.first << "," << point.second;
@@ -302,8 +302,8 @@ TEST_F(ButtonPixelsTest, OnlyTheKeyboardsFocusIsMarkedInTheSchemesColours) {
         SCOPED_TRACE(number);
         const ColourScheme& scheme = colourSchemeNumbered(number);
         sharedSettings().ACLR = scheme;
-        SETBUTTONCOLOURS(Role::Runner);
-        defineButton("Ok");
+        setButtonColours(Role::Runner);
+        defineTestButton("Ok");
         const testing::Picture unfocused = testing::windowPicture("WinTest");
         ASSERT_TRUE(testing::click("WinTest", "OtR"));
         testing::leave("WinTest", "OtR");
@@ -334,7 +334,7 @@ TEST_F(ButtonPixelsTest, OnlyTheKeyboardsFocusIsMarkedInTheSchemesColours) {
 
 // A disabled button shows no mark even with the keyboard's focus.
 TEST_F(ButtonPixelsTest, ADisabledButtonShowsNoFocusMark) {
-    defineButton("Ok");
+    defineTestButton("Ok");
     SETPROPERTY("WinTest", "OtR", "Enabled", false);
     const testing::Picture unmarked = testing::windowPicture("WinTest");
     DOMETHOD("WinTest", "OtR", "SetFocus");
@@ -344,8 +344,8 @@ TEST_F(ButtonPixelsTest, ADisabledButtonShowsNoFocusMark) {
 
 TEST_F(ButtonPixelsTest, CreatorButtonTurnsPlainColourThreeUnderTheMouse) {
     sharedSettings().ACLR = creatorColourScheme;
-    SETBUTTONCOLOURS(Role::Creator);
-    defineButton("Создать"_cp1251);
+    setButtonColours(Role::Creator);
+    defineTestButton("Создать"_cp1251);
     testing::hover("WinTest", "OtR");
     EXPECT_EQ(at(0, 0), creatorColourScheme.colour3);
     EXPECT_EQ(at(59, 0), creatorColourScheme.colour3);

@@ -57,7 +57,7 @@ TEST_F(MessageDialogTest, ResultIsOneOnlyForTheFirstOfTwoButtons) {
     EXPECT_EQ(answer(yesNo, "But1"), 1);
     EXPECT_EQ(answer(yesNo, "But2"), 2);
     EXPECT_EQ(answer({}, "But1"), 2);
-    EXPECT_FALSE(ISWINDOWDEFINED("WinMsg"));
+    EXPECT_FALSE(isWindowDefined("WinMsg"));
     // Closed without any button (the window released from elsewhere).
     testing::onWindowShown([](const std::string&) { DOMETHOD("WinMsg", "", "Release"); });
     EXPECT_EQ(MSG2("Zolvaro-QX", "x", yesNo), 2);
@@ -90,7 +90,7 @@ TEST_F(MessageDialogTest, EnterIsTheFirstButtonAndEscTheSecondOrTheOnlyOne) {
             announced = testing::lastAnnouncement("WinMsg");
             for (const SpecialKey key : one.keys)
                 testing::pressFocusedKey("WinMsg", key);
-            closed = !ISWINDOWDEFINED("WinMsg");
+            closed = !isWindowDefined("WinMsg");
             if (!closed)
                 DOMETHOD("WinMsg", "", "Release");
         });
@@ -127,14 +127,14 @@ TEST_F(MessageDialogTest, AGuardedQuestionTakesNoAnswerUntilItsQuietPeriodHasPas
                             !GETPROPERTY("WinMsg", "But2", "Enabled").flag();
             one.answer();
             testing::pressFocusedCharacter("WinMsg", 'a');
-            answeredEarly = !ISWINDOWDEFINED("WinMsg");
+            answeredEarly = !isWindowDefined("WinMsg");
             if (answeredEarly)
                 return;
             periodWaited = testing::isTimerRunning("WinMsg", messageQuietTimer);
             ASSERT_TRUE(testing::fireTimer("WinMsg", messageQuietTimer));
             testing::pressFocusedCharacter("WinMsg", 'a'); // no new period
             one.answer();
-            if (ISWINDOWDEFINED("WinMsg"))
+            if (isWindowDefined("WinMsg"))
                 DOMETHOD("WinMsg", "", "Release");
         });
         const int result =
@@ -147,7 +147,7 @@ TEST_F(MessageDialogTest, AGuardedQuestionTakesNoAnswerUntilItsQuietPeriodHasPas
     // Unguarded, the dialog has no quiet period at all.
     bool timer = true;
     testing::onWindowShown([&](const std::string&) {
-        timer = ISCONTROLDEFINED("WinMsg", messageQuietTimer);
+        timer = isControlDefined("WinMsg", messageQuietTimer);
         testing::pressFocusedKey("WinMsg", SpecialKey::Enter);
     });
     EXPECT_EQ(MSG2("Zolvaro-QX", "x", yesNo), 1);
@@ -197,7 +197,7 @@ TEST_F(MessageDialogTest, DialogHoldsItsControlsAtTheirPlaces) {
     EXPECT_EQ(seen.background, colourSchemeNumbered(1).colour2);
     EXPECT_EQ(seen.topStrip, white);
     EXPECT_EQ(seen.bottomStrip, (Colour{128, 128, 128}));
-    const auto [screenWidth, screenHeight] = SCREENSIZE();
+    const auto [screenWidth, screenHeight] = screenSize();
     EXPECT_EQ(seen.position, std::make_pair((screenWidth - 320) / 2, (screenHeight - 130) / 2));
 }
 
@@ -207,7 +207,7 @@ TEST_F(MessageDialogTest, SecondRequestIsShownAfterTheFirstClosesAndAnsweredThen
     ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{0, 0, 400, 300}, {}));
     std::vector<std::string> events;
     int timeUpResult = 0;
-    DEFINETIMER("WinTest", "TmrTst", 60000, [&] {
+    defineTimer("WinTest", "TmrTst", 60000, [&] {
         SETPROPERTY("WinTest", "TmrTst", "Enabled", false);
         events.push_back("time up asked");
         timeUpResult = MSG2("Zolvaro-QX", "Время вышло !"_cp1251);

@@ -16,8 +16,8 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sharedSettings().ACLR = colourSchemeNumbered(1);
-        SETBUTTONCOLOURS(Role::Runner);
-        INSTALLSHELLPAINTING();
+        setButtonColours(Role::Runner);
+        installShellPainting();
     }
 
     void TearDown() override {

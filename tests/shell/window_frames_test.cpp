@@ -31,14 +31,14 @@ TEST_F(WindowFramesTest, TitleBarBandTextLineAndCloseButton) {
             dark = testing::windowPixel("WinHint", column, row).red < 60;
     EXPECT_TRUE(dark);
     testing::click("WinHint", "WinClose");
-    EXPECT_FALSE(ISWINDOWDEFINED("WinHint"));
+    EXPECT_FALSE(isWindowDefined("WinHint"));
 }
 
 TEST_F(WindowFramesTest, WithoutCloseButtonTheDragLabelSpansTheWidth) {
     ASSERT_TRUE(DEFINEMODALWINDOW("WinMsg", Placement{0, 0, 320, 110}, {}));
     SETWINTOP("WinMsg", "Zolvaro-QX");
     EXPECT_EQ(GETPROPERTY("WinMsg", "LblWin", "Width").integer(), 320);
-    EXPECT_FALSE(ISCONTROLDEFINED("WinMsg", "WinClose"));
+    EXPECT_FALSE(isControlDefined("WinMsg", "WinClose"));
 }
 
 TEST_F(WindowFramesTest, StripFrameLiesOnTheOutermostPixels) {

@@ -110,17 +110,17 @@ TEST_F(DialogsTest, AModalWindowOfAProcessWithNoWindowShownStaysAboveOtherProgra
 TEST_F(DialogsTest, BrowseButtonHyperlinkAndPictureRunTheirActions) {
     defineMainWindow();
     std::vector<std::string> seen;
-    DEFINEBROWSEBOX("WinTest", "txtFP", Placement{10, 10, 300, 25},
-                    {.onBrowse = [&] { seen.push_back("browse " + ACTIONCONTROLNAME()); }});
-    DEFINEHYPERLINK("WinTest", "hlWWW", Placement{10, 50, 0, 0},
+    defineBrowseBox("WinTest", "txtFP", Placement{10, 10, 300, 25},
+                    {.onBrowse = [&] { seen.push_back("browse " + actionControlName()); }});
+    defineHyperlink("WinTest", "hlWWW", Placement{10, 50, 0, 0},
                     {.text = "zolvaro.example",
                      .address = "https://zolvaro.example/",
                      .onNotOpened = [&](const std::string& address) {
                          seen.push_back("not opened " + address);
                      }});
-    DEFINEIMAGE("WinTest", "ImageTimer", Placement{10, 80, 16, 16},
+    defineImage("WinTest", "ImageTimer", Placement{10, 80, 16, 16},
                 {.picture = "C1", .onClick = [&] { seen.push_back("picture"); }});
-    DEFINEIMAGE("WinTest", "ImgBG0", Placement{30, 80, 16, 16}, {.picture = "f1"});
+    defineImage("WinTest", "ImgBG0", Placement{30, 80, 16, 16}, {.picture = "f1"});
     showMainWindow();
     bool browserStarts = true;
     testing::answerAddressOpening([&](const std::string& address) {

@@ -14,7 +14,7 @@ class GridTest : public WindowTest {
 protected:
     int changes = 0, doubleClicks = 0, enters = 0;
 
-    void defineGrid(bool withRule = true) {
+    void defineTestGrid(bool withRule = true) {
         defineMainWindow();
         GridOptions options;
         options.currentBackground = Colour{54, 102, 187};
@@ -31,12 +31,12 @@ protected:
         options.onChange = [this] { ++changes; };
         options.onDoubleClick = [this] { ++doubleClicks; };
         options.onEnter = [this] { ++enters; };
-        ASSERT_TRUE(DEFINEGRID("WinTest", "Grid1", Placement{300, 10, 75, 200}, options));
+        ASSERT_TRUE(defineGrid("WinTest", "Grid1", Placement{300, 10, 75, 200}, options));
     }
 };
 
 TEST_F(GridTest, RowsAreAddedReadReplacedAndDeleted) {
-    defineGrid();
+    defineTestGrid();
     EXPECT_EQ(GETPROPERTY("WinTest", "Grid1", "Value").integer(), 0) << "no current row";
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "1"});
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "2"});
@@ -52,7 +52,7 @@ TEST_F(GridTest, RowsAreAddedReadReplacedAndDeleted) {
 }
 
 TEST_F(GridTest, ColourRuleIsAppliedToEveryRowOnEveryChange) {
-    defineGrid();
+    defineTestGrid();
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "1"});
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"1", "2"});
     EXPECT_EQ(testing::gridRowColour("WinTest", "Grid1", 1), (Colour{0, 0, 128}));
@@ -62,21 +62,21 @@ TEST_F(GridTest, ColourRuleIsAppliedToEveryRowOnEveryChange) {
 }
 
 TEST_F(GridTest, CurrentRowIsDrawnInItsColours) {
-    defineGrid();
+    defineTestGrid();
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "1"});
     DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", "2"});
     showMainWindow();
     SETPROPERTY("WinTest", "Grid1", "Value", 1);
-    DOEVENTS();
+    processPendingEvents();
     // A pixel at the left edge of the first row, away from the text.
     EXPECT_EQ(testing::windowPixel("WinTest", 303, 13), (Colour{54, 102, 187}));
     SETPROPERTY("WinTest", "Grid1", "Value", 2);
-    DOEVENTS();
+    processPendingEvents();
     EXPECT_EQ(testing::windowPixel("WinTest", 303, 13), white);
 }
 
 TEST_F(GridTest, ClicksDoubleClicksAndEnterRunTheirActions) {
-    defineGrid();
+    defineTestGrid();
     for (const char* label : {"1", "2", "3"})
         DOMETHOD("WinTest", "Grid1", "AddItem", Row{"0", label});
     showMainWindow();

@@ -44,7 +44,7 @@ TEST_F(WindowsHotKeys, TheKeyIsTakenFromTheSystemAndItsPressRunsTheAction) {
                      << QGuiApplication::platformName().toStdString();
     int runs = 0;
     ASSERT_TRUE(systemWouldGiveAway());
-    DEFINEHOTKEY("WinTest", ControlModifier | AltModifier, Key::F9, [&runs] { ++runs; });
+    defineHotKey("WinTest", ControlModifier | AltModifier, Key::F9, [&runs] { ++runs; });
     EXPECT_FALSE(systemWouldGiveAway()) << "registered while no window of ours is in front";
     showMainWindow();
     QApplication::processEvents(QEventLoop::AllEvents, 200);

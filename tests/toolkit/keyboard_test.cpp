@@ -19,17 +19,17 @@ TEST_F(KeyboardTest, WindowKeysActOnlyOnWhatTheFocusedControlLeavesAlone) {
     defineMainWindow();
     std::vector<std::string> ran;
     int buttonClicks = 0;
-    DEFINETEXTBOX("WinTest", "txtFio", Placement{0, 0, 200, 25}, {});
-    DEFINEBUTTON("WinTest", "OtR", Placement{0, 40, 100, 22}, {.onClick = [&] { ++buttonClicks; }});
-    DEFINEGRID("WinTest", "Grid1", Placement{0, 80, 100, 100}, {});
+    defineTextBox("WinTest", "txtFio", Placement{0, 0, 200, 25}, {});
+    defineButton("WinTest", "OtR", Placement{0, 40, 100, 22}, {.onClick = [&] { ++buttonClicks; }});
+    defineGrid("WinTest", "Grid1", Placement{0, 80, 100, 100}, {});
     DOMETHOD("WinTest", "Grid1", "AddItem", std::vector<std::string>{"0", "1"});
     const auto note = [&ran](std::string what) { return [&ran, what] { ran.push_back(what); }; };
-    DEFINEWINDOWKEY("WinTest", NoModifier, letterKey('1'), note("1"));
-    DEFINEWINDOWKEY("WinTest", NoModifier, Key::Enter, note("enter"));
-    DEFINEWINDOWKEY("WinTest", NoModifier, Key::Escape, note("escape"));
-    DEFINEWINDOWKEY("WinTest", NoModifier, Key::Backspace, note("backspace"));
-    DEFINEWINDOWKEY("WinTest", ControlModifier, Key::Plus, note("larger"));
-    DEFINEWINDOWKEY("WinTest", ControlModifier, letterKey('0'), note("normal"));
+    defineWindowKey("WinTest", NoModifier, letterKey('1'), note("1"));
+    defineWindowKey("WinTest", NoModifier, Key::Enter, note("enter"));
+    defineWindowKey("WinTest", NoModifier, Key::Escape, note("escape"));
+    defineWindowKey("WinTest", NoModifier, Key::Backspace, note("backspace"));
+    defineWindowKey("WinTest", ControlModifier, Key::Plus, note("larger"));
+    defineWindowKey("WinTest", ControlModifier, letterKey('0'), note("normal"));
     showMainWindow();
 
     struct Case {
@@ -77,9 +77,9 @@ TEST_F(KeyboardTest, WindowKeysActOnlyOnWhatTheFocusedControlLeavesAlone) {
 TEST_F(KeyboardTest, AWindowKeyActsOnlyInItsOwnWindow) {
     defineMainWindow();
     int runs = 0;
-    DEFINEWINDOWKEY("WinTest", NoModifier, Key::Escape, [&] { ++runs; });
+    defineWindowKey("WinTest", NoModifier, Key::Escape, [&] { ++runs; });
     // A later definition of the same key replaces the earlier one.
-    DEFINEWINDOWKEY("WinTest", NoModifier, Key::Escape, [&] { runs += 10; });
+    defineWindowKey("WinTest", NoModifier, Key::Escape, [&] { runs += 10; });
     showMainWindow();
     ASSERT_TRUE(DEFINEMODALWINDOW("WinMsg", Placement{0, 0, 100, 100}, {}));
     ENDWINDOW();
@@ -91,7 +91,7 @@ TEST_F(KeyboardTest, AWindowKeyActsOnlyInItsOwnWindow) {
     EXPECT_EQ(runs, 0);
     ASSERT_TRUE(testing::pressFocusedKey("WinTest", SpecialKey::Escape));
     EXPECT_EQ(runs, 10);
-    EXPECT_FALSE(DEFINEWINDOWKEY("NoSuchWindow", NoModifier, Key::Escape, [] {}));
+    EXPECT_FALSE(defineWindowKey("NoSuchWindow", NoModifier, Key::Escape, [] {}));
 }
 
 // While a window takes no input, what is typed, pressed or clicked in it goes
@@ -101,10 +101,10 @@ TEST_F(KeyboardTest, AWindowTakingNoInputDropsKeysAndClicksButNotItsHotKeys) {
     WindowOptions options;
     options.onKeyActivity = [&] { ++keyEvents; };
     ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{0, 0, 400, 300}, options));
-    DEFINETEXTBOX("WinTest", "txtFio", Placement{0, 0, 200, 25}, {});
-    DEFINEBUTTON("WinTest", "Start", Placement{0, 40, 100, 22}, {.onClick = [&] { ++clicks; }});
-    DEFINEWINDOWKEY("WinTest", NoModifier, Key::Enter, [&] { ++enters; });
-    DEFINEHOTKEY("WinTest", AltModifier, letterKey('X'), [&] { ++exits; });
+    defineTextBox("WinTest", "txtFio", Placement{0, 0, 200, 25}, {});
+    defineButton("WinTest", "Start", Placement{0, 40, 100, 22}, {.onClick = [&] { ++clicks; }});
+    defineWindowKey("WinTest", NoModifier, Key::Enter, [&] { ++enters; });
+    defineHotKey("WinTest", AltModifier, letterKey('X'), [&] { ++exits; });
     showMainWindow();
     EXPECT_TRUE(GETPROPERTY("WinTest", "", "TakesInput").flag());
     ASSERT_TRUE(SETPROPERTY("WinTest", "", "TakesInput", false));
@@ -130,11 +130,11 @@ TEST_F(KeyboardTest, AWindowTakingNoInputDropsKeysAndClicksButNotItsHotKeys) {
 TEST_F(KeyboardTest, TabReachesClickableLabelsWhichSpaceAndClickPress) {
     defineMainWindow();
     int presses = 0;
-    DEFINETEXTBOX("WinTest", "txtFio", Placement{0, 0, 200, 25}, {});
-    DEFINELABEL("WinTest", "lblPlain", Placement{0, 30, 50, 20}, {.text = "plain"});
-    DEFINELABEL("WinTest", "LOt1", Placement{0, 60, 30, 25},
+    defineTextBox("WinTest", "txtFio", Placement{0, 0, 200, 25}, {});
+    defineLabel("WinTest", "lblPlain", Placement{0, 30, 50, 20}, {.text = "plain"});
+    defineLabel("WinTest", "LOt1", Placement{0, 60, 30, 25},
                 {.text = "1", .onClick = [&] { ++presses; }});
-    DEFINEBUTTON("WinTest", "OtR", Placement{0, 100, 100, 22}, {.caption = "Ok"});
+    defineButton("WinTest", "OtR", Placement{0, 100, 100, 22}, {.caption = "Ok"});
     showMainWindow();
     DOMETHOD("WinTest", "txtFio", "SetFocus");
     ASSERT_TRUE(testing::pressFocusedKey("WinTest", SpecialKey::Tab));
@@ -162,13 +162,13 @@ TEST_F(KeyboardTest, TabReachesClickableLabelsWhichSpaceAndClickPress) {
 
 TEST_F(KeyboardTest, AButtonsFocusIsMarkedOnlyWhileTheKeyboardIsInUse) {
     std::vector<unsigned> states;
-    SETOWNERDRAWPAINTER([&states](const OwnerDrawRequest& request) {
+    setOwnerDrawPainter([&states](const OwnerDrawRequest& request) {
         states.push_back(request.state);
         return 0;
     });
     defineMainWindow();
-    DEFINETEXTBOX("WinTest", "txtFio", Placement{0, 0, 200, 25}, {});
-    DEFINEBUTTON("WinTest", "Start", Placement{0, 40, 100, 22}, {.caption = "Start"});
+    defineTextBox("WinTest", "txtFio", Placement{0, 0, 200, 25}, {});
+    defineButton("WinTest", "Start", Placement{0, 40, 100, 22}, {.caption = "Start"});
     showMainWindow();
     const auto stateNow = [&states] {
         states.clear();
@@ -184,7 +184,7 @@ TEST_F(KeyboardTest, AButtonsFocusIsMarkedOnlyWhileTheKeyboardIsInUse) {
               unsigned{StateFocused | StateFocusMarkHidden});
     ASSERT_TRUE(testing::pressFocusedKey("WinTest", SpecialKey::Backspace));
     EXPECT_EQ(stateNow() & (StateFocused | StateFocusMarkHidden), unsigned{StateFocused});
-    SETOWNERDRAWPAINTER({});
+    setOwnerDrawPainter({});
 }
 
 // A clickable label and the grid mark the keyboard's focus with a dotted
@@ -193,9 +193,9 @@ TEST_F(KeyboardTest, AButtonsFocusIsMarkedOnlyWhileTheKeyboardIsInUse) {
 TEST_F(KeyboardTest, LabelsAndTheGridMarkOnlyTheKeyboardsFocus) {
     const Colour panel{54, 102, 187};
     defineMainWindow(Colour{170, 196, 240});
-    DEFINELABEL("WinTest", "lblAn1", Placement{10, 10, 30, 25},
+    defineLabel("WinTest", "lblAn1", Placement{10, 10, 30, 25},
                 {.text = "1", .fontColour = white, .background = panel, .onClick = [] {}});
-    DEFINEGRID("WinTest", "Grid1", Placement{100, 10, 80, 100},
+    defineGrid("WinTest", "Grid1", Placement{100, 10, 80, 100},
                {.columnWidths = {0, 55}, .currentBackground = panel});
     DOMETHOD("WinTest", "Grid1", "AddItem", std::vector<std::string>{"0", "1"});
     showMainWindow();
@@ -226,11 +226,11 @@ TEST_F(KeyboardTest, LabelsAndTheGridMarkOnlyTheKeyboardsFocus) {
 
 TEST_F(KeyboardTest, AssistiveTechnologyLearnsNamesRolesStatesAndAnnouncements) {
     defineMainWindow();
-    DEFINEBUTTON("WinTest", "Start", Placement{0, 0, 100, 22}, {.caption = "Start"});
-    DEFINELABEL("WinTest", "lblTT", Placement{0, 30, 50, 20}, {.text = "030"});
-    DEFINELABEL("WinTest", "LOt3", Placement{0, 60, 30, 25}, {.text = "3", .onClick = [] {}});
-    DEFINETEXTBOX("WinTest", "txtFio", Placement{0, 90, 200, 25}, {});
-    DEFINEGRID("WinTest", "Grid1", Placement{0, 120, 100, 100},
+    defineButton("WinTest", "Start", Placement{0, 0, 100, 22}, {.caption = "Start"});
+    defineLabel("WinTest", "lblTT", Placement{0, 30, 50, 20}, {.text = "030"});
+    defineLabel("WinTest", "LOt3", Placement{0, 60, 30, 25}, {.text = "3", .onClick = [] {}});
+    defineTextBox("WinTest", "txtFio", Placement{0, 90, 200, 25}, {});
+    defineGrid("WinTest", "Grid1", Placement{0, 120, 100, 100},
                {.rowAccessibleText = [](const std::vector<std::string>& row) {
                    return "Вопрос "_cp1251 + row[1] + (row[0] == "2" ? ", верно"_cp1251 : "");
                }});
@@ -268,10 +268,10 @@ TEST_F(KeyboardTest, AssistiveTechnologyLearnsNamesRolesStatesAndAnnouncements) 
     // An announcement changes no pixel of the window.
     const testing::Picture before = testing::windowPicture("WinTest");
     EXPECT_EQ(testing::lastAnnouncement("WinTest"), "");
-    EXPECT_TRUE(ANNOUNCE("WinTest", "Верно"_cp1251));
+    EXPECT_TRUE(announce("WinTest", "Верно"_cp1251));
     EXPECT_EQ(testing::lastAnnouncement("WinTest"), "Верно"_cp1251);
     EXPECT_EQ(testing::windowPicture("WinTest").pixels, before.pixels);
-    EXPECT_FALSE(ANNOUNCE("NoSuchWindow", "x"));
+    EXPECT_FALSE(announce("NoSuchWindow", "x"));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using TextBoxesTest = WindowTest;
 
 TEST_F(TextBoxesTest, TypedTextArrivesInWindows1251WithReferencesForTheRest) {
     defineMainWindow();
-    DEFINETEXTBOX("WinTest", "txtDV", Placement{0, 0, 300, 25}, {.maxLength = 255});
+    defineTextBox("WinTest", "txtDV", Placement{0, 0, 300, 25}, {.maxLength = 255});
     showMainWindow();
     testing::type("WinTest", "txtDV", "Ответ Δx ё");
     EXPECT_EQ(GETPROPERTY("WinTest", "txtDV", "Value").text(), "Ответ &#916;x ё"_cp1251);
@@ -21,7 +21,7 @@ TEST_F(TextBoxesTest, TypedTextArrivesInWindows1251WithReferencesForTheRest) {
 
 TEST_F(TextBoxesTest, UpperCaseBoxMakesCapitalsAsTyped) {
     defineMainWindow();
-    DEFINETEXTBOX("WinTest", "txtGrup", Placement{0, 0, 80, 25}, {.letterCase = LetterCase::Upper});
+    defineTextBox("WinTest", "txtGrup", Placement{0, 0, 80, 25}, {.letterCase = LetterCase::Upper});
     showMainWindow();
     testing::type("WinTest", "txtGrup", "ф-12аb ё");
     // The small io stays small, as the code page's upper-casing leaves it.
@@ -30,7 +30,7 @@ TEST_F(TextBoxesTest, UpperCaseBoxMakesCapitalsAsTyped) {
 
 TEST_F(TextBoxesTest, PlainBoxKeepsAtMostItsLength) {
     defineMainWindow();
-    DEFINETEXTBOX("WinTest", "txtFio", Placement{0, 0, 80, 25}, {.maxLength = 5});
+    defineTextBox("WinTest", "txtFio", Placement{0, 0, 80, 25}, {.maxLength = 5});
     showMainWindow();
     testing::type("WinTest", "txtFio", "abcdefg");
     EXPECT_EQ(GETPROPERTY("WinTest", "txtFio", "Value").text(), "abcde");
@@ -63,7 +63,7 @@ TEST_F(TextBoxesTest, NumericBoxGivesTheNumberWithTheMasksDecimals) {
     };
     for (const Case& test : cases) {
         defineMainWindow();
-        DEFINETEXTBOX("WinTest", "txtDV", Placement{0, 0, 220, 25},
+        defineTextBox("WinTest", "txtDV", Placement{0, 0, 220, 25},
                       {.kind = TextBoxKind::Numeric, .mask = test.mask, .value = 0});
         showMainWindow();
         testing::type("WinTest", "txtDV", test.typed);
@@ -88,7 +88,7 @@ TEST_F(TextBoxesTest, DateBoxGivesADateOnlyWhenAWholeValidDateStandsInIt) {
     };
     for (const Case& test : cases) {
         defineMainWindow();
-        DEFINETEXTBOX("WinTest", "txtDV", Placement{0, 0, 220, 25}, {.kind = TextBoxKind::Date});
+        defineTextBox("WinTest", "txtDV", Placement{0, 0, 220, 25}, {.kind = TextBoxKind::Date});
         showMainWindow();
         testing::type("WinTest", "txtDV", test.typed);
         EXPECT_EQ(GETPROPERTY("WinTest", "txtDV", "Value").date(), test.value) << test.typed;
@@ -98,7 +98,7 @@ TEST_F(TextBoxesTest, DateBoxGivesADateOnlyWhenAWholeValidDateStandsInIt) {
 
 TEST_F(TextBoxesTest, TypingIntoAnEmptyDateBoxStartsAtItsFirstPlace) {
     defineMainWindow();
-    DEFINETEXTBOX("WinTest", "txtDV", Placement{0, 0, 220, 25}, {.kind = TextBoxKind::Date});
+    defineTextBox("WinTest", "txtDV", Placement{0, 0, 220, 25}, {.kind = TextBoxKind::Date});
     showMainWindow();
     testing::clickAt("WinTest", "txtDV", 200, 12); // far right, behind the mask
     EXPECT_EQ(testing::cursorPosition("WinTest", "txtDV"), 0);
@@ -109,9 +109,9 @@ TEST_F(TextBoxesTest, TypingIntoAnEmptyDateBoxStartsAtItsFirstPlace) {
 
 TEST_F(TextBoxesTest, BoxValuesCanBeSetByTheProgram) {
     defineMainWindow();
-    DEFINETEXTBOX("WinTest", "txtN", Placement{0, 0, 220, 25},
+    defineTextBox("WinTest", "txtN", Placement{0, 0, 220, 25},
                   {.kind = TextBoxKind::Numeric, .mask = "99.99"});
-    DEFINETEXTBOX("WinTest", "txtD", Placement{0, 30, 220, 25}, {.kind = TextBoxKind::Date});
+    defineTextBox("WinTest", "txtD", Placement{0, 30, 220, 25}, {.kind = TextBoxKind::Date});
     SETPROPERTY("WinTest", "txtN", "Value", 3.5);
     SETPROPERTY("WinTest", "txtD", "Value", Date{5, 3, 2010});
     EXPECT_EQ(GETPROPERTY("WinTest", "txtN", "Value").text(), "3.50");
@@ -123,7 +123,7 @@ TEST_F(TextBoxesTest, BoxValuesCanBeSetByTheProgram) {
 TEST_F(TextBoxesTest, EnterInABoxRunsItsEnterAction) {
     defineMainWindow();
     int enters = 0;
-    DEFINETEXTBOX("WinTest", "txt", Placement{0, 0, 220, 25}, {.onEnter = [&] { ++enters; }});
+    defineTextBox("WinTest", "txt", Placement{0, 0, 220, 25}, {.onEnter = [&] { ++enters; }});
     showMainWindow();
     testing::pressKey("WinTest", "txt", testing::SpecialKey::Enter);
     EXPECT_EQ(enters, 1);

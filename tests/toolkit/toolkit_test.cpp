@@ -14,12 +14,12 @@ using WindowsTest = WindowTest;
 
 TEST_F(WindowsTest, NamesIgnoreLetterCaseAndStayUniquePerWindow) {
     defineMainWindow();
-    ASSERT_TRUE(DEFINELABEL("", "lblName", Placement{10, 10, 100, 20}, {.text = "one"}));
-    EXPECT_FALSE(DEFINELABEL("WinTest", "LBLNAME", Placement{}, {}));
+    ASSERT_TRUE(defineLabel("", "lblName", Placement{10, 10, 100, 20}, {.text = "one"}));
+    EXPECT_FALSE(defineLabel("WinTest", "LBLNAME", Placement{}, {}));
     EXPECT_EQ(GETPROPERTY("wintest", "LblNAME", "caption").text(), "one");
     EXPECT_EQ(GETPROPERTY("WINTEST", "lblname", "Name").text(), "lblName");
     // Cyrillic names compare by the Windows-1251 capitals as well.
-    ASSERT_TRUE(DEFINELABEL("WinTest", "метка"_cp1251, Placement{}, {.text = "two"}));
+    ASSERT_TRUE(defineLabel("WinTest", "метка"_cp1251, Placement{}, {.text = "two"}));
     EXPECT_EQ(GETPROPERTY("WinTest", "МЕТКА"_cp1251, "Value").text(), "two");
     ENDWINDOW();
     EXPECT_FALSE(DEFINEWINDOW("WINTEST", Placement{0, 0, 10, 10}, {}));
@@ -30,33 +30,33 @@ TEST_F(WindowsTest, NamesIgnoreLetterCaseAndStayUniquePerWindow) {
 
 TEST_F(WindowsTest, ReleasedWindowAndControlNamesCanBeUsedAgain) {
     defineMainWindow();
-    DEFINELABEL("WinTest", "lblA", Placement{}, {});
+    defineLabel("WinTest", "lblA", Placement{}, {});
     EXPECT_TRUE(RELEASECONTROL("WinTest", "LBLA"));
-    EXPECT_FALSE(ISCONTROLDEFINED("WinTest", "lblA"));
-    EXPECT_TRUE(DEFINELABEL("WinTest", "lblA", Placement{}, {.text = "again"}));
+    EXPECT_FALSE(isControlDefined("WinTest", "lblA"));
+    EXPECT_TRUE(defineLabel("WinTest", "lblA", Placement{}, {.text = "again"}));
     ENDWINDOW();
     ASSERT_TRUE(DEFINEMODALWINDOW("WinMsg", Placement{0, 0, 50, 50}, {}));
     EXPECT_FALSE(DEFINEMODALWINDOW("WinOther", Placement{0, 0, 50, 50}, {}))
         << "a second definition while one is open";
     ENDWINDOW();
     DOMETHOD("WinMsg", "", "Release");
-    EXPECT_FALSE(ISWINDOWDEFINED("WinMsg"));
+    EXPECT_FALSE(isWindowDefined("WinMsg"));
     EXPECT_TRUE(DEFINEMODALWINDOW("WinMsg", Placement{0, 0, 50, 50}, {}));
 }
 
 TEST_F(WindowsTest, PropertiesRoundTripForEveryKind) {
     defineMainWindow();
     const Placement place{20, 30, 120, 25};
-    DEFINELABEL("WinTest", "lbl", place, {.text = "a\r\nb"});
-    DEFINEBUTTON("WinTest", "But", place, {.caption = "Ok"});
-    DEFINEIMAGE("WinTest", "Img", Placement{20, 30, 16, 16}, {.picture = "C0"});
-    DEFINEBITMAPBUTTON("WinTest", "WinClose", Placement{0, 0, 26, 13}, {.picture = "WC"});
-    DEFINESPINNER("WinTest", "spn", place, {.minimum = 1, .maximum = 8, .value = 3});
-    DEFINEPROGRESSBAR("WinTest", "prog", place, {.maximum = 10});
-    DEFINETEXTBOX("WinTest", "txt", place, {});
-    DEFINEBROWSEBOX("WinTest", "txtFP", place, {.value = "c:/a.doc"});
-    DEFINETIMER("WinTest", "Tmr", 1000, [] {});
-    DEFINEGRID("WinTest", "Grid1", place, {});
+    defineLabel("WinTest", "lbl", place, {.text = "a\r\nb"});
+    defineButton("WinTest", "But", place, {.caption = "Ok"});
+    defineImage("WinTest", "Img", Placement{20, 30, 16, 16}, {.picture = "C0"});
+    defineBitmapButton("WinTest", "WinClose", Placement{0, 0, 26, 13}, {.picture = "WC"});
+    defineSpinner("WinTest", "spn", place, {.minimum = 1, .maximum = 8, .value = 3});
+    defineProgressBar("WinTest", "prog", place, {.maximum = 10});
+    defineTextBox("WinTest", "txt", place, {});
+    defineBrowseBox("WinTest", "txtFP", place, {.value = "c:/a.doc"});
+    defineTimer("WinTest", "Tmr", 1000, [] {});
+    defineGrid("WinTest", "Grid1", place, {});
     struct Case {
         std::string control, property;
         PropertyValue value;
@@ -101,11 +101,11 @@ TEST_F(WindowsTest, PropertiesRoundTripForEveryKind) {
 TEST_F(WindowsTest, SettingTheValueItHasRunsNoChangeAction) {
     defineMainWindow();
     int textChanges = 0, spinChanges = 0, gridChanges = 0;
-    DEFINETEXTBOX("WinTest", "txt", Placement{0, 0, 100, 20},
+    defineTextBox("WinTest", "txt", Placement{0, 0, 100, 20},
                   {.value = "abc", .onChange = [&] { ++textChanges; }});
-    DEFINESPINNER("WinTest", "spn", Placement{0, 30, 20, 25},
+    defineSpinner("WinTest", "spn", Placement{0, 30, 20, 25},
                   {.minimum = 1, .maximum = 2, .value = 1, .onChange = [&] { ++spinChanges; }});
-    DEFINEGRID("WinTest", "Grid1", Placement{0, 60, 75, 100}, {.onChange = [&] { ++gridChanges; }});
+    defineGrid("WinTest", "Grid1", Placement{0, 60, 75, 100}, {.onChange = [&] { ++gridChanges; }});
     DOMETHOD("WinTest", "Grid1", "AddItem", std::vector<std::string>{"0", "1"});
     DOMETHOD("WinTest", "Grid1", "AddItem", std::vector<std::string>{"0", "2"});
     showMainWindow();
@@ -124,7 +124,7 @@ TEST_F(WindowsTest, SettingTheValueItHasRunsNoChangeAction) {
 
 TEST_F(WindowsTest, SpinnerStepsByOneAndWraps) {
     defineMainWindow();
-    DEFINESPINNER("WinTest", "spnCLR", Placement{0, 0, 20, 25},
+    defineSpinner("WinTest", "spnCLR", Placement{0, 0, 20, 25},
                   {.minimum = 1, .maximum = 8, .value = 8});
     showMainWindow();
     testing::pressKey("WinTest", "spnCLR", testing::SpecialKey::Up);
@@ -138,24 +138,24 @@ TEST_F(WindowsTest, SpinnerStepsByOneAndWraps) {
 TEST_F(WindowsTest, LabelClickRunsWhenTheButtonGoesDownAndKnowsItsRaiser) {
     defineMainWindow();
     std::vector<std::string> raisers;
-    DEFINELABEL("WinTest", "LOt3", Placement{10, 10, 30, 25},
+    defineLabel("WinTest", "LOt3", Placement{10, 10, 30, 25},
                 {.text = "3", .onClick = [&] {
-                     raisers.push_back(ACTIONWINDOWNAME() + "/" + ACTIONCONTROLNAME());
+                     raisers.push_back(actionWindowName() + "/" + actionControlName());
                  }});
     showMainWindow();
     testing::pressMouse("WinTest", "LOt3", 5, 5);
     EXPECT_EQ(raisers, std::vector<std::string>{"WinTest/LOt3"});
     testing::releaseMouse("WinTest", "LOt3", 5, 5);
     EXPECT_EQ(raisers.size(), 1u) << "the release adds nothing";
-    EXPECT_EQ(ACTIONCONTROLNAME(), "");
+    EXPECT_EQ(actionControlName(), "");
 }
 
 TEST_F(WindowsTest, SoftDisabledControlsTakeNoInput) {
     defineMainWindow();
     int clicks = 0;
-    DEFINELABEL("WinTest", "lbl", Placement{0, 0, 50, 20}, {.onClick = [&] { ++clicks; }});
-    DEFINEBUTTON("WinTest", "OtR", Placement{0, 30, 100, 22}, {.onClick = [&] { ++clicks; }});
-    DEFINETEXTBOX("WinTest", "txtFio", Placement{0, 60, 200, 25}, {});
+    defineLabel("WinTest", "lbl", Placement{0, 0, 50, 20}, {.onClick = [&] { ++clicks; }});
+    defineButton("WinTest", "OtR", Placement{0, 30, 100, 22}, {.onClick = [&] { ++clicks; }});
+    defineTextBox("WinTest", "txtFio", Placement{0, 60, 200, 25}, {});
     showMainWindow();
     testing::type("WinTest", "txtFio", "Петров");
     ASSERT_TRUE(testing::selectAll("WinTest", "txtFio"));
@@ -179,11 +179,11 @@ TEST_F(WindowsTest, SoftDisabledControlsTakeNoInput) {
 TEST_F(WindowsTest, ModalWindowIsAnsweredWhileTheTimersBelowRun) {
     defineMainWindow();
     int ticks = 0, mainClicks = 0;
-    DEFINETIMER("WinTest", "TmrQ", 1000, [&] { ++ticks; });
-    DEFINELABEL("WinTest", "lbl", Placement{0, 0, 50, 20}, {.onClick = [&] { ++mainClicks; }});
+    defineTimer("WinTest", "TmrQ", 1000, [&] { ++ticks; });
+    defineLabel("WinTest", "lbl", Placement{0, 0, 50, 20}, {.onClick = [&] { ++mainClicks; }});
     showMainWindow();
     ASSERT_TRUE(DEFINEMODALWINDOW("WinMsg", Placement{0, 0, 320, 110}, {}));
-    DEFINEBUTTON("WinMsg", "But1", Placement{100, 70, 120, 20},
+    defineButton("WinMsg", "But1", Placement{100, 70, 120, 20},
                  {.caption = "Ok", .onClick = [] { DOMETHOD("WinMsg", "", "Release"); }});
     ENDWINDOW();
     std::vector<std::string> shown;
@@ -201,7 +201,7 @@ TEST_F(WindowsTest, ModalWindowIsAnsweredWhileTheTimersBelowRun) {
     EXPECT_TRUE(blocked) << "the window below takes no input";
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(mainClicks, 0);
-    EXPECT_FALSE(ISWINDOWDEFINED("WinMsg"));
+    EXPECT_FALSE(isWindowDefined("WinMsg"));
     EXPECT_TRUE(testing::click("WinTest", "lbl"));
     EXPECT_EQ(mainClicks, 1);
 }
@@ -209,7 +209,7 @@ TEST_F(WindowsTest, ModalWindowIsAnsweredWhileTheTimersBelowRun) {
 TEST_F(WindowsTest, StoppedTimerDoesNotFireAndEnablingRestartsIt) {
     defineMainWindow();
     int ticks = 0;
-    DEFINETIMER("WinTest", "TmrTst", 60000, [&] { ++ticks; });
+    defineTimer("WinTest", "TmrTst", 60000, [&] { ++ticks; });
     EXPECT_TRUE(testing::isTimerRunning("WinTest", "TmrTst")) << "a timer runs from its definition";
     SETPROPERTY("WinTest", "tmrTST", "Enabled", false);
     EXPECT_FALSE(testing::fireTimer("WinTest", "TmrTst"));
@@ -235,8 +235,8 @@ TEST_F(WindowsTest, MainWindowReleaseEndsItsLoopAndTakesTheOthers) {
     });
     ACTIVATEWINDOW("WinTest");
     EXPECT_EQ(released, 1);
-    EXPECT_FALSE(ISWINDOWDEFINED("WinTest"));
-    EXPECT_FALSE(ISWINDOWDEFINED("WinHint"));
+    EXPECT_FALSE(isWindowDefined("WinTest"));
+    EXPECT_FALSE(isWindowDefined("WinHint"));
 }
 
 TEST_F(WindowsTest, DrawingsRepeatInOrderBeforeThePaintAction) {
@@ -271,27 +271,27 @@ TEST_F(WindowsTest, RefreshFromThePaintActionStartsNoEndlessRepainting) {
         DOMETHOD("WinTest", "Start", "Refresh"); // "Start" is repainted after the window
     };
     ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{0, 0, 200, 100}, options));
-    DEFINEBUTTON("WinTest", "Start", Placement{10, 10, 75, 30}, {.caption = "Start"});
+    defineButton("WinTest", "Start", Placement{10, 10, 75, 30}, {.caption = "Start"});
     showMainWindow();
-    DOEVENTS();
+    processPendingEvents();
     const int settled = paints;
     for (int round = 0; round < 5; ++round)
-        DOEVENTS();
+        processPendingEvents();
     EXPECT_EQ(paints, settled);
     DOMETHOD("WinTest", "Start", "Refresh"); // outside the paint action it works
-    DOEVENTS();
+    processPendingEvents();
     EXPECT_GT(paints, settled) << "the button's repaint repaints the window below it";
 }
 
 TEST_F(WindowsTest, HotKeyRunsFromAnyOfTheProgramsWindows) {
     defineMainWindow();
     int exits = 0;
-    DEFINEHOTKEY("WinTest", AltModifier, letterKey('X'), [&] {
+    defineHotKey("WinTest", AltModifier, letterKey('X'), [&] {
         ++exits;
-        EXPECT_EQ(ACTIONWINDOWNAME(), "WinTest");
+        EXPECT_EQ(actionWindowName(), "WinTest");
     });
-    DEFINEHOTKEY("WinTest", AltModifier, Key::F4, [&] { ++exits; });
-    DEFINELABEL("WinTest", "lbl", Placement{0, 0, 50, 20}, {});
+    defineHotKey("WinTest", AltModifier, Key::F4, [&] { ++exits; });
+    defineLabel("WinTest", "lbl", Placement{0, 0, 50, 20}, {});
     showMainWindow();
     EXPECT_TRUE(testing::pressHotKey("WinTest", AltModifier, letterKey('X')));
     EXPECT_TRUE(testing::pressHotKey("WinTest", AltModifier, Key::F4));
@@ -301,8 +301,8 @@ TEST_F(WindowsTest, HotKeyRunsFromAnyOfTheProgramsWindows) {
 
 TEST_F(WindowsTest, DragLabelMovesTheWindowWithTheMouse) {
     defineMainWindow();
-    DEFINELABEL("WinTest", "LblWin", Placement{0, 1, 370, 25},
-                {.onClick = [] { MOVEWINDOWBYMOUSE("WinTest"); }});
+    defineLabel("WinTest", "LblWin", Placement{0, 1, 370, 25},
+                {.onClick = [] { moveWindowByMouse("WinTest"); }});
     showMainWindow();
     SETPROPERTY("WinTest", "", "Col", 100);
     SETPROPERTY("WinTest", "", "Row", 50);
@@ -317,20 +317,20 @@ TEST_F(WindowsTest, CentreMethodCentresOnTheScreen) {
     defineMainWindow();
     showMainWindow();
     DOMETHOD("WinTest", "", "Center");
-    const auto [width, height] = SCREENSIZE();
+    const auto [width, height] = screenSize();
     EXPECT_EQ(testing::windowPosition("WinTest"),
               std::make_pair((width - 400) / 2, (height - 300) / 2));
 }
 
 TEST_F(WindowsTest, NamedBitmapsExistAtTheirSizes) {
     for (const char* name : {"WC", "f1", "C0", "C1", "O0", "O1", "MAIN"})
-        EXPECT_TRUE(ISBITMAPDEFINED(name)) << name;
-    EXPECT_FALSE(ISBITMAPDEFINED("1OT_9"));
-    DEFINESCHEMEBITMAPS(3, Colour{250, 245, 200}, Colour{245, 230, 160}, Colour{239, 150, 21});
-    EXPECT_EQ(BITMAPPIXEL("3OT_0", 20, 15), (Colour{250, 245, 200})) << "light face";
-    EXPECT_EQ(BITMAPPIXEL("3ot_1", 20, 15), (Colour{239, 150, 21})) << "dark face";
-    EXPECT_EQ(BITMAPPIXEL("3OT_0", 0, 0), white) << "raised: light upper edge";
-    EXPECT_EQ(BITMAPPIXEL("3OT_1", 0, 0), black) << "sunken: dark upper edge";
+        EXPECT_TRUE(isBitmapDefined(name)) << name;
+    EXPECT_FALSE(isBitmapDefined("1OT_9"));
+    defineSchemeBitmaps(3, Colour{250, 245, 200}, Colour{245, 230, 160}, Colour{239, 150, 21});
+    EXPECT_EQ(bitmapPixel("3OT_0", 20, 15), (Colour{250, 245, 200})) << "light face";
+    EXPECT_EQ(bitmapPixel("3ot_1", 20, 15), (Colour{239, 150, 21})) << "dark face";
+    EXPECT_EQ(bitmapPixel("3OT_0", 0, 0), white) << "raised: light upper edge";
+    EXPECT_EQ(bitmapPixel("3OT_1", 0, 0), black) << "sunken: dark upper edge";
 }
 
 } // namespace

@@ -53,8 +53,8 @@ int renderGallery(const std::string& outputFolder) {
     testing::answerMessageBoxes([](const std::string& text, const std::string&) {
         std::fprintf(stderr, "creator gallery: %s\n", windows1251ToUtf8(text).c_str());
     });
-    PREPARECREATOR();
-    BUILDCREATORWINDOW();
+    prepareCreator();
+    buildCreatorWindow();
     testing::showWindow(window);
     save(folder + "/creator.png");
     changeOptions();

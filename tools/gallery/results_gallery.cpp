@@ -24,7 +24,7 @@ bool failed = false;
 // Saves the next window shown into `path` and closes it.
 void saveNextWindow(const std::string& path) {
     testing::onWindowShown([path](const std::string& window) {
-        DOEVENTS();
+        processPendingEvents();
         if (!testing::saveWindowPicture(window, path)) {
             std::fprintf(stderr, "results gallery: cannot write %s\n", path.c_str());
             failed = true;
@@ -68,8 +68,8 @@ int main(int argumentCount, char** arguments) {
     }
     const std::string folder = arguments[1];
     sharedSettings().ACLR = colourSchemeNumbered(1);
-    SETBUTTONCOLOURS(Role::Runner);
-    INSTALLSHELLPAINTING();
+    setButtonColours(Role::Runner);
+    installShellPainting();
     renderResultWindows(folder);
     renderHintWindow(folder);
     testing::onWindowShown({});

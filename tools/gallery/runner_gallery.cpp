@@ -87,7 +87,7 @@ std::string makeSampleExecutable(const std::string& folder, int windowSize) {
 }
 
 void save(const std::string& path) {
-    DOEVENTS();
+    processPendingEvents();
     if (!testing::saveWindowPicture(window, path)) {
         std::fprintf(stderr, "runner gallery: cannot write %s\n", path.c_str());
         failed = true;
@@ -101,8 +101,8 @@ bool openWindow(const std::string& executable, int screenWidth, int screenHeight
     process.PATHTMP = createPrivateTemporaryDirectory();
     process.CTITAPP = mainWindowTitle(Role::Runner, process.FILESTART);
     runnerState().testModulePath = executable;
-    return PREPARERUNNER(runnerState(), screenWidth, screenHeight) &&
-           BUILDRUNNERWINDOW(runnerState()) && testing::showWindow(window);
+    return prepareRunner(runnerState(), screenWidth, screenHeight) &&
+           buildRunnerWindow(runnerState()) && testing::showWindow(window);
 }
 
 // The window goes, and the session drawn in it with its record: a gallery
@@ -166,7 +166,7 @@ int main(int argumentCount, char** arguments) {
     }
     // Absolute: loading makes the test executable's folder the current one.
     const std::string folder = std::filesystem::absolute(arguments[1]).string();
-    DOEVENTS(); // the application object, before the first picture is drawn
+    processPendingEvents(); // the application object, before the first picture is drawn
     // A message (a session that finds no place for its record, say) is
     // answered, never waited for.
     testing::onWindowShown([](const std::string& shown) {

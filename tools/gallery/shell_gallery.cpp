@@ -51,34 +51,34 @@ void renderFramedWindow(const std::string& folder) {
     SETWINTOP("WinGallery", "   Подсказка - Вопрос 7"_cp1251, CloseButton::With);
     DRAWGRADIENT("", 40, 10, 59, 489, scheme.colour3, scheme.colour1, GradientDirection::Downward);
     DRAWTEXTOUT("", 43, 30, "Режим тестирования"_cp1251, black, Font{"Arial", 10});
-    DEFINEIMAGE("", "ImgBG", Placement{10, 60, 480, 120},
+    defineImage("", "ImgBG", Placement{10, 60, 480, 120},
                 {.picture = "f1", .stretch = Stretch::ToSize});
-    DEFINEIMAGE("", "ImageTimer", Placement{30, 75, 16, 16}, {.picture = "C1"});
-    DEFINELABEL("", "Timer", Placement{50, 75, 0, 0},
+    defineImage("", "ImageTimer", Placement{30, 75, 16, 16}, {.picture = "C1"});
+    defineLabel("", "Timer", Placement{50, 75, 0, 0},
                 {.text = "  Установить ограничение времени "_cp1251,
                  .fontColour = Colour{0, 0, 128},
                  .fitText = true});
-    DEFINEIMAGE("", "ImMix_1", Placement{30, 100, 16, 16}, {.picture = "O1"});
-    DEFINELABEL("", "LbMix_1", Placement{50, 100, 0, 0},
+    defineImage("", "ImMix_1", Placement{30, 100, 16, 16}, {.picture = "O1"});
+    defineLabel("", "LbMix_1", Placement{50, 100, 0, 0},
                 {.text = "  По порядку"_cp1251, .fontColour = Colour{0, 0, 128}, .fitText = true});
-    DEFINEIMAGE("", "ImMix_2", Placement{30, 125, 16, 16}, {.picture = "O0"});
-    DEFINELABEL("", "LbMix_2", Placement{50, 125, 0, 0},
+    defineImage("", "ImMix_2", Placement{30, 125, 16, 16}, {.picture = "O0"});
+    defineLabel("", "LbMix_2", Placement{50, 125, 0, 0},
                 {.text = "  Произвольно"_cp1251, .fontColour = Colour{0, 0, 128}, .fitText = true});
-    DEFINETEXTBOX("", "txtFio", Placement{260, 75, 200, 25},
+    defineTextBox("", "txtFio", Placement{260, 75, 200, 25},
                   {.value = "Иванов И И"_cp1251,
                    .font = Font{"Arial", 10, true},
                    .background = scheme.colour1});
-    DEFINETEXTBOX("", "txtDV", Placement{260, 105, 120, 25},
+    defineTextBox("", "txtDV", Placement{260, 105, 120, 25},
                   {.kind = TextBoxKind::Date, .font = Font{"Courier", 12, true}});
-    DEFINESPINNER("", "spnCLR", Placement{400, 105, 20, 25}, {.minimum = 1, .maximum = 8});
-    DEFINELABEL("", "LblClr", Placement{260, 140, 145, 25},
+    defineSpinner("", "spnCLR", Placement{400, 105, 20, 25}, {.minimum = 1, .maximum = 8});
+    defineLabel("", "LblClr", Placement{260, 140, 145, 25},
                 {.background = scheme.colour2, .border = Border::Sunken});
-    DEFINEPROGRESSBAR(
+    defineProgressBar(
         "", "progQwR", Placement{10, 190, 180, 20},
         {.maximum = 10, .value = 6, .background = Colour{96, 192, 96}, .bar = Colour{0, 128, 0}});
-    DEFINELABEL("", "lblQwR", Placement{10, 192, 180, 18},
+    defineLabel("", "lblQwR", Placement{10, 192, 180, 18},
                 {.text = "Верно"_cp1251, .fontColour = white, .alignment = Alignment::Centre});
-    DEFINEGRID("", "Grid1", Placement{420, 190, 75, 100},
+    defineGrid("", "Grid1", Placement{420, 190, 75, 100},
                {.font = Font{"Times", 11, true},
                 .currentBackground = scheme.colour3,
                 .secondColumnColour = [](const std::vector<std::string>& row) {
@@ -87,13 +87,13 @@ void renderFramedWindow(const std::string& folder) {
     for (const char* label : {"1", "2", "3", "4"})
         DOMETHOD("", "Grid1", "AddItem",
                  std::vector<std::string>{label[0] == '2' ? "2" : "0", label});
-    DEFINEBUTTON("", "OtR", Placement{200, 250, 220, 22},
+    defineButton("", "OtR", Placement{200, 250, 220, 22},
                  {.caption = "Ok", .font = Font{"Times", 14}});
     LBLBOX("lblW", 0, 0, 299, 499, 1, {white, Colour{128, 128, 128}});
     ENDWINDOW();
     testing::showWindow("WinGallery");
     SETPROPERTY("WinGallery", "Grid1", "Value", 3);
-    DOEVENTS();
+    processPendingEvents();
     save("WinGallery", folder + "/framed-window.png");
     DOMETHOD("WinGallery", "", "Release");
 }
@@ -106,13 +106,13 @@ void renderButtonRow(const std::string& folder, const std::string& file, int sch
     const char* names[] = {"Normal", "Hover", "Pressed", "Disabled", "TwoLines"};
     for (int index = 0; index < 5; ++index) {
         const std::string caption = index == 4 ? "Две\r\nстроки"_cp1251 : std::string(names[index]);
-        DEFINEBUTTON("", names[index], Placement{10 + 110 * index, 10, 100, index == 4 ? 40 : 25},
+        defineButton("", names[index], Placement{10 + 110 * index, 10, 100, index == 4 ? 40 : 25},
                      {.caption = caption, .font = Font{"Times", 12}});
     }
     if (scheme > 0) {
         const std::string number = std::to_string(scheme);
-        DEFINEIMAGE("", "BOt1", Placement{570, 10, 40, 30}, {.picture = number + "OT_0"});
-        DEFINEIMAGE("", "BOt2", Placement{620, 10, 40, 30}, {.picture = number + "OT_1"});
+        defineImage("", "BOt1", Placement{570, 10, 40, 30}, {.picture = number + "OT_0"});
+        defineImage("", "BOt2", Placement{620, 10, 40, 30}, {.picture = number + "OT_1"});
     }
     ENDWINDOW();
     testing::showWindow("WinButtons");
@@ -123,11 +123,11 @@ void renderButtonRow(const std::string& folder, const std::string& file, int sch
     testing::hover("WinButtons", "Pressed");
     testing::pressMouse("WinButtons", "Pressed", 50, 12);
     SETPROPERTY("WinButtons", "Disabled", "Enabled", false);
-    DOEVENTS();
+    processPendingEvents();
     save("WinButtons", folder + "/" + file);
     testing::releaseMouse("WinButtons", "Pressed", 50, 12);
     DOMETHOD("WinButtons", "", "Release");
-    DOEVENTS();
+    processPendingEvents();
 }
 
 } // namespace
@@ -141,17 +141,17 @@ int main(int argumentCount, char** arguments) {
     }
     const std::string folder = arguments[1];
     sharedSettings().ACLR = colourSchemeNumbered(1);
-    SETBUTTONCOLOURS(Role::Runner);
-    INSTALLSHELLPAINTING();
+    setButtonColours(Role::Runner);
+    installShellPainting();
     renderMessages(folder);
     renderFramedWindow(folder);
     for (int scheme = firstColourScheme; scheme <= lastColourScheme; ++scheme) {
         sharedSettings().ACLR = colourSchemeNumbered(scheme);
-        SETBUTTONCOLOURS(Role::Runner);
+        setButtonColours(Role::Runner);
         renderButtonRow(folder, "buttons-scheme-" + std::to_string(scheme) + ".png", scheme);
     }
     sharedSettings().ACLR = creatorColourScheme;
-    SETBUTTONCOLOURS(Role::Creator);
+    setButtonColours(Role::Creator);
     renderButtonRow(folder, "buttons-creator.png", 0);
     return failed ? 1 : 0;
 }

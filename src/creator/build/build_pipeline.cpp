@@ -64,7 +64,10 @@ bool mayBeOfficeDocument(const std::string& path) {
     });
 }
 
-// Steps 2 to 5: the chosen files.
+// Finding the chosen files: a test file was chosen (else NoTestFile) and
+// exists (TestFileMissing), the protocol template, when one was chosen,
+// exists (ProtocolMissing), and the test file may be a document
+// (NotADocument).
 bool chosenFilesFound(const BuildRequest& request, BuildResult& result, BuildFrontEnd& frontEnd) {
     result.CFILETEST = TRIMTEXT(request.CFILETEST);
     result.CFILEPROT = TRIMTEXT(request.CFILEPROT);
@@ -86,7 +89,9 @@ bool chosenFilesFound(const BuildRequest& request, BuildResult& result, BuildFro
     return true;
 }
 
-// Steps 6 to 9: conversion, bracket normalisation, numbering.
+// Converting the document to the test text (ConversionFailed, PicturesLost;
+// Abandoned when the window closed meanwhile), then normalising its bracket
+// tags and numbering its questions.
 bool documentConverted(const BuildRequest& request, BuildResult& result, BuildFrontEnd& frontEnd) {
     frontEnd.showProgress("*** Идет обработка ***"_cp1251);
     const OfficeSuite suite =
@@ -107,7 +112,8 @@ bool documentConverted(const BuildRequest& request, BuildResult& result, BuildFr
     return true;
 }
 
-// Steps 10 and 11: validation and the protocol template.
+// Checking the test (TestFaulty) and preparing the protocol template
+// (ProtocolFaulty).
 bool testAndTemplateSound(BuildResult& result, BuildFrontEnd& frontEnd) {
     const std::string report = CONTRTEST(result.CTHEME);
     result.CTIT = CTIT;
@@ -126,7 +132,9 @@ bool testAndTemplateSound(BuildResult& result, BuildFrontEnd& frontEnd) {
     return true;
 }
 
-// Steps 14 to 16: settings, the stored form of the text, packaging.
+// Packing, after the confirmation: the settings written, the settings line
+// put before the test text, and the executable made (Built, ResourceFailed,
+// PackagingFailed).
 void packed(const BuildRequest& request, BuildResult& result, BuildFrontEnd& frontEnd) {
     result.CINITEST = request.settingsFolder
                           ? CREATEINI(request.AINI, {result.CFILETEST, result.CFILEPROT},

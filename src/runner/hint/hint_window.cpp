@@ -50,7 +50,7 @@ std::string hintWindowTitle(std::string_view gridLabel) {
 
 void showHintWindow(const HintWindowRequest& request) {
     const std::string window(hintWindowName);
-    if (ISWINDOWDEFINED(window))
+    if (isWindowDefined(window))
         return;
     const std::string page = request.PATHTMP + std::string(hintPageFileName);
     writePageQuietly(page, request.hintHtml);
@@ -68,19 +68,19 @@ void showHintWindow(const HintWindowRequest& request) {
     if (!DEFINEMODALWINDOW(window, Placement{left, top, width, height}, options))
         return;
     SETWINTOP(window, hintWindowTitle(request.gridLabel), CloseButton::With);
-    DEFINELABEL(window, "LblLB", Placement{0, height - 2, width, 1}, {.background = white});
+    defineLabel(window, "LblLB", Placement{0, height - 2, width, 1}, {.background = white});
     // Esc closes the hint; the page text keys act here as in the runner window.
-    DEFINEWINDOWKEY(window, NoModifier, Key::Escape, [window] { DOMETHOD(window, "", "Release"); });
+    defineWindowKey(window, NoModifier, Key::Escape, [window] { DOMETHOD(window, "", "Release"); });
     const double KH = scale.KH();
     const auto resize = [view, KH](int percent) {
         pageTextPercent() = percent;
         view->rescaleShownPage(KH * percent / 100.0);
     };
-    DEFINEWINDOWKEY(window, ControlModifier, Key::Plus,
+    defineWindowKey(window, ControlModifier, Key::Plus,
                     [resize] { resize(enlargedPageTextPercent(pageTextPercent())); });
-    DEFINEWINDOWKEY(window, ControlModifier, Key::Minus,
+    defineWindowKey(window, ControlModifier, Key::Minus,
                     [resize] { resize(reducedPageTextPercent(pageTextPercent())); });
-    DEFINEWINDOWKEY(window, ControlModifier, letterKey('0'),
+    defineWindowKey(window, ControlModifier, letterKey('0'),
                     [resize] { resize(normalPageTextPercent); });
     ENDWINDOW();
     view->New(window, "Shell.Explorer.2", scale.vertical(viewRow), scale.horizontal(viewColumn),

@@ -23,7 +23,7 @@ struct ProcessState {
     std::string FILESTART;     // the executable's file name: decides the role
     std::string CNAMEAPP{productName};
     std::string CVER = ZOLVARO_VERSION; // the project's version, "2.0"
-    // The address of the creator window's link: the manual, as PREPARECREATOR
+    // The address of the creator window's link: the manual, as prepareCreator
     // finds it (or where an installation puts it).
     std::string CWWW;
     std::string CTITAPP; // title of the role's main window

@@ -111,8 +111,8 @@ TEST(ResultsFallback, AFullDiskOrAReadOnlyShareSendsTheResultsToTheUsersFolder) 
             GTEST_SKIP() << "no mount namespace can be made here";
         const std::string fallen = std::to_string(static_cast<int>(ResultPlace::FallbackFolder));
         EXPECT_EQ(places, fallen + " " + fallen);
-        std::ifstream protocol(fallback / "Петров_1.rtf", std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(protocol), {}),
+        std::ifstream protocolFile(fallback / "Петров_1.rtf", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(protocolFile), {}),
                   "{\\rtf1  Петров}"_cp1251);
         EXPECT_TRUE(fs::is_regular_file(fallback / "Физика.log"));
         EXPECT_TRUE(fs::is_empty(testFolder)) << "nothing reached the share itself";

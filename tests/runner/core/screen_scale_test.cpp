@@ -10,8 +10,8 @@ struct ScaleCase {
     int setting;
     int screenWidth;
     int screenHeight;
-    double kw;
-    double kh;
+    double widthFactor;
+    double heightFactor;
     FontSizes fonts;
 };
 
@@ -32,8 +32,8 @@ TEST(RunnerScale, FactorsAndFontsFollowTheSettingAndTheScreenHeight) {
                      << "setting " << testCase.setting << ", " << testCase.screenWidth << " x "
                      << testCase.screenHeight);
         const RunnerScale scale(testCase.setting, testCase.screenWidth, testCase.screenHeight);
-        EXPECT_DOUBLE_EQ(scale.KW(), testCase.kw);
-        EXPECT_DOUBLE_EQ(scale.KH(), testCase.kh);
+        EXPECT_DOUBLE_EQ(scale.KW(), testCase.widthFactor);
+        EXPECT_DOUBLE_EQ(scale.KH(), testCase.heightFactor);
         EXPECT_EQ(scale.fontSizes(), testCase.fonts);
     }
 }

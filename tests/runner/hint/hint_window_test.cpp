@@ -41,10 +41,10 @@ protected:
         // A stand-in for the runner window: a clickable label and the two
         // clocks, whose actions count (their intervals never pass in a test).
         ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{40, 30, 800, 600}, {}));
-        DEFINELABEL("", "lblClick", Placement{10, 10, 100, 20},
+        defineLabel("", "lblClick", Placement{10, 10, 100, 20},
                     {.text = "x", .onClick = [this] { ++clicks; }});
-        DEFINETIMER("", "TmrQ", 60000, [this] { ++seconds; });
-        DEFINETIMER("", "TmrTst", 60000, [this] { timeIsUp(); });
+        defineTimer("", "TmrQ", 60000, [this] { ++seconds; });
+        defineTimer("", "TmrTst", 60000, [this] { timeIsUp(); });
         ENDWINDOW();
         testing::showWindow("WinTest");
         request.hintHtml = "<p>Вспомните <b>закон</b> Ома</p>"_cp1251;
@@ -95,13 +95,13 @@ TEST_F(HintWindowTest, ShowsThePageInItsViewOverTheRunnerWindow) {
         seen.lineWidth = GETPROPERTY("WinHint", "LblLB", "Width").integer();
         seen.lineHeight = GETPROPERTY("WinHint", "LblLB", "Height").integer();
         seen.lineColour = GETPROPERTY("WinHint", "LblLB", "BackColor").colour();
-        seen.closeButton = ISCONTROLDEFINED("WinHint", "WinClose");
+        seen.closeButton = isControlDefined("WinHint", "WinClose");
         seen.view = shownViewTexts();
         testing::click("WinHint", "WinClose");
     });
     showHintWindow(request);
     ASSERT_TRUE(seen.shown);
-    EXPECT_FALSE(ISWINDOWDEFINED("WinHint"));
+    EXPECT_FALSE(isWindowDefined("WinHint"));
     EXPECT_EQ(seen.position.first, seen.runner.first + 20);
     EXPECT_EQ(seen.position.second, seen.runner.second + 102) << "80 rows scaled by 1.28";
     EXPECT_EQ(seen.width, 640) << "500 scaled by 1.28";
@@ -179,7 +179,7 @@ TEST_F(HintWindowTest, TheRunnersTimersKeepFiringWhileTheHintIsOpen) {
     bool hintOpenAfterEnd = false;
     testing::onWindowShown([&](const std::string& window) {
         if (window == "WinMsg") {
-            hintOpenDuringMessage = ISWINDOWDEFINED("WinHint");
+            hintOpenDuringMessage = isWindowDefined("WinHint");
             testing::click("WinMsg", "But1");
             return;
         }
@@ -189,7 +189,7 @@ TEST_F(HintWindowTest, TheRunnersTimersKeepFiringWhileTheHintIsOpen) {
             EXPECT_TRUE(testing::fireTimer("WinTest", "TmrQ"));
         // The time runs out: the message and the end happen above the hint.
         EXPECT_TRUE(testing::fireTimer("WinTest", "TmrTst"));
-        hintOpenAfterEnd = ISWINDOWDEFINED("WinHint");
+        hintOpenAfterEnd = isWindowDefined("WinHint");
         testing::click("WinHint", "WinClose");
     });
     showHintWindow(request);

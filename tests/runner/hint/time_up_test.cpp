@@ -84,7 +84,7 @@ TEST_F(TimeUpTest, DuringAMissingAnswerMessageTheEndFollowsIt) {
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(shownTexts,
               (std::vector<std::string>{"Нет ответа !"_cp1251, "Время вышло !"_cp1251}));
-    EXPECT_FALSE(ISWINDOWDEFINED("WinMsg"));
+    EXPECT_FALSE(isWindowDefined("WinMsg"));
 }
 
 } // namespace
