@@ -20,7 +20,7 @@
 #   - glossary rows out of order (sorted by their first name, the numbers in
 #     names in their numeric order: FONT9 before FONT10),
 #   - a case-only twin: an upper-case name and a function or enumerator that
-#     differ from it only in letter case (CONFIRMANSWER beside confirmAnswer),
+#     differ from it only in letter case (confirmAnswerAndAnnounce beside confirmAnswer),
 #     which read as one name. (A variable may be named after what it holds:
 #     a filled protocol is a `protocol` beside PROTOCOL, which writes it.)
 # Exit status 0 when all is well, 1 otherwise.
