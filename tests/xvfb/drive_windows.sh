@@ -212,7 +212,10 @@ xvfb_answers() {
     xdpyinfo -display ":$1" >/dev/null 2>&1
 }
 # The screen's pixels are kept in $scratch/Xvfb_screen0 (-fbdir), for pictures.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -fbdir "$scratch" 3>"$scratch/display" \
+# Without -noreset the server resets whenever its last client leaves, and a
+# program connecting in that moment (the creator right after xdpyinfo, say) is
+# dropped: "could not connect to display".
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fbdir "$scratch" 3>"$scratch/display" \
     >>"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
 pids+=($xvfb)
