@@ -4,12 +4,10 @@
 #include "markup/file_system_path.h"
 #include "storage/file.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <system_error>
-#include <thread>
 
 namespace zolvaro {
 
@@ -19,31 +17,10 @@ namespace {
 // is tried again before giving up.
 constexpr int openingAttempts = 3;
 
-// The pause between two tries at a busy lock grows from the first to the
-// longest: forty writers behind one lock are served in milliseconds without
-// spinning.
-constexpr std::chrono::microseconds firstPause{200};
-constexpr std::chrono::microseconds longestPause{10000};
-
-// Takes the record lock of `file`, trying again until `longestWait` has
-// passed. False when it was busy all that time or the system refused it.
+// Takes the record lock of `file`, waiting at most `longestWait`. False when
+// it was busy all that time or the system refused it.
 bool lockRecordsWithin(File& file, std::chrono::milliseconds longestWait) {
-    const auto deadline = std::chrono::steady_clock::now() + longestWait;
-    std::chrono::microseconds pause = firstPause;
-    for (;;) {
-        switch (file.tryLockRecords()) {
-        case FileLocking::Locked:
-            return true;
-        case FileLocking::Failed:
-            return false;
-        case FileLocking::HeldElsewhere:
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, longestPause);
-    }
+    return file.lockRecordsWithin(longestWait) == FileLocking::Locked;
 }
 
 // Takes off the `written` bytes of a record that this writer appended last,
