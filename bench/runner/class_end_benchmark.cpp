@@ -19,7 +19,10 @@
 // The counters give the minimum, median and maximum milliseconds of each way
 // and the ratios of the medians. ZOLVARO_CLASS_FOLDER names the folder the
 // class works in (the temporary folder otherwise): a folder on the disk, a
-// tmpfs (where handing to the disk costs nothing) or a network share.
+// tmpfs (where handing to the disk costs nothing) or a network share. With
+// ZOLVARO_REFERENCE_PUPIL naming another build's class_end_pupil (an earlier
+// commit's, say), a fourth way ends the class by that program's runner
+// writes in the same turns, and "runner/reference" tells what a change gains.
 #include "protocol/results_table.h"
 #include "protocol/testing_journal.h"
 #include "storage/compressed_text.h"
@@ -55,14 +58,23 @@ void writeBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+// One way of ending the class: its name, the pupil program and the way the
+// pupil is told.
+struct Way {
+    std::string name;
+    fs::path pupil;
+    const char* way;
+    std::vector<double> milliseconds;
+};
+
 // A fresh shared folder for one round: the test executable (a copy of the
 // pupil program with the template stored), the journal and the table with
 // their headers, and "STD".
-fs::path prepareFolder(const fs::path& root, int round) {
+fs::path prepareFolder(const fs::path& root, int round, const fs::path& pupil) {
     const fs::path folder = root / ("round-" + std::to_string(round));
     fs::create_directories(folder / "STD");
     const fs::path test = folder / "Physics.exe";
-    fs::copy_file(ZOLVARO_CLASS_END_PUPIL, test);
+    fs::copy_file(pupil, test);
     fs::permissions(test, fs::perms::owner_all);
     STRINGTORES(
         test.string(), "PROT", "TDATA",
@@ -90,8 +102,9 @@ bool readSteps(int descriptor, int count, char expected) {
 
 // One round of the class ending by `way`: the milliseconds from the class's
 // end to the last pupil's writes, or a negative number when a pupil failed.
-double endTogether(const fs::path& root, int round, const char* way) {
-    const fs::path folder = prepareFolder(root, round);
+double endTogether(const fs::path& root, int round, const Way& ending) {
+    const fs::path folder = prepareFolder(root, round, ending.pupil);
+    const char* const way = ending.way;
     const std::string test = (folder / "Physics.exe").string();
     int go[2];
     int steps[2];
@@ -150,26 +163,28 @@ double median(std::vector<double> values) {
 }
 
 void BM_FortyRunnersEndingAtOnce(benchmark::State& state) {
-    struct Way {
-        const char* name;
-        std::vector<double> milliseconds;
-    };
-    std::vector<Way> ways{{"runner", {}}, {"bare", {}}, {"synced", {}}};
+    const fs::path pupil = ZOLVARO_CLASS_END_PUPIL;
+    std::vector<Way> ways{{"runner", pupil, "runner", {}},
+                          {"bare", pupil, "bare", {}},
+                          {"synced", pupil, "synced", {}}};
+    const char* reference = std::getenv("ZOLVARO_REFERENCE_PUPIL");
+    if (reference != nullptr && *reference != '\0')
+        ways.push_back({"reference", reference, "runner", {}});
     const fs::path root = classRoot();
     fs::create_directories(root);
     int round = 0;
     for (const Way& way : ways) // the first rounds fill the caches for all
-        if (endTogether(root, round++, way.name) < 0) {
-            state.SkipWithError((std::string(way.name) + ": a pupil failed").c_str());
+        if (endTogether(root, round++, way) < 0) {
+            state.SkipWithError((way.name + ": a pupil failed").c_str());
             fs::remove_all(root);
             return;
         }
     for (auto _ : state) {
         double spent = 0;
         for (Way& way : ways) {
-            const double milliseconds = endTogether(root, round++, way.name);
+            const double milliseconds = endTogether(root, round++, way);
             if (milliseconds < 0)
-                state.SkipWithError((std::string(way.name) + ": a pupil failed").c_str());
+                state.SkipWithError((way.name + ": a pupil failed").c_str());
             way.milliseconds.push_back(milliseconds);
             spent += milliseconds;
         }
@@ -181,12 +196,15 @@ void BM_FortyRunnersEndingAtOnce(benchmark::State& state) {
     for (const Way& way : ways) {
         const auto [least, most] =
             std::minmax_element(way.milliseconds.begin(), way.milliseconds.end());
-        state.counters[std::string(way.name) + " min"] = *least;
-        state.counters[std::string(way.name) + " median"] = median(way.milliseconds);
-        state.counters[std::string(way.name) + " max"] = *most;
+        state.counters[way.name + " min"] = *least;
+        state.counters[way.name + " median"] = median(way.milliseconds);
+        state.counters[way.name + " max"] = *most;
     }
     state.counters["runner/bare"] = median(ways[0].milliseconds) / median(ways[1].milliseconds);
     state.counters["runner/synced"] = median(ways[0].milliseconds) / median(ways[2].milliseconds);
+    if (ways.size() > 3)
+        state.counters["runner/reference"] =
+            median(ways[0].milliseconds) / median(ways[3].milliseconds);
 }
 BENCHMARK(BM_FortyRunnersEndingAtOnce)
     ->UseManualTime()
