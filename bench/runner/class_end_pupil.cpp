@@ -34,6 +34,7 @@
 #include "runner/session_record_file.h"
 #include "storage/file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
