@@ -174,11 +174,16 @@ bool SessionRecordFile::append(const SessionEntry& entry) {
 void SessionRecordFile::finish() {
     if (!isHeld())
         return;
+    // The results are on the disk already; the finished entry and the
+    // removal need not wait for it. Should the computer stop before they
+    // reach it, the record comes back finishing (or finished), and the next
+    // start of the test finds its results written and only removes it.
     SessionEntry finished;
     finished.kind = EntryKind::Finished;
-    append(finished);
+    const std::string frame = encodedSessionEntry(finished, nextSequence_);
+    if (!broken_ && file_.seek(end_))
+        file_.writeAll(frame.data(), frame.size());
     removeFile(path_);
-    flushDirectoryQuietly(folder().value_or(std::string()));
     release();
 }
 

@@ -9,8 +9,9 @@
 // of the same name with a number.
 //
 // Every entry is written in one call and handed to the disk before the
-// caller goes on. A write that fails is not retried and does not stop the
-// session: the pupil goes on, and the record keeps what it held.
+// caller goes on, but for the last: the finished entry and the removal
+// follow results that are on the disk already. A write that fails is not retried and does not stop
+// the session: the pupil goes on, and the record keeps what it held.
 #pragma once
 
 #include "runner/core/session_record.h"
@@ -59,8 +60,9 @@ public:
     // failure or when no record is held (then nothing is written).
     bool append(const SessionEntry& entry);
 
-    // The session's results are written: appends the finish entry, removes the
-    // file and lets it go. Nothing when no record is held.
+    // The session's results are written (and on the disk): appends the
+    // finish entry, removes the file and lets it go, without waiting for the
+    // disk. Nothing when no record is held.
     void finish();
 
     // Lets the record go as it is (the program ends without ending the

@@ -14,6 +14,7 @@
 // converted to the file system's names here (markup/file_system_path.h).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -128,6 +129,17 @@ public:
     // and SMB clients pass to the server; LockFileEx on Windows). The file
     // must be open for writing.
     FileLocking tryLockRecords();
+    // Takes the record lock as tryLockRecords does, waiting for another
+    // holder to let go at most `longestWait`: Locked as soon as it is free,
+    // HeldElsewhere when it was busy the whole time, Failed when the system
+    // refused it. POSIX waits in the kernel (F_SETLKW), woken by the lock's
+    // release; a thread of its own breaks the wait with a signal (SIGURG,
+    // whose handler this installs) every few milliseconds, so that the
+    // deadline holds and a network file system's client, which looks again
+    // only when asked, is asked again. Windows tries again after pauses of
+    // at most two milliseconds (a LockFileEx wait cannot be bounded there).
+    // Consults the fault switch once.
+    FileLocking lockRecordsWithin(std::chrono::milliseconds longestWait);
     // Gives the record lock back; closing the file gives it back as well.
     void unlockRecords();
 

@@ -3,13 +3,21 @@
 #include "storage/file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -162,9 +170,7 @@ bool File::isRegularFile() {
 FileLocking File::tryLockRecords() {
     if (handle_ == noHandle || FileFaults::shouldFail())
         return FileLocking::Failed;
-    // F_SETLK, tried again by the caller until its deadline: F_SETLKW could
-    // only be bounded by a signal, which cannot be aimed at the waiting
-    // thread of a program that runs other threads.
+    // F_SETLK: once, without waiting (lockRecordsWithin waits).
     struct flock lock = recordLock(F_WRLCK);
     int result;
     do {
@@ -173,6 +179,109 @@ FileLocking File::tryLockRecords() {
     if (result == 0)
         return FileLocking::Locked;
     return errno == EACCES || errno == EAGAIN ? FileLocking::HeldElsewhere : FileLocking::Failed;
+}
+
+namespace {
+
+// The signal that breaks a wait for the record lock, sent to the waiting
+// thread alone. Nothing else sends it to the program (it has no socket with
+// an owner), and it is ignored by default, so that one arriving after its
+// wait is harmless.
+constexpr int lockWaitSignal = SIGURG;
+
+// How often the wait is broken to look at the deadline (and to have a
+// network client ask its server again).
+constexpr std::chrono::milliseconds lockWaitBreak{10};
+
+extern "C" void breakLockWait(int) {}
+
+// Breaks the waits of the thread that made it with lockWaitSignal every
+// lockWaitBreak, from a thread of its own, until it is destroyed. The
+// thread is not waited for: it ends on its own once told, so that a writer
+// that has the lock does not wait for it to be scheduled. No signal is sent
+// once the destructor has run. `isBreaking` is false when no thread could
+// be started.
+class LockWaitBreaker {
+public:
+    LockWaitBreaker() : state_(std::make_shared<State>()) {
+        try {
+            std::thread(breakUntilDone, state_, ::pthread_self()).detach();
+            isBreaking_ = true;
+        } catch (const std::system_error&) {
+            isBreaking_ = false;
+        }
+    }
+    LockWaitBreaker(const LockWaitBreaker&) = delete;
+    LockWaitBreaker& operator=(const LockWaitBreaker&) = delete;
+    ~LockWaitBreaker() {
+        {
+            const std::lock_guard<std::mutex> guard(state_->mutex);
+            state_->done = true;
+        }
+        state_->wake.notify_one();
+    }
+
+    bool isBreaking() const { return isBreaking_; }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool done = false;
+    };
+
+    static void breakUntilDone(std::shared_ptr<State> state, pthread_t waiter) {
+        std::unique_lock<std::mutex> guard(state->mutex);
+        while (!state->wake.wait_for(guard, lockWaitBreak, [&state] { return state->done; }))
+            ::pthread_kill(waiter, lockWaitSignal);
+    }
+
+    std::shared_ptr<State> state_;
+    bool isBreaking_ = false;
+};
+
+} // namespace
+
+FileLocking File::lockRecordsWithin(std::chrono::milliseconds longestWait) {
+    const auto deadline = std::chrono::steady_clock::now() + longestWait;
+    const FileLocking first = tryLockRecords();
+    if (first != FileLocking::HeldElsewhere || longestWait <= std::chrono::milliseconds::zero())
+        return first;
+    // A handler without SA_RESTART, so that the signal ends F_SETLKW with
+    // EINTR; set again for every wait, in case anything changed it since.
+    struct sigaction action {};
+    action.sa_handler = breakLockWait;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(lockWaitSignal, &action, nullptr);
+    sigset_t signal;
+    sigemptyset(&signal);
+    sigaddset(&signal, lockWaitSignal);
+    sigset_t previousMask;
+    ::pthread_sigmask(SIG_UNBLOCK, &signal, &previousMask);
+    FileLocking locking = FileLocking::HeldElsewhere;
+    {
+        const LockWaitBreaker breaker;
+        // Without a thread to break it, the wait is tried again after pauses.
+        const int waiting = breaker.isBreaking() ? F_SETLKW : F_SETLK;
+        struct flock lock = recordLock(F_WRLCK);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::fcntl(descriptorOf(handle_), waiting, &lock) == 0) {
+                locking = FileLocking::Locked;
+                break;
+            }
+            if (errno == EDEADLK || errno == EACCES || errno == EAGAIN) {
+                // Busy (F_SETLK), or a cycle of waits the kernel saw (it
+                // counts processes, not threads): looked at again after a
+                // pause.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else if (errno != EINTR) {
+                locking = FileLocking::Failed;
+                break;
+            }
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    return locking;
 }
 
 void File::unlockRecords() {

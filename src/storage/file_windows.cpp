@@ -6,8 +6,10 @@
 #include "storage/file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <windows.h>
 
 namespace zolvaro {
@@ -201,6 +203,28 @@ FileLocking File::tryLockRecords() {
     const DWORD error = ::GetLastError();
     return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? FileLocking::HeldElsewhere
                                                                       : FileLocking::Failed;
+}
+
+FileLocking File::lockRecordsWithin(std::chrono::milliseconds longestWait) {
+    // A LockFileEx that waits can be bounded only on a handle opened for
+    // overlapped input and output, and Wine never completes such a wait:
+    // the lock is tried again instead, after pauses that grow from a tenth
+    // of a millisecond to two, short beside any wait a person notices.
+    const auto deadline = std::chrono::steady_clock::now() + longestWait;
+    std::chrono::microseconds pause{100};
+    FileLocking locking = tryLockRecords();
+    while (locking == FileLocking::HeldElsewhere && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(2000));
+        OVERLAPPED place = recordLockPlace();
+        if (::LockFileEx(handleOf(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                         1, 0, &place))
+            return FileLocking::Locked;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING)
+            return FileLocking::Failed;
+    }
+    return locking;
 }
 
 void File::unlockRecords() {

@@ -4,12 +4,10 @@
 #include "markup/file_system_path.h"
 #include "storage/file.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <system_error>
-#include <thread>
 
 namespace zolvaro {
 
@@ -19,31 +17,10 @@ namespace {
 // is tried again before giving up.
 constexpr int openingAttempts = 3;
 
-// The pause between two tries at a busy lock grows from the first to the
-// longest: forty writers behind one lock are served in milliseconds without
-// spinning.
-constexpr std::chrono::microseconds firstPause{200};
-constexpr std::chrono::microseconds longestPause{10000};
-
-// Takes the record lock of `file`, trying again until `longestWait` has
-// passed. False when it was busy all that time or the system refused it.
+// Takes the record lock of `file`, waiting at most `longestWait`. False when
+// it was busy all that time or the system refused it.
 bool lockRecordsWithin(File& file, std::chrono::milliseconds longestWait) {
-    const auto deadline = std::chrono::steady_clock::now() + longestWait;
-    std::chrono::microseconds pause = firstPause;
-    for (;;) {
-        switch (file.tryLockRecords()) {
-        case FileLocking::Locked:
-            return true;
-        case FileLocking::Failed:
-            return false;
-        case FileLocking::HeldElsewhere:
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, longestPause);
-    }
+    return file.lockRecordsWithin(longestWait) == FileLocking::Locked;
 }
 
 // Takes off the `written` bytes of a record that this writer appended last,
@@ -69,8 +46,34 @@ bool endsWithLineBreak(const std::string& path, File& reading) {
     return *size == 0 || (reading.readAt(*size - 1, &last, 1) && last == '\n');
 }
 
+// Takes back `record`, appended last by this writer, once the disk refused
+// it after the record lock was given up: under the lock again, and only when
+// the file still ends with those bytes. Were other writers' records appended
+// behind it meanwhile, it stays where it is (it cannot be taken out of the
+// middle), and false says so. Bytes equal to `record` at the end are taken
+// off even when another writer appended them: the file is then byte for byte
+// what taking back this writer's own copy would leave.
+bool takeBackRecord(const std::string& path, File& file, File& reading, std::string_view record,
+                    std::chrono::milliseconds longestWait) {
+    if (!lockRecordsWithin(file, longestWait))
+        return false;
+    if (!reading.isOpen())
+        reading = File::openForReading(path);
+    const std::optional<std::uint64_t> size = reading.size();
+    std::string last(record.size(), '\0');
+    const bool atTheEnd = size && *size >= record.size() &&
+                          reading.readAt(*size - record.size(), last.data(), last.size()) &&
+                          last == record;
+    const bool takenBack = atTheEnd && file.truncate(*size - record.size());
+    file.unlockRecords();
+    return takenBack;
+}
+
 // Appends `record` to the file `path` opened for appending as `file`, under
-// its record lock, hands it to the disk and closes the file.
+// its record lock, hands it to the disk and closes the file. The lock is
+// held for the write alone: the hand-over to the disk, which takes the
+// longest by far, follows once it is given back, so that a class ending at
+// once has its records handed over together instead of one after another.
 RecordAppending appendToOpenFile(const std::string& path, File file, std::string_view record,
                                  RecordStart start, std::chrono::milliseconds longestWait) {
     if (!file.isRegularFile())
@@ -85,7 +88,7 @@ RecordAppending appendToOpenFile(const std::string& path, File file, std::string
         record = onItsOwnLine;
     }
     const std::size_t written = file.writeAsMuchAs(record);
-    if (written != record.size() || !file.flushDataToDisk()) {
+    if (written != record.size()) {
         if (written > 0)
             removeUnfinishedRecord(file, written);
         file.unlockRecords();
@@ -93,6 +96,11 @@ RecordAppending appendToOpenFile(const std::string& path, File file, std::string
         return RecordAppending::WriteFailed;
     }
     file.unlockRecords();
+    if (!file.flushDataToDisk()) {
+        takeBackRecord(path, file, reading, record, longestWait);
+        file.close();
+        return RecordAppending::WriteFailed;
+    }
     reading.close();
     return file.close() ? RecordAppending::Appended : RecordAppending::WriteFailed;
 }

@@ -5,11 +5,11 @@
 // A record is appended under the file's advisory record lock
 // (File::tryLockRecords), waited for at most a bounded time, and written in
 // one call; so records of different processes never interleave and none is
-// lost. A file that does not exist yet is written whole (its header and the
-// first record) into a new file beside it and then given its name without
-// replacing anything: no other writer ever sees it without its header. A
-// record is on the disk before the append reports it written, so that a
-// session may forget its own copy of it.
+// lost. The lock is given back before the record is handed to the disk, so
+// that many writers' hand-overs go together. A file that does not exist yet is written whole (its
+// header and the first record) into a new file beside it and then given its name without replacing
+// anything: no other writer ever sees it without its header. A record is on the disk before the
+// append reports it written, so that a session may forget its own copy of it.
 #pragma once
 
 #include <chrono>
@@ -35,8 +35,11 @@ enum class RecordAppending {
     // The record lock was held by another writer for the whole wait, or the
     // system refused it; nothing was written.
     LockFailed,
-    // The record (or the new file) could not be written whole. An existing
-    // file keeps exactly its former bytes; nothing new is left behind.
+    // The record (or the new file) could not be written whole, or the disk
+    // refused it. An existing file keeps exactly its former bytes and
+    // nothing new is left behind, with one exception: a record the disk
+    // refused after other writers appended theirs behind it stays in the
+    // file, not known to be on the disk (taking it out would take theirs).
     WriteFailed,
 };
 

@@ -1,14 +1,20 @@
 // The record lock between processes: a writer waits for another process's
-// lock at most its bounded wait, reports a lock held all that time and
-// writes nothing, and goes on as soon as the holder lets go.
+// lock at most its bounded wait, also while other threads run, reports a
+// lock held all that time and writes nothing, and goes on as soon as the
+// holder lets go.
 #include "storage/file.h"
 #include "storage/record_append.h"
 #include "storage_test_support.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <pthread.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zolvaro {
@@ -89,6 +95,45 @@ TEST(RecordLock, AHolderForTheWholeWaitIsReportedAndNothingIsWritten) {
     EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", RecordStart::AfterTheLastByte, 300ms),
               RecordAppending::Appended);
     EXPECT_EQ(testing::readWholeFile(path), "before\nrecord\n");
+}
+
+// The wait is broken by a signal aimed at the waiting thread alone: other
+// threads of the program (a toolkit runs some) neither take it nor keep the
+// wait from its deadline, and the waiter's own signal mask is as it was.
+TEST(RecordLock, TheWaitKeepsItsDeadlineWhileOtherThreadsRun) {
+    const testing::ScratchDirectory scratch;
+    const std::string path = scratch.file("journal.log");
+    testing::writeWholeFile(path, "before\n");
+    LockHolder holder(path, 30s);
+    ASSERT_TRUE(holder.holds());
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread other([&] {
+        std::unique_lock<std::mutex> guard(mutex);
+        wake.wait(guard, [&] { return done; });
+    });
+    sigset_t urgent;
+    sigemptyset(&urgent);
+    sigaddset(&urgent, SIGURG);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &urgent, &before);
+    const auto start = Clock::now();
+    EXPECT_EQ(appendRecordUnderLock(path, "h", "record\n", RecordStart::AfterTheLastByte, 300ms),
+              RecordAppending::LockFailed);
+    const auto waited = Clock::now() - start;
+    sigset_t after;
+    ::pthread_sigmask(SIG_SETMASK, &before, &after);
+    EXPECT_EQ(sigismember(&after, SIGURG), 1) << "the mask is given back";
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        done = true;
+    }
+    wake.notify_one();
+    other.join();
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 3s);
+    EXPECT_EQ(testing::readWholeFile(path), "before\n");
 }
 
 TEST(RecordLock, AWriterGoesOnAsSoonAsTheHolderLetsGo) {

@@ -40,7 +40,10 @@ std::string safeNamePart(std::string_view userName) {
     return name;
 }
 
-// The user's next protocol written into the existing `folder`.
+// The user's next protocol written into the existing `folder`, its name
+// handed to the disk with the folder before the protocol counts as written:
+// the session's record, removed once its results are written, must not
+// outlast it.
 ProtocolFileResult writeIntoExistingFolder(const std::filesystem::path& folder,
                                            std::string_view userName, std::string_view content) {
     std::error_code error;
@@ -55,6 +58,7 @@ ProtocolFileResult writeIntoExistingFolder(const std::filesystem::path& folder,
             continue;
         switch (publishWithoutReplacing(written, target)) {
         case Publishing::Done:
+            flushDirectoryQuietly(fromFileSystemPath(folder));
             return {.failure = protocolFileWritten, .file = target};
         case Publishing::NameTaken:
             continue;
@@ -71,6 +75,7 @@ ProtocolFileResult writeIntoExistingFolder(const std::filesystem::path& folder,
         std::filesystem::remove(written, error);
         return {.failure = protocolNameFailed, .file = {}};
     }
+    flushDirectoryQuietly(fromFileSystemPath(folder));
     return {.failure = protocolFileWritten, .file = last};
 }
 
