@@ -23,8 +23,8 @@
 // ZOLVARO_REFERENCE_PUPIL naming another build's class_end_pupil (an earlier
 // commit's, say), a fourth way ends the class by that program's runner
 // writes in the same turns, and "runner/reference" tells what a change gains.
-#include "protocol/results_table.h"
-#include "protocol/testing_journal.h"
+#include "protocol/core/results_table.h"
+#include "protocol/core/testing_journal.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"
 #include "storage/resource_store.h"

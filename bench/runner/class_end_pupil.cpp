@@ -28,9 +28,9 @@
 #include "markup/file_system_path.h"
 #include "markup/grading_scale.h"
 #include "markup/windows1251.h"
-#include "protocol/protocol_file.h"
-#include "protocol/results_table.h"
-#include "protocol/session_results.h"
+#include "protocol/core/protocol_file.h"
+#include "protocol/core/results_table.h"
+#include "protocol/core/session_results.h"
 #include "runner/session_record_file.h"
 #include "storage/file.h"
 
