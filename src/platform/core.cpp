@@ -100,18 +100,19 @@ void ensureApplication() {
     chooseDiagnosticOutput();
     useRussianFormats();
     {
-        // Prepared while the application connects to the display.
+        // Prepared while the application connects to the display and the
+        // rest, which lays out no text, is set up.
         const FontConfigurationLoading fontConfiguration(embeddedFaces());
         // Never destroyed: at the process's exit Qt's per-thread data is gone
         // before static objects are, and the application's destructor needs it.
         static QApplication* application = new QApplication(argumentCount, arguments);
         (void)application;
+        QApplication::setQuitOnLastWindowClosed(false);
+        installQtTranslation();
+        installKeyboardSupport();
+        installAccessibility();
     }
-    QApplication::setQuitOnLastWindowClosed(false);
     installEmbeddedFonts();
-    installQtTranslation();
-    installKeyboardSupport();
-    installAccessibility();
 }
 
 // ---------------------------------------------------------------- records

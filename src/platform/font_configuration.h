@@ -34,13 +34,12 @@ struct EmbeddedFace {
 };
 
 // Prepares the toolkit's fonts while the application starts: made before the
-// application object, destroyed (which waits for the thread) once it exists
-// and before installEmbeddedFonts. On Linux it makes the program's own font
-// configuration current and describes `faces` on a thread. Where the
-// configuration or the thread cannot be made, the system's configuration is
-// read on the thread instead (as the toolkit would read it at the first
-// text), or nothing is done; registerEmbeddedFace then registers the faces
-// through the toolkit as an application's fonts.
+// application object, destroyed (which waits for the thread) once it exists,
+// before installEmbeddedFonts and before any text is laid out. On Linux it makes the program's own
+// font configuration current and describes `faces` on a thread. Where the configuration or the
+// thread cannot be made, the system's configuration is read on the thread instead (as the toolkit
+// would read it at the first text), or nothing is done; registerEmbeddedFace then registers the
+// faces through the toolkit as an application's fonts.
 class FontConfigurationLoading {
 public:
     explicit FontConfigurationLoading(std::vector<EmbeddedFace> faces);
