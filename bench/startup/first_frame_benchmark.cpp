@@ -361,7 +361,7 @@ void BM_StartToFirstFrameSeenFromOutside(benchmark::State& state) {
                 median(programs[index].painted) / median(programs[first + index].painted);
     }
 }
-BENCHMARK(BM_StartToFirstFrameSeenFromOutside)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToFirstFrameSeenFromOutside)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 } // namespace zolvaro
