@@ -44,9 +44,8 @@ EmbeddedFace faceAt(std::string_view path) {
 
 // A face carried in the program: its family, the names it stands for (the
 // generic family of its kind among them, which a page's style sheet names
-// after a family the program does not carry), the
-// system family whose absence makes it needed on Windows, and the resource
-// paths of its styles.
+// after a family the program does not carry), the system family whose
+// absence makes it needed on Windows, and the resource paths of its styles.
 struct EmbeddedFamily {
     std::string_view family;
     std::vector<std::string_view> standsFor;

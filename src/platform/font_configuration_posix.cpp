@@ -23,10 +23,10 @@ namespace zolvaro::detail {
 namespace {
 
 // The configuration's rules. A family the program does not carry (a page
-// may name any) falls to the generic family of its kind, as the system's
-// configuration does it, and the generic families are the program's faces.
-// The names the faces stand for ("Times New Roman"...) are the toolkit's
-// substitutions (embedded_fonts.cpp).
+// may name any) falls to sans-serif, as under the system's configuration,
+// and the generic families are the program's faces. The generic family a
+// page's style sheet names after it, and the names the faces stand for
+// ("Times New Roman"...), are the toolkit's substitutions (embedded_fonts.cpp).
 constexpr const char* ownRules = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
