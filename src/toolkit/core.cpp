@@ -99,17 +99,20 @@ void ensureApplication() {
     static char* arguments[] = {programName, nullptr};
     chooseDiagnosticOutput();
     useRussianFormats();
-    // Read while the application connects to the display.
-    const FontConfigurationLoading fontConfiguration;
-    // Never destroyed: at the process's exit Qt's per-thread data is gone
-    // before static objects are, and the application's destructor needs it.
-    static QApplication* application = new QApplication(argumentCount, arguments);
-    (void)application;
-    QApplication::setQuitOnLastWindowClosed(false);
+    {
+        // Prepared while the application connects to the display and the
+        // rest, which lays out no text, is set up.
+        const FontConfigurationLoading fontConfiguration(embeddedFaces());
+        // Never destroyed: at the process's exit Qt's per-thread data is gone
+        // before static objects are, and the application's destructor needs it.
+        static QApplication* application = new QApplication(argumentCount, arguments);
+        (void)application;
+        QApplication::setQuitOnLastWindowClosed(false);
+        installQtTranslation();
+        installKeyboardSupport();
+        installAccessibility();
+    }
     installEmbeddedFonts();
-    installQtTranslation();
-    installKeyboardSupport();
-    installAccessibility();
 }
 
 // ---------------------------------------------------------------- records

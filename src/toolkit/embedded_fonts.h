@@ -9,10 +9,17 @@
 // family is missing.
 #pragma once
 
+#include "toolkit/font_configuration.h"
+
 #include <QFont>
 #include <QString>
+#include <vector>
 
 namespace zolvaro::detail {
+
+// Every face the program carries, for FontConfigurationLoading: each one's
+// data empty where its resource is missing.
+std::vector<EmbeddedFace> embeddedFaces();
 
 // Registers the faces that are needed with the toolkit and makes the names
 // they stand for resolve to them, in widgets and in pages alike. Runs once per

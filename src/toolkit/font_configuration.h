@@ -1,27 +1,48 @@
-// Loading the system's font configuration in the background while the
-// toolkit starts. On Linux the first text of the first window reads the
-// whole font configuration (a few dozen configuration files and the font
-// caches) before it can look up any face; begun on a thread of its own before
-// the toolkit connects to the display, that reading is done, or under way,
-// when the first text needs it. Windows has nothing to read in advance.
+// The systems' differences in the program's own faces (embedded_fonts.h):
+// how the toolkit's fonts are prepared while it starts, how a face is
+// registered, where a stand-in is needed and what makes text render alike
+// everywhere.
 //
-// Also the systems' differences in the program's own faces (embedded_fonts.h):
-// where a stand-in is needed, and what makes text render alike everywhere.
+// On Linux the toolkit finds its fonts through fontconfig. The system's
+// configuration costs the first window most of its start: a few dozen rule
+// files parsed, every installed font listed, and each font engine matched
+// against all of them through every rule, although the windows draw only the
+// program's own faces. So the program gives fontconfig a configuration of its
+// own, made in memory before the application exists: the program's faces and
+// a handful of rules, no font folder of the system and no rule file. A test
+// then looks the same on every computer, whatever the system has installed
+// or its configuration says, and its first frame pays only for the faces it
+// draws. The faces are described (their character sets computed) on a thread
+// of its own while the application connects to the display. Windows has
+// nothing to prepare and keeps its own faces where it has them.
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QString>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace zolvaro::detail {
 
-// Starts the reading when made; waits for its end when destroyed. A thread
-// that cannot be started leaves the reading to the first text, as without
-// this object; a reading that fails leaves it to the first text too, which
-// then fails or succeeds as it would have.
+// A face the program carries: its resource path and its bytes (where the
+// program's image holds them, or an unpacked copy).
+struct EmbeddedFace {
+    std::string_view path;
+    QByteArray data;
+};
+
+// Prepares the toolkit's fonts while the application starts: made before the
+// application object, destroyed (which waits for the thread) once it exists,
+// before installEmbeddedFonts and before any text is laid out. On Linux it makes the program's own
+// font configuration current and describes `faces` on a thread. Where the configuration or the
+// thread cannot be made, the system's configuration is read on the thread instead (as the toolkit
+// would read it at the first text), or nothing is done; registerEmbeddedFace then registers the
+// faces through the toolkit as an application's fonts.
 class FontConfigurationLoading {
 public:
-    FontConfigurationLoading();
+    explicit FontConfigurationLoading(std::vector<EmbeddedFace> faces);
     ~FontConfigurationLoading();
     FontConfigurationLoading(const FontConfigurationLoading&) = delete;
     FontConfigurationLoading& operator=(const FontConfigurationLoading&) = delete;
@@ -29,6 +50,11 @@ public:
 private:
     std::thread thread_;
 };
+
+// Makes `face` one of the toolkit's fonts; false when it is refused (no
+// face in the data). After the application exists and before the first text
+// is laid out.
+bool registerEmbeddedFace(const EmbeddedFace& face);
 
 // Whether the embedded stand-in for `systemFamily` ("Times New Roman",
 // "Arial", "Courier New", "Verdana") is to be registered: always on Linux,
