@@ -3,10 +3,14 @@
 // asked questions (every entry carries every question's clock), beside the
 // window work of the same confirmation (OTREADY on an open choice question
 // of the runner window), with and without the record; and what the clocks'
-// entry written every five seconds of a session costs, fdatasync included.
+// entry written every five seconds of a session costs, fdatasync included;
+// and a whole session's answers kept by the runner's recording steps, per
+// answer and in the record's size, for 10, 100 and 1000 questions.
 //
-// The records go to a state folder in the current directory: run the
-// program from a folder on the disk the users' homes are on.
+// The records go to a state folder in the current directory (or /dev/shm
+// where a benchmark says so): run the program from a folder on the disk the
+// users' homes are on.
+#include "markup/file_system_path.h"
 #include "markup/initest.h"
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
@@ -17,6 +21,7 @@
 #include "runner/runner_window.h"
 #include "runner/session_hooks.h"
 #include "runner/session_record_file.h"
+#include "runner/session_recording.h"
 #include "runner/session_start.h"
 #include "runner/test_loading.h"
 #include "shell/process_state.h"
@@ -97,6 +102,74 @@ void BM_AppendClockEntry(benchmark::State& state) {
     record.finish();
 }
 BENCHMARK(BM_AppendClockEntry)->Arg(6)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A session of `range(0)` asked choice questions kept in its record by the
+// runner's own recording steps, as a pupil answers them one after another:
+// each answer writes the opening of its question and its judged
+// confirmation, the clocks as they stand (the question's seven seconds on
+// its clock). One iteration is one answer, both entries handed to the disk;
+// `range(1)` 0 keeps the record in the current directory, 1 in /dev/shm,
+// where handing it to the disk costs nothing and the time is the work alone.
+// "record_bytes" is the record's size before the session's last answer.
+void BM_RecordedAnswer(benchmark::State& state) {
+    const int asked = static_cast<int>(state.range(0));
+    const bool inMemory = state.range(1) == 1;
+    useStateFolder(inMemory ? "/dev/shm/zolvaro-bench-state" : stateFolder);
+    RunnerState& runner = runnerState();
+    runner.CTHEME = "HEADER ";
+    runner.CTHEME.append(std::to_string(asked)).append(" HEADER");
+    QuestionRecord choice;
+    choice.answerType.assign(1, '0');
+    choice.rightAnswer.assign("0101");
+    const auto beginSession = [&] {
+        runner.sessionRecord.finish();
+        runner.AUSER.assign(static_cast<std::size_t>(asked), choice);
+        for (int row = 1; row <= asked; ++row)
+            runner.AUSER[static_cast<std::size_t>(row) - 1].sourceNumber = row;
+        runner.NTMR1 = 0;
+        runner.workingSeconds = 0;
+        runner.TIME1 = "10:00:00";
+        if (!recordSessionStart(runner, "Иванов И И"_cp1251, "ФИ-11"_cp1251))
+            state.SkipWithError("no record could be made");
+    };
+    AnswerConfirmation judged;
+    judged.outcome = ConfirmationOutcome::Judged;
+    judged.answer.assign("0101");
+    judged.verdictDigit.assign(1, '2');
+    const auto answer = [&](int row) {
+        runner.ROWQUE = row;
+        recordSessionEvent(runner, EntryKind::Opening, row);
+        QuestionRecord& record = runner.AUSER[static_cast<std::size_t>(row) - 1];
+        record.seconds += 7;
+        record.attempts = 1;
+        record.verdict = Verdict::Right;
+        runner.workingSeconds += 7;
+        recordConfirmation(runner, row, judged);
+    };
+    // One whole session, untimed, for the record's size.
+    beginSession();
+    for (int row = 1; row < asked; ++row)
+        answer(row);
+    state.counters["record_bytes"] = static_cast<double>(
+        std::filesystem::file_size(toFileSystemPath(runner.sessionRecord.path())));
+    beginSession();
+    int row = 0;
+    for (auto _ : state) {
+        if (++row == asked) {
+            state.PauseTiming();
+            beginSession();
+            row = 1;
+            state.ResumeTiming();
+        }
+        answer(row);
+    }
+    runner.sessionRecord.finish();
+}
+BENCHMARK(BM_RecordedAnswer)
+    ->ArgsProduct({{10, 100, 1000}, {0, 1}})
+    ->ArgNames({"questions", "memory"})
+    ->MinTime(2)
+    ->Unit(benchmark::kMicrosecond);
 
 // A copy of this program carrying 200 choice questions, the grid free, one
 // attempt each, no automatic advance, no journal.
