@@ -1,6 +1,6 @@
 // What keeping a session's record costs a confirmation: appending one entry
 // and handing it to the disk (fdatasync), for sessions of 6, 200 and 1000
-// asked questions (every entry carries every question's clock), beside the
+// asked questions (the entry carries the clock of its question alone), beside the
 // window work of the same confirmation (OTREADY on an open choice question
 // of the runner window), with and without the record; and what the clocks'
 // entry written every five seconds of a session costs, fdatasync included;
@@ -47,8 +47,7 @@ void useStateFolder(const std::string& folder) {
 
 // The start of a session of the benchmark's `range(0)` asked questions,
 // written into `record`.
-SessionEntry beginSession(benchmark::State& state, SessionRecordFile& record,
-                          std::uint64_t testIdentity) {
+void beginSession(benchmark::State& state, SessionRecordFile& record, std::uint64_t testIdentity) {
     useStateFolder(stateFolder);
     const int asked = static_cast<int>(state.range(0));
     SessionEntry start;
@@ -61,15 +60,13 @@ SessionEntry beginSession(benchmark::State& state, SessionRecordFile& record,
         start.sourceNumbers.push_back(number);
     if (!record.begin(start))
         state.SkipWithError("no record could be made");
-    return start;
 }
 
 void BM_AppendConfirmationEntry(benchmark::State& state) {
     SessionRecordFile record;
-    const SessionEntry start = beginSession(state, record, 0x5e55104);
+    beginSession(state, record, 0x5e55104);
     SessionEntry confirmation;
     confirmation.kind = EntryKind::Confirmation;
-    confirmation.questionSeconds = start.questionSeconds;
     confirmation.row = 1;
     confirmation.verdict = Verdict::Right;
     confirmation.answer.assign(4, '1');
@@ -77,6 +74,7 @@ void BM_AppendConfirmationEntry(benchmark::State& state) {
     int attempts = 0;
     for (auto _ : state) {
         confirmation.attempts = ++attempts;
+        confirmation.changedClocks = {{1, attempts}};
         confirmation.wallClockSeconds = std::time(nullptr);
         if (!record.append(confirmation))
             state.SkipWithError("the entry was not written");
@@ -88,13 +86,13 @@ BENCHMARK(BM_AppendConfirmationEntry)->Arg(6)->Arg(200)->Arg(1000)->Unit(benchma
 // The entry "TmrSes" writes every five seconds: the clocks alone.
 void BM_AppendClockEntry(benchmark::State& state) {
     SessionRecordFile record;
-    const SessionEntry start = beginSession(state, record, 0x5e55105);
+    beginSession(state, record, 0x5e55105);
     SessionEntry clock;
     clock.kind = EntryKind::Clock;
-    clock.questionSeconds = start.questionSeconds;
+    clock.changedClocks = {{1, 0}};
     for (auto _ : state) {
         clock.workingSeconds += 5;
-        clock.questionSeconds[0] += 5;
+        clock.changedClocks[0].seconds += 5;
         clock.wallClockSeconds = std::time(nullptr);
         if (!record.append(clock))
             state.SkipWithError("the entry was not written");

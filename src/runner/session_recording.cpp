@@ -39,15 +39,24 @@ std::int64_t now() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-SessionEntry entryWithClocks(const RunnerState& state, EntryKind kind) {
+// An entry of `kind` with the clocks as they stand: every question's in a
+// start or a resumption, else those that changed since the record's last
+// entry (which count as recorded from now on: the entry is to be appended).
+SessionEntry entryWithClocks(RunnerState& state, EntryKind kind) {
     SessionEntry entry;
     entry.kind = kind;
     entry.wallClockSeconds = now();
     entry.testMinutes = state.NTMR1;
     entry.workingSeconds = state.workingSeconds;
-    entry.questionSeconds.reserve(state.AUSER.size());
-    for (const QuestionRecord& record : state.AUSER)
-        entry.questionSeconds.push_back(record.seconds);
+    RecordedClocks& recorded = state.sessionRecord.recordedClocks();
+    if (carriesEveryClock(kind)) {
+        entry.questionSeconds.reserve(state.AUSER.size());
+        for (const QuestionRecord& record : state.AUSER)
+            entry.questionSeconds.push_back(record.seconds);
+        recorded.takeEvery(entry.questionSeconds, state.ROWQUE);
+    } else {
+        entry.changedClocks = recorded.changesOf(state.AUSER, state.ROWQUE);
+    }
     return entry;
 }
 
