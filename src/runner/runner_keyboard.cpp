@@ -11,7 +11,6 @@
 #include "runner/runner_texts.h"
 #include "runner/session_end.h"
 #include "runner/session_hooks.h"
-#include "runner/session_start.h"
 
 #include <algorithm>
 #include <string>
@@ -145,16 +144,6 @@ void DEFINERUNNERKEYS() {
                     [] { changePageTextSize(reducedPageTextPercent(pageTextPercent())); });
     DEFINEWINDOWKEY(window, ControlModifier, letterKey('0'),
                     [] { changePageTextSize(normalPageTextPercent); });
-}
-
-void PRESSSTART() {
-    if (runnerState().LTEMA) {
-        ENDTEMA(stopSessionMode);
-        return;
-    }
-    STARTTEMA();
-    if (runnerState().LTEMA)
-        DOMETHOD(window, "Grid1", "SetFocus");
 }
 
 void OPENQUESTION() {

@@ -8,9 +8,11 @@
 #include "platform/toolkit.h"
 #include "runner/answer_controls.h"
 #include "runner/assistive_texts.h"
+#include "runner/interrupted_session.h"
 #include "runner/question_navigation.h"
 #include "runner/runner_keyboard.h"
 #include "runner/runner_texts.h"
+#include "runner/session_end.h"
 #include "runner/session_hooks.h"
 #include "runner/session_recording.h"
 #include "runner/session_start.h"
@@ -63,6 +65,19 @@ void defineLabel(const RunnerState& state, const char* name, LabelOptions option
     // A heading is as wide as its text, but as high as its place says.
     if (options.fitText)
         SETPROPERTY(window, name, "Height", place.height);
+}
+
+// The action of "Start" (and of Enter in the name and group boxes between
+// sessions): STARTTEMA, or ENDTEMA with 0 during a session; after a start the
+// grid has the focus.
+void PRESSSTART() {
+    if (runnerState().LTEMA) {
+        ENDTEMA(stopSessionMode);
+        return;
+    }
+    STARTTEMA();
+    if (runnerState().LTEMA)
+        DOMETHOD(window, "Grid1", "SetFocus");
 }
 
 // Name, group and "Start" above the line.

@@ -12,6 +12,7 @@
 // killed at many more points are in session_kill_test.cpp.
 #include "markup/file_system_path.h"
 #include "protocol/protocol_template.h"
+#include "runner/interrupted_session.h"
 #include "runner/runner_window.h"
 #include "runner/session_end.h"
 #include "runner/session_recording.h"
