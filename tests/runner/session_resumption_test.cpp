@@ -21,6 +21,7 @@
 #include "storage/file.h"
 #include "support/environment.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
