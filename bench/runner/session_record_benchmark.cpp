@@ -1,11 +1,12 @@
 // What keeping a session's record costs a confirmation: appending one entry
 // and handing it to the disk (fdatasync), for sessions of 6, 200 and 1000
-// asked questions (the entry carries the clock of its question alone), beside the
-// window work of the same confirmation (OTREADY on an open choice question
-// of the runner window), with and without the record; and what the clocks'
-// entry written every five seconds of a session costs, fdatasync included;
-// and a whole session's answers kept by the runner's recording steps, per
-// answer and in the record's size, for 10, 100 and 1000 questions.
+// asked questions (the entry carries the clock of its question alone),
+// beside the window work of the same confirmation (OTREADY on an open choice
+// question of the runner window), with and without the record; what the
+// clocks' entry written every five seconds of a session costs, fdatasync
+// included; and a whole session's answers kept by the runner's recording
+// steps, per answer and in the record's size, for 10, 100 and 1000
+// questions.
 //
 // The records go to a state folder in the current directory (or /dev/shm
 // where a benchmark says so): run the program from a folder on the disk the
