@@ -31,7 +31,7 @@
 #include "protocol/core/protocol_file.h"
 #include "protocol/core/results_table.h"
 #include "protocol/core/session_results.h"
-#include "runner/session_record_file.h"
+#include "runner/session/session_record_file.h"
 #include "storage/file.h"
 
 #include <cerrno>

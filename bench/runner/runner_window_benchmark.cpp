@@ -6,10 +6,10 @@
 // first painting an empty frameless Qt window in the same run.
 #include "markup/initest.h"
 #include "markup/windows1251.h"
-#include "runner/runner_state.h"
 #include "runner/runner_window.h"
-#include "runner/session_start.h"
-#include "runner/test_loading.h"
+#include "runner/session/runner_state.h"
+#include "runner/session/session_start.h"
+#include "runner/session/test_loading.h"
 #include "shell/state/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/image_bundle.h"

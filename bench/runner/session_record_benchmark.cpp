@@ -1,21 +1,27 @@
 // What keeping a session's record costs a confirmation: appending one entry
 // and handing it to the disk (fdatasync), for sessions of 6, 200 and 1000
-// asked questions (every entry carries every question's clock), beside the
-// window work of the same confirmation (OTREADY on an open choice question
-// of the runner window), with and without the record; and what the clocks'
-// entry written every five seconds of a session costs, fdatasync included.
+// asked questions (the entry carries the clock of its question alone),
+// beside the window work of the same confirmation (OTREADY on an open choice
+// question of the runner window), with and without the record; what the
+// clocks' entry written every five seconds of a session costs, fdatasync
+// included; and a whole session's answers kept by the runner's recording
+// steps, per answer and in the record's size, for 10, 100 and 1000
+// questions.
 //
-// The records go to a state folder in the current directory: run the
-// program from a folder on the disk the users' homes are on.
+// The records go to a state folder in the current directory (or /dev/shm
+// where a benchmark says so): run the program from a folder on the disk the
+// users' homes are on.
+#include "markup/file_system_path.h"
 #include "markup/initest.h"
 #include "markup/windows1251.h"
-#include "runner/question_navigation.h"
-#include "runner/runner_state.h"
 #include "runner/runner_window.h"
-#include "runner/session_hooks.h"
-#include "runner/session_record_file.h"
-#include "runner/session_start.h"
-#include "runner/test_loading.h"
+#include "runner/session/question_navigation.h"
+#include "runner/session/runner_state.h"
+#include "runner/session/session_hooks.h"
+#include "runner/session/session_record_file.h"
+#include "runner/session/session_recording.h"
+#include "runner/session/session_start.h"
+#include "runner/session/test_loading.h"
 #include "shell/state/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
@@ -42,8 +48,7 @@ void useStateFolder(const std::string& folder) {
 
 // The start of a session of the benchmark's `range(0)` asked questions,
 // written into `record`.
-SessionEntry beginSession(benchmark::State& state, SessionRecordFile& record,
-                          std::uint64_t testIdentity) {
+void beginSession(benchmark::State& state, SessionRecordFile& record, std::uint64_t testIdentity) {
     useStateFolder(stateFolder);
     const int asked = static_cast<int>(state.range(0));
     SessionEntry start;
@@ -56,15 +61,13 @@ SessionEntry beginSession(benchmark::State& state, SessionRecordFile& record,
         start.sourceNumbers.push_back(number);
     if (!record.begin(start))
         state.SkipWithError("no record could be made");
-    return start;
 }
 
 void BM_AppendConfirmationEntry(benchmark::State& state) {
     SessionRecordFile record;
-    const SessionEntry start = beginSession(state, record, 0x5e55104);
+    beginSession(state, record, 0x5e55104);
     SessionEntry confirmation;
     confirmation.kind = EntryKind::Confirmation;
-    confirmation.questionSeconds = start.questionSeconds;
     confirmation.row = 1;
     confirmation.verdict = Verdict::Right;
     confirmation.answer.assign(4, '1');
@@ -72,6 +75,7 @@ void BM_AppendConfirmationEntry(benchmark::State& state) {
     int attempts = 0;
     for (auto _ : state) {
         confirmation.attempts = ++attempts;
+        confirmation.changedClocks = {{1, attempts}};
         confirmation.wallClockSeconds = std::time(nullptr);
         if (!record.append(confirmation))
             state.SkipWithError("the entry was not written");
@@ -83,13 +87,13 @@ BENCHMARK(BM_AppendConfirmationEntry)->Arg(6)->Arg(200)->Arg(1000)->Unit(benchma
 // The entry "TmrSes" writes every five seconds: the clocks alone.
 void BM_AppendClockEntry(benchmark::State& state) {
     SessionRecordFile record;
-    const SessionEntry start = beginSession(state, record, 0x5e55105);
+    beginSession(state, record, 0x5e55105);
     SessionEntry clock;
     clock.kind = EntryKind::Clock;
-    clock.questionSeconds = start.questionSeconds;
+    clock.changedClocks = {{1, 0}};
     for (auto _ : state) {
         clock.workingSeconds += 5;
-        clock.questionSeconds[0] += 5;
+        clock.changedClocks[0].seconds += 5;
         clock.wallClockSeconds = std::time(nullptr);
         if (!record.append(clock))
             state.SkipWithError("the entry was not written");
@@ -97,6 +101,74 @@ void BM_AppendClockEntry(benchmark::State& state) {
     record.finish();
 }
 BENCHMARK(BM_AppendClockEntry)->Arg(6)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A session of `range(0)` asked choice questions kept in its record by the
+// runner's own recording steps, as a pupil answers them one after another:
+// each answer writes the opening of its question and its judged
+// confirmation, the clocks as they stand (the question's seven seconds on
+// its clock). One iteration is one answer, both entries handed to the disk;
+// `range(1)` 0 keeps the record in the current directory, 1 in /dev/shm,
+// where handing it to the disk costs nothing and the time is the work alone.
+// "record_bytes" is the record's size before the session's last answer.
+void BM_RecordedAnswer(benchmark::State& state) {
+    const int asked = static_cast<int>(state.range(0));
+    const bool inMemory = state.range(1) == 1;
+    useStateFolder(inMemory ? "/dev/shm/zolvaro-bench-state" : stateFolder);
+    RunnerState& runner = runnerState();
+    runner.CTHEME = "HEADER ";
+    runner.CTHEME.append(std::to_string(asked)).append(" HEADER");
+    QuestionRecord choice;
+    choice.answerType.assign(1, '0');
+    choice.rightAnswer.assign("0101");
+    const auto beginSession = [&] {
+        runner.sessionRecord.finish();
+        runner.AUSER.assign(static_cast<std::size_t>(asked), choice);
+        for (int row = 1; row <= asked; ++row)
+            runner.AUSER[static_cast<std::size_t>(row) - 1].sourceNumber = row;
+        runner.NTMR1 = 0;
+        runner.workingSeconds = 0;
+        runner.TIME1 = "10:00:00";
+        if (!recordSessionStart(runner, "Иванов И И"_cp1251, "ФИ-11"_cp1251))
+            state.SkipWithError("no record could be made");
+    };
+    AnswerConfirmation judged;
+    judged.outcome = ConfirmationOutcome::Judged;
+    judged.answer.assign("0101");
+    judged.verdictDigit.assign(1, '2');
+    const auto answer = [&](int row) {
+        runner.ROWQUE = row;
+        recordSessionEvent(runner, EntryKind::Opening, row);
+        QuestionRecord& record = runner.AUSER[static_cast<std::size_t>(row) - 1];
+        record.seconds += 7;
+        record.attempts = 1;
+        record.verdict = Verdict::Right;
+        runner.workingSeconds += 7;
+        recordConfirmation(runner, row, judged);
+    };
+    // One whole session, untimed, for the record's size.
+    beginSession();
+    for (int row = 1; row < asked; ++row)
+        answer(row);
+    state.counters["record_bytes"] = static_cast<double>(
+        std::filesystem::file_size(toFileSystemPath(runner.sessionRecord.path())));
+    beginSession();
+    int row = 0;
+    for (auto _ : state) {
+        if (++row == asked) {
+            state.PauseTiming();
+            beginSession();
+            row = 1;
+            state.ResumeTiming();
+        }
+        answer(row);
+    }
+    runner.sessionRecord.finish();
+}
+BENCHMARK(BM_RecordedAnswer)
+    ->ArgsProduct({{10, 100, 1000}, {0, 1}})
+    ->ArgNames({"questions", "memory"})
+    ->MinTime(2)
+    ->Unit(benchmark::kMicrosecond);
 
 // A copy of this program carrying 200 choice questions, the grid free, one
 // attempt each, no automatic advance, no journal.

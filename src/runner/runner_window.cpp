@@ -4,16 +4,18 @@
 #include "markup/shared_settings.h"
 #include "markup/test_header.h"
 #include "markup/windows1251.h"
-#include "runner/answer_controls.h"
 #include "runner/core/assistive_texts.h"
 #include "runner/core/runner_texts.h"
+#include "runner/core/session_end.h"
 #include "runner/core/window_layout.h"
-#include "runner/question_navigation.h"
-#include "runner/runner_keyboard.h"
-#include "runner/session_hooks.h"
-#include "runner/session_recording.h"
-#include "runner/session_start.h"
-#include "runner/test_loading.h"
+#include "runner/interrupted_session.h"
+#include "runner/session/answer_controls.h"
+#include "runner/session/question_navigation.h"
+#include "runner/session/runner_keyboard.h"
+#include "runner/session/session_hooks.h"
+#include "runner/session/session_recording.h"
+#include "runner/session/session_start.h"
+#include "runner/session/test_loading.h"
 #include "shell/button_painter.h"
 #include "shell/message_dialog.h"
 #include "shell/state/process_state.h"
@@ -63,6 +65,19 @@ void definePlacedLabel(const RunnerState& state, const char* name, LabelOptions 
     // A heading is as wide as its text, but as high as its place says.
     if (options.fitText)
         SETPROPERTY(window, name, "Height", place.height);
+}
+
+// The action of "Start" (and of Enter in the name and group boxes between
+// sessions): STARTTEMA, or ENDTEMA with 0 during a session; after a start the
+// grid has the focus.
+void pressStart() {
+    if (runnerState().LTEMA) {
+        ENDTEMA(stopSessionMode);
+        return;
+    }
+    STARTTEMA();
+    if (runnerState().LTEMA)
+        DOMETHOD(window, "Grid1", "SetFocus");
 }
 
 // Name, group and "Start" above the line.

@@ -3,14 +3,15 @@
 // RUNTEST prepares the test (test_loading.h), builds the window with every
 // control the sessions use, shows the description and runs the window until
 // it closes; the window takes no input until the offer of an interrupted
-// session (session_recording.h) has run. Between sessions the window shows the description, "Start"
-// is labelled "Start", the name box takes input, the grid is empty, "OtR" and both hint labels are
-// disabled and both timers are stopped. ALTX, the exit action of Alt+X and Alt+F4, closes it only
-// between sessions; a close asked by the window manager or the task bar goes through ALTX as well,
-// so that no session is lost that way; nor when the system ends the program (endOnRequest).
+// session (interrupted_session.h) has run. Between sessions the window shows the description,
+// "Start" is labelled "Start", the name box takes input, the grid is empty, "OtR" and both hint
+// labels are disabled and both timers are stopped. ALTX, the exit action of Alt+X and Alt+F4,
+// closes it only between sessions; a close asked by the window manager or the task bar goes through
+// ALTX as well, so that no session is lost that way; nor when the system ends the program
+// (endOnRequest).
 #pragma once
 
-#include "runner/runner_state.h"
+#include "runner/session/runner_state.h"
 
 namespace zolvaro {
 

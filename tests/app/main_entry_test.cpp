@@ -3,8 +3,8 @@
 // test executable run from MAIN to its window and back.
 #include "app/main_entry.h"
 #include "markup/file_system_path.h"
+#include "runner/interrupted_session.h"
 #include "runner/runner_fixture.h"
-#include "runner/session_recording.h"
 
 namespace zolvaro {
 namespace {

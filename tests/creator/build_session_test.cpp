@@ -13,8 +13,8 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "office/child_process.h"
+#include "runner/interrupted_session.h"
 #include "runner/runner_fixture.h"
-#include "runner/session_recording.h"
 
 #include <filesystem>
 #include <map>

@@ -8,10 +8,10 @@
 
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
-#include "runner/runner_state.h"
 #include "runner/runner_window.h"
+#include "runner/session/runner_state.h"
+#include "runner/session/test_loading.h"
 #include "runner/test_executable.h"
-#include "runner/test_loading.h"
 #include "shell/state/process_state.h"
 #include "support/environment.h"
 #include "support/scratch_directory.h"

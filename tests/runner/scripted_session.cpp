@@ -25,10 +25,10 @@
 // Exits 0 once the session has ended, 1 when a step failed.
 #include "markup/windows1251.h"
 #include "runner/core/question_selection.h"
-#include "runner/runner_state.h"
+#include "runner/interrupted_session.h"
 #include "runner/runner_window.h"
-#include "runner/session_recording.h"
-#include "runner/test_loading.h"
+#include "runner/session/runner_state.h"
+#include "runner/session/test_loading.h"
 #include "shell/message_dialog.h"
 #include "shell/state/process_state.h"
 #include "system/process_environment.h"

@@ -13,18 +13,21 @@
 #include "markup/file_system_path.h"
 #include "protocol/core/protocol_template.h"
 #include "runner/core/session_end.h"
+#include "runner/interrupted_session.h"
 #include "runner/runner_window.h"
-#include "runner/session_recording.h"
+#include "runner/session/session_recording.h"
 #include "runner_fixture.h"
 #include "shell/message_dialog.h"
 #include "storage/file.h"
 #include "support/environment.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 
 namespace zolvaro {
 namespace {
@@ -528,6 +531,118 @@ TEST_F(SessionResumptionTest, TheQuestionOpenAtTheCutIsOpenAgainWithItsSeconds) 
     EXPECT_EQ(caption("lblTQ"), "061") << "the seconds of the last entry";
     EXPECT_EQ(runnerState().AUSER[1].seconds, 61);
     EXPECT_EQ(runnerState().workingSeconds, 65);
+}
+
+// tests/runner/session_golden/earlier_form_three_answers.session is the
+// record the program's earlier version left of this fixture's session cut
+// off after its third answer, every entry with every clock. Found after the
+// program was replaced, it is taken up as it was left and ends as the session
+// given in one go. (It belongs to the sample test as it stands: a change of
+// the sample test makes it another test's.)
+TEST_F(SessionResumptionTest, ARecordOfTheEarlierVersionIsTakenUpAfterAnUpgrade) {
+    startRunner();
+    begin();
+    answerFrom(0, answers().size());
+    stop();
+    const auto [protocol, journal] = takeResults();
+    const fs::path golden =
+        sourceFolder / "runner" / "session_golden" / "earlier_form_three_answers.session";
+    const fs::path sessions = scratch.path() / "state" / "zolvaro" / "sessions";
+    ASSERT_EQ(records(), std::vector<fs::path>{});
+    char slot[17];
+    std::snprintf(slot, sizeof slot, "%016llx",
+                  static_cast<unsigned long long>(testIdentityOf(runnerState().CTHEME)));
+    ASSERT_EQ(std::string(slot), "50168baeb857658a") << "the sample test has changed";
+    fs::copy_file(golden, sessions / "50168baeb857658a.session");
+    messages.clear();
+    startRunner();
+    offer();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with(offerStart + "Петров П.П., ФИ-11?\r\n"_cp1251));
+    ASSERT_TRUE(runnerState().LTEMA);
+    std::vector<int> seconds;
+    for (const QuestionRecord& record : runnerState().AUSER)
+        seconds.push_back(record.seconds);
+    EXPECT_EQ(seconds, (std::vector<int>{4, 12, 0, 0, 0, 0}));
+    EXPECT_EQ(runnerState().workingSeconds, 16);
+    EXPECT_EQ(runnerState().AUSER[2].verdict, Verdict::Wrong);
+    answerFrom(3, answers().size());
+    stop();
+    EXPECT_TRUE(records().empty());
+    const auto [resumedProtocol, resumedJournal] = takeResults();
+    EXPECT_EQ(resumedProtocol, protocol);
+    EXPECT_EQ(resumedJournal, journal);
+    EXPECT_EQ(notes, 1);
+}
+
+// A long session of forty questions by a pupil who wanders: questions opened
+// in a random order, their clocks running for a while, some left with the
+// arrow keys for another row (the question closed without an answer, no
+// entry written) or for another question opened at once, and taken up later.
+// Cut off after any confirmation, it is taken up with every question's
+// seconds, attempts and verdict, and the session's working seconds.
+TEST_F(SessionResumptionTest, ALongSessionTakenUpHasEveryQuestionsSeconds) {
+    constexpr int count = 40;
+    std::string tagged = "HEADER Long:" + std::to_string(count) + ":0:0 HEADER\r\n";
+    for (int k = 1; k <= count; ++k) {
+        const std::string tag = "QUN" + std::to_string(k) + " ";
+        tagged += tag + "TEXT <p>q" + std::to_string(k) + "</p> TEXT ANSW 01 ANSW " + tag + "\r\n";
+    }
+    makeTest(tagged);
+    std::mt19937 random(20270102);
+    const auto below = [&](int bound) {
+        return std::uniform_int_distribution<int>(0, bound - 1)(random);
+    };
+    for (const int cutAfter : {7, 23, 38}) {
+        SCOPED_TRACE("cut off after confirmation " + std::to_string(cutAfter));
+        startRunner();
+        begin();
+        int confirmations = 0;
+        while (confirmations < cutAfter) {
+            const int row = 1 + below(count);
+            if (runnerState().AUSER[static_cast<std::size_t>(row) - 1].verdict !=
+                Verdict::Unanswered)
+                continue;
+            ASSERT_TRUE(openRow(row));
+            fireQuestionClock(below(13));
+            switch (below(4)) {
+            case 0: // the arrow keys: another row current, the clock stopped
+                ASSERT_TRUE(testing::pressKey(runnerWindowName, "Grid1",
+                                              row == count ? testing::SpecialKey::Up
+                                                           : testing::SpecialKey::Down));
+                for (int second = below(7); second > 0; --second)
+                    ASSERT_TRUE(testing::fireTimer(runnerWindowName, sessionSecondTimer));
+                break;
+            case 1: // another question opened straight away
+                break;
+            default:
+                click(below(2) == 0 ? "LOt2" : "LOt1");
+                ASSERT_TRUE(click("OtR"));
+                ++confirmations;
+            }
+        }
+        const std::vector<QuestionRecord> before = runnerState().AUSER;
+        const int workingBefore = runnerState().workingSeconds;
+        killRunner();
+        messages.clear();
+        startRunner();
+        offer();
+        ASSERT_EQ(messages.size(), 1u);
+        const std::vector<QuestionRecord>& after = runnerState().AUSER;
+        ASSERT_EQ(after.size(), before.size());
+        int counted = 0;
+        for (std::size_t row = 0; row < before.size(); ++row) {
+            EXPECT_EQ(after[row].seconds, before[row].seconds) << "row " << row + 1;
+            EXPECT_EQ(after[row].attempts, before[row].attempts) << "row " << row + 1;
+            EXPECT_EQ(after[row].verdict, before[row].verdict) << "row " << row + 1;
+            counted += before[row].seconds;
+        }
+        EXPECT_GT(counted, 3 * cutAfter) << "the clocks ran";
+        EXPECT_EQ(runnerState().workingSeconds, workingBefore);
+        killRunner();
+        std::error_code ignored;
+        fs::remove_all(scratch.path() / "state", ignored);
+    }
 }
 
 TEST_F(SessionResumptionTest, TheTestClockGoesOnWithTheMinutesLeftAndEndsATimeThatRanOut) {

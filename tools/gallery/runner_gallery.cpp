@@ -10,9 +10,9 @@
 // test executable would. Usage: zolvaro_runner_gallery OUTPUT-FOLDER
 #include "markup/initest.h"
 #include "markup/windows1251.h"
-#include "runner/runner_state.h"
 #include "runner/runner_window.h"
-#include "runner/test_loading.h"
+#include "runner/session/runner_state.h"
+#include "runner/session/test_loading.h"
 #include "shell/state/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"

@@ -85,13 +85,18 @@ public:
         bytes_.remove_prefix(length);
         return value;
     }
-    std::vector<int> integers() {
+    // A u32 count of items of `itemSize` bytes each; 0 (and the payload
+    // bad) when they cannot all follow.
+    std::size_t count(std::size_t itemSize) {
         const std::uint64_t count = number(4);
-        if (bad_ || count > bytes_.size() / 4) {
+        if (bad_ || count > bytes_.size() / itemSize) {
             bad_ = true;
-            return {};
+            return 0;
         }
-        std::vector<int> values(count);
+        return static_cast<std::size_t>(count);
+    }
+    std::vector<int> integers() {
+        std::vector<int> values(count(4));
         for (int& value : values)
             value = integer();
         return values;
@@ -109,6 +114,29 @@ bool isKnownKind(std::uint64_t kind) {
            kind <= static_cast<std::uint64_t>(EntryKind::Finishing);
 }
 
+// Whether the entry's clocks are every row's: an entry of the earlier form,
+// or a start or resumption.
+bool hasEveryClock(const SessionEntry& entry) {
+    return entry.form == EntryForm::EveryClock || carriesEveryClock(entry.kind);
+}
+
+void putClocks(std::string& out, const std::vector<QuestionClock>& clocks) {
+    putUnsigned(out, clocks.size(), 4);
+    for (const QuestionClock& clock : clocks) {
+        putInteger(out, clock.row);
+        putInteger(out, clock.seconds);
+    }
+}
+
+std::vector<QuestionClock> readClocks(PayloadReader& reader) {
+    std::vector<QuestionClock> clocks(reader.count(8));
+    for (QuestionClock& clock : clocks) {
+        clock.row = reader.integer();
+        clock.seconds = reader.integer();
+    }
+    return clocks;
+}
+
 // Whether the entry carries the clocks (the finish entry need not).
 bool carriesClocks(EntryKind kind) {
     return kind != EntryKind::Finished;
@@ -123,14 +151,19 @@ std::optional<SessionEntry> decodedEntry(std::string_view payload, std::uint32_t
     PayloadReader reader(payload);
     SessionEntry entry;
     sequence = static_cast<std::uint32_t>(reader.number(4));
-    const std::uint64_t kind = reader.number(1);
+    std::uint64_t kind = reader.number(1);
+    entry.form = (kind & changedClocksForm) != 0 ? EntryForm::ChangedClocks : EntryForm::EveryClock;
+    kind &= ~std::uint64_t{changedClocksForm};
     if (!isKnownKind(kind))
         return std::nullopt;
     entry.kind = static_cast<EntryKind>(kind);
     entry.wallClockSeconds = static_cast<std::int64_t>(reader.number(8));
     entry.testMinutes = reader.integer();
     entry.workingSeconds = reader.integer();
-    entry.questionSeconds = reader.integers();
+    if (hasEveryClock(entry))
+        entry.questionSeconds = reader.integers();
+    else
+        entry.changedClocks = readClocks(reader);
     if (entry.kind == EntryKind::Start) {
         entry.testIdentity = reader.number(8);
         entry.sessionIdentifier = reader.number(8);
@@ -181,14 +214,24 @@ std::optional<SessionEntry> decodedEntry(std::string_view payload, std::uint32_t
 
 } // namespace
 
+bool carriesEveryClock(EntryKind kind) {
+    return kind == EntryKind::Start || kind == EntryKind::Resumption;
+}
+
 std::string encodedSessionEntry(const SessionEntry& entry, std::uint32_t sequence) {
+    assert(entry.form == EntryForm::ChangedClocks);
+    assert(carriesEveryClock(entry.kind) ? entry.changedClocks.empty()
+                                         : entry.questionSeconds.empty());
     std::string payload;
     putUnsigned(payload, sequence, 4);
-    putUnsigned(payload, static_cast<std::uint8_t>(entry.kind), 1);
+    putUnsigned(payload, static_cast<std::uint8_t>(entry.kind) | changedClocksForm, 1);
     putUnsigned(payload, static_cast<std::uint64_t>(entry.wallClockSeconds), 8);
     putInteger(payload, entry.testMinutes);
     putInteger(payload, entry.workingSeconds);
-    putIntegers(payload, entry.questionSeconds);
+    if (carriesEveryClock(entry.kind))
+        putIntegers(payload, entry.questionSeconds);
+    else
+        putClocks(payload, entry.changedClocks);
     if (entry.kind == EntryKind::Start) {
         putUnsigned(payload, entry.testIdentity, 8);
         putUnsigned(payload, entry.sessionIdentifier, 8);
@@ -332,15 +375,26 @@ private:
     }
 
     bool clocksFollow(const SessionEntry& entry, std::string& damage) const {
-        if (entry.questionSeconds.size() != session_.records.size())
-            return fail(damage, "clocks of another session");
         if (entry.testMinutes < session_.testMinutes)
             return fail(damage, "test clock goes back");
         if (entry.workingSeconds < session_.workingSeconds)
             return fail(damage, "working clock goes back");
-        for (std::size_t row = 0; row < entry.questionSeconds.size(); ++row) {
-            if (entry.questionSeconds[row] < session_.records[row].seconds)
+        if (hasEveryClock(entry)) {
+            if (entry.questionSeconds.size() != session_.records.size())
+                return fail(damage, "clocks of another session");
+            for (std::size_t row = 0; row < entry.questionSeconds.size(); ++row) {
+                if (entry.questionSeconds[row] < session_.records[row].seconds)
+                    return fail(damage, "question clock goes back");
+            }
+            return true;
+        }
+        int previousRow = 0;
+        for (const QuestionClock& clock : entry.changedClocks) {
+            if (clock.row <= previousRow || clock.row > static_cast<int>(session_.records.size()))
+                return fail(damage, "changed clock of no row, or out of order");
+            if (clock.seconds < session_.records[static_cast<std::size_t>(clock.row) - 1].seconds)
                 return fail(damage, "question clock goes back");
+            previousRow = clock.row;
         }
         return true;
     }
@@ -350,6 +404,8 @@ private:
         session_.workingSeconds = entry.workingSeconds;
         for (std::size_t row = 0; row < entry.questionSeconds.size(); ++row)
             session_.records[row].seconds = entry.questionSeconds[row];
+        for (const QuestionClock& clock : entry.changedClocks)
+            session_.records[static_cast<std::size_t>(clock.row) - 1].seconds = clock.seconds;
         session_.lastWallClockSeconds = entry.wallClockSeconds;
     }
 
@@ -418,6 +474,38 @@ std::uint32_t frameNumber(std::string_view bytes, std::size_t offset) {
 }
 
 } // namespace
+
+void RecordedClocks::takeEvery(const std::vector<int>& seconds, int currentRow) {
+    seconds_ = seconds;
+    lastRow_ = currentRow;
+}
+
+void RecordedClocks::takeEvery(const std::vector<QuestionRecord>& records, int currentRow) {
+    seconds_.clear();
+    seconds_.reserve(records.size());
+    for (const QuestionRecord& record : records)
+        seconds_.push_back(record.seconds);
+    lastRow_ = currentRow;
+}
+
+std::vector<QuestionClock> RecordedClocks::changesOf(const std::vector<QuestionRecord>& records,
+                                                     int currentRow) {
+    // Rows the recorded clocks lack (none were taken yet) count as changed.
+    seconds_.resize(records.size(), -1);
+    std::vector<QuestionClock> changes;
+    for (const int row : {std::min(lastRow_, currentRow), std::max(lastRow_, currentRow)}) {
+        if (row < 1 || row > static_cast<int>(records.size()) ||
+            (!changes.empty() && changes.back().row == row))
+            continue;
+        const auto index = static_cast<std::size_t>(row) - 1;
+        if (records[index].seconds != seconds_[index]) {
+            changes.push_back({row, records[index].seconds});
+            seconds_[index] = records[index].seconds;
+        }
+    }
+    lastRow_ = currentRow;
+    return changes;
+}
 
 std::string cleanedTypedText(std::string_view text) {
     std::string cleaned;

@@ -9,17 +9,29 @@
 //   u32 length of the payload | u32 CRC-32 of the payload | payload
 // and each payload, all numbers little-endian, texts as u32 length + bytes:
 //   u32 sequence number (0 for the first entry, then one more each)
-//   u8  kind (EntryKind)
+//   u8  kind (EntryKind), plus changedClocksForm (0x80)
 //   i64 wall-clock time of the entry, seconds since 1970 (UTC)
 //   i32 minutes counted by the test clock (NTMR1)
 //   i32 seconds the session has been worked on (its clocks ran)
-//   u32 row count, then i32 seconds of every row: the question clocks
+//   the question clocks:
+//     the start and a resumption: u32 row count, then i32 seconds of every
+//       row, in grid order;
+//     the other kinds: u32 count, then i32 row (1 for the first) and i32
+//       seconds of each row whose clock changed since the entry before, rows
+//       ascending (the finish entry's are not read: it carries none)
 //   what the kind adds (see SessionEntry)
-// (the finish entry's clocks are not read: it may carry none)
-// Every entry carries the clocks whole, so the entries after it need no
-// earlier clock entry to restore the time. The first entry is the start; a
-// "finishing" entry is written before the protocol, the journal record and
-// the table row, and a "finished" one, once they exist, is the last.
+// So an entry costs the same whatever the number of questions, and a record
+// grows with the number of events alone; the clocks at any entry are those
+// of the last start or resumption with every change after it applied. The
+// first entry is the start; a "finishing" entry is written before the
+// protocol, the journal record and the table row, and a "finished" one, once
+// they exist, is the last.
+//
+// Earlier versions of the program wrote every entry without
+// changedClocksForm and with every row's clock, as the start carries them
+// (EntryForm::EveryClock). Such entries are still read, and a record may go
+// on in this form after them: a session interrupted before the program was
+// replaced is taken up after it as it was left.
 //
 // A record is a claim, not a verdict: the reader replays it against the test
 // itself. Every recorded answer is judged again by the test's key, the asked
@@ -60,6 +72,22 @@ enum class ResumptionKind : std::uint8_t {
     Ended = 2,     // "Нет": ended as its record left it
 };
 
+// The form an entry was written in: see the head of this file.
+enum class EntryForm : std::uint8_t {
+    EveryClock,    // by earlier versions: every row's clock in every entry
+    ChangedClocks, // every row's clock in a start or a resumption, else the changes
+};
+
+// The bit of the kind byte that marks an entry of EntryForm::ChangedClocks.
+inline constexpr std::uint8_t changedClocksForm = 0x80;
+
+// One question's clock in an entry: the grid row (1 for the first) and its seconds.
+struct QuestionClock {
+    int row = 0;
+    int seconds = 0;
+    friend bool operator==(const QuestionClock&, const QuestionClock&) = default;
+};
+
 // How a confirmation went, as the entry keeps it.
 enum class ConfirmationKind : std::uint8_t {
     Refused = 0, // no answer: the attempt counts, the question stays open
@@ -70,10 +98,18 @@ enum class ConfirmationKind : std::uint8_t {
 // stay at their defaults and are not written.
 struct SessionEntry {
     EntryKind kind = EntryKind::Clock;
+    // Entries are written in EntryForm::ChangedClocks alone; the reader says
+    // which form it read.
+    EntryForm form = EntryForm::ChangedClocks;
     std::int64_t wallClockSeconds = 0;
-    int testMinutes = 0;              // NTMR1
-    int workingSeconds = 0;           // seconds the session's clocks ran
-    std::vector<int> questionSeconds; // the seconds of every row, in grid order
+    int testMinutes = 0;    // NTMR1
+    int workingSeconds = 0; // seconds the session's clocks ran
+    // The seconds of every row, in grid order: in a start and a resumption
+    // (carriesEveryClock), and in every entry of EntryForm::EveryClock.
+    std::vector<int> questionSeconds;
+    // In the other entries: the clocks that changed since the entry before,
+    // rows ascending.
+    std::vector<QuestionClock> changedClocks;
 
     // Start.
     std::uint64_t testIdentity = 0;
@@ -106,8 +142,42 @@ struct SessionEntry {
     friend bool operator==(const SessionEntry&, const SessionEntry&) = default;
 };
 
-// The frame of `entry` as number `sequence` of its record.
+// Whether entries of `kind` carry every row's clock (the start and a
+// resumption); the others carry the clocks that changed.
+bool carriesEveryClock(EntryKind kind);
+
+// The frame of `entry` as number `sequence` of its record, in
+// EntryForm::ChangedClocks. Preconditions: entry.form is ChangedClocks, and
+// the entry fills questionSeconds when its kind carriesEveryClock, else
+// changedClocks.
 std::string encodedSessionEntry(const SessionEntry& entry, std::uint32_t sequence);
+
+// The question clocks as the entries written so far leave them, for the
+// writer of a record: what the next entry carries is what changed since.
+//
+// A question's clock runs only while its row is the current one, and the
+// current row changes only as the question's clock stops (question
+// navigation), so that between two entries no clock changes but those of the
+// row current at the entry before and of the row current now: only these two
+// are compared, whatever the number of questions.
+class RecordedClocks {
+public:
+    // The clocks an entry carrying every clock wrote (or a record read back
+    // left), and the row current then.
+    void takeEvery(const std::vector<int>& seconds, int currentRow);
+    void takeEvery(const std::vector<QuestionRecord>& records, int currentRow);
+
+    // The clocks of `records` that differ from the recorded ones, looked for
+    // at `currentRow` and at the row current at the entry before (rows that
+    // name no record are left out), rows ascending; they are the recorded
+    // ones from now on, and `currentRow` the row current at this entry.
+    std::vector<QuestionClock> changesOf(const std::vector<QuestionRecord>& records,
+                                         int currentRow);
+
+private:
+    std::vector<int> seconds_;
+    int lastRow_ = 0;
+};
 
 // The test a record must belong to, and what its replay judges by.
 struct RecordExpectations {
@@ -188,7 +258,8 @@ inline constexpr std::size_t largestSessionRecord = 64u << 20;
 // short (a write the crash interrupted: not damage) or that does not hold
 // together: a checksum, the sequence, an unknown kind, a first entry that is
 // no start, another test, asked questions that are not the test's, a row the
-// session lacks, a question confirmed that is not open or may not be opened,
+// session lacks (a changed clock's too, or changed clocks out of order), a
+// question confirmed that is not open or may not be opened,
 // an answer the key judges otherwise, a count that goes back. Entries before
 // it are the session.
 SessionRecordReading readSessionRecord(std::string_view bytes,

@@ -4,10 +4,14 @@
 // the test's own key and rules agree with it, and it ends at its first entry
 // that is not sound, the entries before it standing.
 #include "markup/windows1251.h"
+#include "runner/core/answer_checking.h"
 #include "runner/core/session_record.h"
+#include "support/scratch_directory.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace zolvaro {
 namespace {
@@ -37,19 +41,28 @@ RecordExpectations testExpectations() {
 }
 const RecordExpectations expectations = testExpectations();
 
-SessionEntry withClocks(EntryKind kind, int minutes, std::vector<int> seconds, int row = 0) {
+// An entry at `minutes` into the session carrying the clocks that changed.
+SessionEntry withClocks(EntryKind kind, int minutes, std::vector<QuestionClock> changes,
+                        int row = 0) {
     SessionEntry entry;
     entry.kind = kind;
     entry.wallClockSeconds = 1'800'000'000 + minutes * 60;
     entry.testMinutes = minutes;
     entry.workingSeconds = minutes * 60 + 5;
-    entry.questionSeconds = std::move(seconds);
+    entry.changedClocks = std::move(changes);
     entry.row = row;
     return entry;
 }
 
+// A start or a resumption: every row's clock.
+SessionEntry withEveryClock(EntryKind kind, int minutes, std::vector<int> seconds) {
+    SessionEntry entry = withClocks(kind, minutes, {});
+    entry.questionSeconds = std::move(seconds);
+    return entry;
+}
+
 SessionEntry startEntry() {
-    SessionEntry start = withClocks(EntryKind::Start, 0, {0, 0, 0});
+    SessionEntry start = withEveryClock(EntryKind::Start, 0, {0, 0, 0});
     start.workingSeconds = 0;
     start.testIdentity = identity;
     start.sessionIdentifier = sessionNumber;
@@ -61,9 +74,9 @@ SessionEntry startEntry() {
 }
 
 SessionEntry confirmation(int minutes, int row, int attempts, Verdict verdict,
-                          std::vector<int> seconds, std::string answer = {},
+                          std::vector<QuestionClock> changes, std::string answer = {},
                           std::string digit = {}) {
-    SessionEntry entry = withClocks(EntryKind::Confirmation, minutes, std::move(seconds), row);
+    SessionEntry entry = withClocks(EntryKind::Confirmation, minutes, std::move(changes), row);
     entry.attempts = attempts;
     entry.verdict = verdict;
     entry.confirmation =
@@ -73,20 +86,41 @@ SessionEntry confirmation(int minutes, int row, int attempts, Verdict verdict,
     return entry;
 }
 
+// What a replay restores of each question and of the session's clocks.
+void expectSameSession(const RestoredSession& actual, const RestoredSession& expected) {
+    ASSERT_EQ(actual.records.size(), expected.records.size());
+    for (std::size_t row = 0; row < expected.records.size(); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row + 1));
+        const QuestionRecord& got = actual.records[row];
+        const QuestionRecord& want = expected.records[row];
+        EXPECT_EQ(got.sourceNumber, want.sourceNumber);
+        EXPECT_EQ(got.verdict, want.verdict);
+        EXPECT_EQ(got.attempts, want.attempts);
+        EXPECT_EQ(got.answer1, want.answer1);
+        EXPECT_EQ(got.answer2, want.answer2);
+        EXPECT_EQ(got.seconds, want.seconds);
+    }
+    EXPECT_EQ(actual.verdictDigits, expected.verdictDigits);
+    EXPECT_EQ(actual.testMinutes, expected.testMinutes);
+    EXPECT_EQ(actual.workingSeconds, expected.workingSeconds);
+    EXPECT_EQ(actual.openRow, expected.openRow);
+    EXPECT_EQ(actual.lastWallClockSeconds, expected.lastWallClockSeconds);
+}
+
 // A session: row 1 (question 4) refused once and then right at its second
 // attempt, row 2 (question 1) with its hint open and wrong, the clocks
-// between, row 3 (question 5) opened last.
+// between, row 3 (question 5) opened last. Its clocks at the end: 9, 71, 0.
 std::vector<SessionEntry> sampleSession() {
     return {
         startEntry(),
-        withClocks(EntryKind::Opening, 0, {0, 0, 0}, 1),
-        confirmation(0, 1, 1, Verdict::Unanswered, {5, 0, 0}),
-        confirmation(1, 1, 2, Verdict::Right, {9, 0, 0}, "МОСКВА"_cp1251, "2"),
-        withClocks(EntryKind::Opening, 1, {9, 0, 0}, 2),
-        withClocks(EntryKind::Hint, 1, {9, 3, 0}, 2),
-        withClocks(EntryKind::Clock, 2, {9, 60, 0}),
-        confirmation(2, 2, 1, Verdict::Wrong, {9, 71, 0}, "12.5", "1"),
-        withClocks(EntryKind::Opening, 2, {9, 71, 0}, 3),
+        withClocks(EntryKind::Opening, 0, {}, 1),
+        confirmation(0, 1, 1, Verdict::Unanswered, {{1, 5}}),
+        confirmation(1, 1, 2, Verdict::Right, {{1, 9}}, "МОСКВА"_cp1251, "2"),
+        withClocks(EntryKind::Opening, 1, {}, 2),
+        withClocks(EntryKind::Hint, 1, {{2, 3}}, 2),
+        withClocks(EntryKind::Clock, 2, {{2, 60}}),
+        confirmation(2, 2, 1, Verdict::Wrong, {{2, 71}}, "12.5", "1"),
+        withClocks(EntryKind::Opening, 2, {}, 3),
     };
 }
 
@@ -137,9 +171,56 @@ TEST(SessionRecord, ASessionReadsBackAsItWasLeft) {
     EXPECT_FALSE(session.TIME2);
 }
 
+// tests/runner/session_golden/earlier_form_sample.session is the sample
+// session as the program's earlier versions wrote it, every entry with every
+// clock: it reads as the same session, and goes on in this form after it.
+TEST(SessionRecord, ARecordOfTheEarlierFormReadsAsItWasLeftAndGoesOnInThisForm) {
+    const std::string earlier =
+        testing::readWholeFile(std::filesystem::path(ZOLVARO_SOURCE_DIR) / "tests" / "runner" /
+                               "session_golden" / "earlier_form_sample.session");
+    ASSERT_FALSE(earlier.empty());
+    EXPECT_NE(earlier, recordOf(sampleSession())) << "a form of its own";
+    const SessionRecordReading reading = readSessionRecord(earlier, expectations);
+    ASSERT_EQ(reading.state, RecordState::Unfinished) << reading.damage;
+    EXPECT_FALSE(reading.damaged);
+    EXPECT_EQ(reading.wholeLength, earlier.size());
+    EXPECT_EQ(reading.nextSequence, 9u);
+    const SessionRecordReading sample = readSessionRecord(recordOf(sampleSession()), expectations);
+    expectSameSession(reading.session, sample.session);
+    EXPECT_EQ(reading.session.userName, sample.session.userName);
+    EXPECT_EQ(reading.session.sourceNumbers, sample.session.sourceNumbers);
+
+    // Taken up after the upgrade: the resumption carries every clock, the
+    // entries after it the changes; a change right after the earlier
+    // entries reads too.
+    SessionEntry resumed = withEveryClock(EntryKind::Resumption, 2, {9, 71, 0});
+    resumed.downtimeSeconds = 600;
+    std::string bytes = earlier + encodedSessionEntry(resumed, 9) +
+                        encodedSessionEntry(withClocks(EntryKind::Opening, 2, {}, 3), 10) +
+                        encodedSessionEntry(withClocks(EntryKind::Clock, 3, {{3, 14}}), 11);
+    SessionRecordReading goneOn = readSessionRecord(bytes, expectations);
+    ASSERT_EQ(goneOn.state, RecordState::Unfinished) << goneOn.damage;
+    EXPECT_EQ(goneOn.nextSequence, 12u);
+    EXPECT_EQ(goneOn.session.continuity.interruptions, 1);
+    EXPECT_EQ(goneOn.session.records[1].seconds, 71);
+    EXPECT_EQ(goneOn.session.records[2].seconds, 14);
+    EXPECT_EQ(goneOn.session.openRow, 3);
+    bytes = earlier + encodedSessionEntry(withClocks(EntryKind::Hint, 2, {{3, 2}}, 3), 9);
+    goneOn = readSessionRecord(bytes, expectations);
+    ASSERT_EQ(goneOn.state, RecordState::Unfinished) << goneOn.damage;
+    EXPECT_EQ(goneOn.session.records[2].seconds, 2);
+    EXPECT_EQ(goneOn.session.records[0].seconds, 9);
+    // Damage in the earlier form ends the record there, as ever.
+    bytes = earlier;
+    bytes[bytes.size() - 3] ^= 0x10;
+    goneOn = readSessionRecord(bytes, expectations);
+    EXPECT_TRUE(goneOn.damaged);
+    EXPECT_EQ(goneOn.nextSequence, 8u);
+}
+
 TEST(SessionRecord, ResumptionsAddUpAndTheEndsAreTold) {
     std::vector<SessionEntry> entries = sampleSession();
-    SessionEntry resumed = withClocks(EntryKind::Resumption, 2, {9, 71, 0});
+    SessionEntry resumed = withEveryClock(EntryKind::Resumption, 2, {9, 71, 0});
     resumed.downtimeSeconds = 40;
     entries.push_back(resumed);
     resumed.downtimeSeconds = 5;
@@ -154,7 +235,7 @@ TEST(SessionRecord, ResumptionsAddUpAndTheEndsAreTold) {
     EXPECT_TRUE(continuity.recordDamaged);
     EXPECT_EQ(continuity.sessionIdentifier, sessionNumber);
 
-    SessionEntry finishing = withClocks(EntryKind::Finishing, 3, {9, 71, 4});
+    SessionEntry finishing = withClocks(EntryKind::Finishing, 3, {{3, 4}});
     finishing.TIME2 = "10:18:05";
     finishing.resultsPlace = "/класс/Физика.exe"_cp1251;
     finishing.userName = "Иванов И И"_cp1251;
@@ -169,7 +250,7 @@ TEST(SessionRecord, ResumptionsAddUpAndTheEndsAreTold) {
     EXPECT_EQ(reading.session.records[2].seconds, 4);
     // Only the finish may follow the finishing.
     std::vector<SessionEntry> more = entries;
-    more.push_back(withClocks(EntryKind::Clock, 3, {9, 71, 5}));
+    more.push_back(withClocks(EntryKind::Clock, 3, {{3, 5}}));
     reading = readSessionRecord(recordOf(more), expectations);
     EXPECT_EQ(reading.state, RecordState::Finishing);
     EXPECT_TRUE(reading.damaged);
@@ -286,7 +367,7 @@ TEST(SessionRecord, ARecordEndsAtItsFirstEntryThatIsNotSound) {
          entries([](auto& session, auto&) { session[7].verdictDigit = "2"; }), 7},
         {"a refused number, which is never missing", entries([](auto& session, auto&) {
              session.insert(session.begin() + 7,
-                            confirmation(2, 2, 1, Verdict::Unanswered, {9, 70, 0}));
+                            confirmation(2, 2, 1, Verdict::Unanswered, {{2, 70}}));
              session[8].attempts = 2;
          }),
          7},
@@ -298,17 +379,34 @@ TEST(SessionRecord, ARecordEndsAtItsFirstEntryThatIsNotSound) {
          }),
          7},
         {"a right answer opened again beyond its attempts", entries([](auto& session, auto&) {
-             session.push_back(withClocks(EntryKind::Opening, 2, {9, 71, 0}, 1));
+             session.push_back(withClocks(EntryKind::Opening, 2, {}, 1));
          }),
          9},
-        {"a question clock going back",
-         entries([](auto& session, auto&) { session[6].questionSeconds[0] = 8; }), 6},
+        {"a question clock going back", entries([](auto& session, auto&) {
+             session[6].changedClocks = {{1, 8}};
+         }),
+         6},
+        {"a changed clock of a row the session lacks", entries([](auto& session, auto&) {
+             session[6].changedClocks = {{2, 60}, {4, 1}};
+         }),
+         6},
+        {"changed clocks out of order", entries([](auto& session, auto&) {
+             session[6].changedClocks = {{2, 60}, {1, 9}};
+         }),
+         6},
+        {"one row's clock changed twice in an entry", entries([](auto& session, auto&) {
+             session[6].changedClocks = {{2, 59}, {2, 60}};
+         }),
+         6},
         {"a test clock going back",
          entries([](auto& session, auto&) { session[8].testMinutes = 1; }), 8},
         {"a working clock going back",
          entries([](auto& session, auto&) { session[8].workingSeconds = 3; }), 8},
-        {"clocks of another session",
-         entries([](auto& session, auto&) { session[5].questionSeconds.push_back(0); }), 5},
+        {"clocks of another session", entries([](auto& session, auto&) {
+             session.insert(session.begin() + 5,
+                            withEveryClock(EntryKind::Resumption, 1, {9, 0, 0, 0}));
+         }),
+         5},
         {"an entry after the finish", entries([](auto& session, auto&) {
              session.insert(session.end() - 1, withClocks(EntryKind::Finished, 0, {}));
          }),
@@ -329,6 +427,114 @@ TEST(SessionRecord, ARecordEndsAtItsFirstEntryThatIsNotSound) {
         EXPECT_EQ(reading.wholeLength, recordOfFirst(sample, standing).size()) << what;
         EXPECT_TRUE(reading.session.continuity.recordDamaged) << what;
     }
+}
+
+// A pupil's long session as the runner writes it, through RecordedClocks: a
+// thousand questions opened in a random order, their clocks counted only
+// while open, some left for another question without an answer (the clock
+// stopped, no entry) and taken up later, some with the hint, the clocks'
+// entry every five working seconds. Replayed at every two hundredth entry
+// and at the end, every question's seconds, attempts and verdict are those
+// the session had there; and each entry costs the same, whatever the
+// number of questions.
+TEST(SessionRecord, ALongSessionReplaysEveryQuestionsSeconds) {
+    constexpr int asked = 1000;
+    RecordExpectations test;
+    test.testIdentity = identity;
+    for (int number = 1; number <= asked; ++number)
+        test.questions.push_back(question(number, "S", "ДА"_cp1251));
+    test.askedCount = asked;
+    test.settings.Rep = 2;
+    test.settings.Ind = 3;
+
+    std::mt19937 random(20270102);
+    const auto chance = [&](int percent) {
+        return std::uniform_int_distribution<int>(1, 100)(random) <= percent;
+    };
+    std::vector<QuestionRecord> auser = test.questions;
+    int currentRow = 0;
+    int working = 0;
+    RecordedClocks recorded;
+    SessionEntry start = withEveryClock(EntryKind::Start, 0, std::vector<int>(asked, 0));
+    start.workingSeconds = 0;
+    start.testIdentity = identity;
+    start.TIME1 = "10:00:00";
+    for (int number = 1; number <= asked; ++number)
+        start.sourceNumbers.push_back(number);
+    recorded.takeEvery(start.questionSeconds, currentRow);
+    std::string bytes = encodedSessionEntry(start, 0);
+    std::uint32_t sequence = 1;
+    // The replays to check: the record's length and the questions then.
+    std::vector<std::pair<std::size_t, std::vector<QuestionRecord>>> checks;
+    const auto write = [&](SessionEntry entry) {
+        entry.wallClockSeconds = 1'800'000'000 + working;
+        entry.testMinutes = working / 60;
+        entry.workingSeconds = working;
+        entry.changedClocks = recorded.changesOf(auser, currentRow);
+        bytes += encodedSessionEntry(entry, sequence);
+        if (++sequence % 200 == 0)
+            checks.emplace_back(bytes.size(), auser);
+    };
+    const auto entryAt = [](EntryKind kind, int row) {
+        SessionEntry entry;
+        entry.kind = kind;
+        entry.row = row;
+        return entry;
+    };
+    std::vector<int> waiting(asked);
+    for (int row = 1; row <= asked; ++row)
+        waiting[static_cast<std::size_t>(row) - 1] = row;
+    std::shuffle(waiting.begin(), waiting.end(), random);
+    while (!waiting.empty()) {
+        const int row = waiting.back();
+        waiting.pop_back();
+        currentRow = row;
+        write(entryAt(EntryKind::Opening, row));
+        QuestionRecord& record = auser[static_cast<std::size_t>(row) - 1];
+        for (int second = std::uniform_int_distribution<int>(0, 17)(random); second > 0; --second) {
+            ++record.seconds;
+            if (++working % 5 == 0)
+                write(entryAt(EntryKind::Clock, 0));
+            if (chance(2))
+                write(entryAt(EntryKind::Hint, row));
+        }
+        if (chance(25) && !waiting.empty()) {
+            // Another row made current: the clock stops, nothing is written.
+            currentRow = std::uniform_int_distribution<int>(1, asked)(random);
+            waiting.insert(waiting.begin(), row);
+            continue;
+        }
+        const AnswerConfirmation judged =
+            confirmAnswer(auser, row, chance(70) ? "да"_cp1251 : "нет"_cp1251, test.settings);
+        ASSERT_EQ(judged.outcome, ConfirmationOutcome::Judged);
+        SessionEntry confirmed = entryAt(EntryKind::Confirmation, row);
+        confirmed.attempts = record.attempts;
+        confirmed.verdict = record.verdict;
+        confirmed.answer = judged.answer;
+        confirmed.verdictDigit = judged.verdictDigit;
+        write(confirmed);
+    }
+    checks.emplace_back(bytes.size(), auser);
+    ASSERT_GT(checks.size(), 10u);
+
+    for (const auto& [length, questions] : checks) {
+        SCOPED_TRACE("replayed to byte " + std::to_string(length));
+        const SessionRecordReading reading =
+            readSessionRecord(std::string_view(bytes).substr(0, length), test);
+        ASSERT_EQ(reading.state, RecordState::Unfinished) << reading.damage;
+        ASSERT_FALSE(reading.damaged) << reading.damage;
+        ASSERT_EQ(reading.session.records.size(), questions.size());
+        for (std::size_t row = 0; row < questions.size(); ++row) {
+            ASSERT_EQ(reading.session.records[row].seconds, questions[row].seconds) << row + 1;
+            ASSERT_EQ(reading.session.records[row].attempts, questions[row].attempts) << row + 1;
+            ASSERT_EQ(reading.session.records[row].verdict, questions[row].verdict) << row + 1;
+        }
+    }
+    const SessionRecordReading whole = readSessionRecord(bytes, test);
+    EXPECT_EQ(whole.session.workingSeconds, working);
+    // No entry carries more than its own question's clock and the one before:
+    // the start's clocks aside, at most a hundred bytes an entry.
+    EXPECT_LT(bytes.size() - encodedSessionEntry(start, 0).size(), 100u * sequence);
 }
 
 TEST(SessionRecord, NamesAndGroupsAreCleanedAsTheirBoxesCleanThem) {
@@ -373,9 +579,11 @@ TEST(SessionRecord, UnshuffledQuestionsStandInTheTestsOrder) {
     EXPECT_EQ(readSessionRecord(recordOf(sampleSession()), inOrder).state, RecordState::Damaged);
     std::vector<SessionEntry> entries = sampleSession();
     entries[0].sourceNumbers = {1, 4, 5};
-    entries[3].row = 2; // question 4 is row 2 now
-    entries[2].row = 2;
-    entries[1].row = 2;
+    for (const std::size_t index : {1, 2, 3}) {
+        entries[index].row = 2; // question 4 is row 2 now
+        for (QuestionClock& clock : entries[index].changedClocks)
+            clock.row = 2;
+    }
     entries.resize(4);
     EXPECT_EQ(readSessionRecord(recordOf(entries), inOrder).state, RecordState::Unfinished);
 }

@@ -1,16 +1,15 @@
 // The runner window's keys and its words for screen readers; see
 // runner_keyboard.h.
-#include "runner/runner_keyboard.h"
+#include "runner/session/runner_keyboard.h"
 
 #include "markup/shared_settings.h"
-#include "runner/answer_controls.h"
 #include "runner/core/assistive_texts.h"
 #include "runner/core/runner_texts.h"
 #include "runner/core/session_end.h"
-#include "runner/question_navigation.h"
-#include "runner/runner_state.h"
-#include "runner/session_hooks.h"
-#include "runner/session_start.h"
+#include "runner/session/answer_controls.h"
+#include "runner/session/question_navigation.h"
+#include "runner/session/runner_state.h"
+#include "runner/session/session_hooks.h"
 #include "toolkit/toolkit.h"
 
 #include <algorithm>
@@ -145,16 +144,6 @@ void defineRunnerKeys() {
                     [] { changePageTextSize(reducedPageTextPercent(pageTextPercent())); });
     defineWindowKey(window, ControlModifier, letterKey('0'),
                     [] { changePageTextSize(normalPageTextPercent); });
-}
-
-void pressStart() {
-    if (runnerState().LTEMA) {
-        ENDTEMA(stopSessionMode);
-        return;
-    }
-    STARTTEMA();
-    if (runnerState().LTEMA)
-        DOMETHOD(window, "Grid1", "SetFocus");
 }
 
 void openQuestion() {

@@ -1,5 +1,5 @@
 // The session record's file; see session_record_file.h.
-#include "runner/session_record_file.h"
+#include "runner/session/session_record_file.h"
 
 #include "markup/file_system_path.h"
 
@@ -89,6 +89,7 @@ bool SessionRecordFile::claim(const std::string& path) {
     end_ = 0;
     nextSequence_ = 0;
     broken_ = false;
+    clocks_ = RecordedClocks{};
     return true;
 }
 
@@ -115,6 +116,7 @@ SessionRecordFile::findInterrupted(const RecordExpectations& expectations) {
             }
             end_ = reading.wholeLength;
             nextSequence_ = reading.nextSequence;
+            clocks_.takeEvery(reading.session.records, reading.session.openRow);
             search.session = reading.session;
             search.state = reading.state;
             search.damaged = reading.damaged;
@@ -148,8 +150,11 @@ bool SessionRecordFile::begin(const SessionEntry& start) {
         // A record another session left is not written over: it waits for
         // the next start of the test.
         const std::optional<std::uint64_t> size = file_.size();
-        if (size && *size == 0)
+        if (size && *size == 0) {
+            // No question is current before the session's first opening.
+            clocks_.takeEvery(start.questionSeconds, 0);
             return append(start);
+        }
         release();
     }
     return false;
@@ -193,6 +198,7 @@ void SessionRecordFile::release() {
     end_ = 0;
     nextSequence_ = 0;
     broken_ = false;
+    clocks_ = RecordedClocks{};
 }
 
 } // namespace zolvaro

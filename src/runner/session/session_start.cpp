@@ -1,5 +1,5 @@
 // The start of a session; see session_start.h.
-#include "runner/session_start.h"
+#include "runner/session/session_start.h"
 
 #include "markup/shared_settings.h"
 #include "markup/tagged_text.h"
@@ -8,9 +8,9 @@
 #include "runner/core/runner_texts.h"
 #include "runner/core/session_clocks.h"
 #include "runner/core/session_rules.h"
-#include "runner/question_navigation.h"
-#include "runner/session_hooks.h"
-#include "runner/session_recording.h"
+#include "runner/session/question_navigation.h"
+#include "runner/session/session_hooks.h"
+#include "runner/session/session_recording.h"
 #include "shell/message_dialog.h"
 #include "shell/state/process_state.h"
 #include "toolkit/toolkit.h"

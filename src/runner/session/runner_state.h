@@ -19,7 +19,7 @@
 #include "runner/core/question_selection.h"
 #include "runner/core/runner_colours.h"
 #include "runner/core/screen_scale.h"
-#include "runner/session_record_file.h"
+#include "runner/session/session_record_file.h"
 #include "toolkit/html_view.h"
 
 #include <cstdint>

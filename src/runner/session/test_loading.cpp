@@ -1,5 +1,5 @@
 // Loading the test of a test executable; see test_loading.h.
-#include "runner/test_loading.h"
+#include "runner/session/test_loading.h"
 
 #include "markup/file_system_path.h"
 #include "markup/initest.h"

@@ -1,7 +1,7 @@
 // The runner window by keyboard alone and for screen readers: the keys of
-// "WinTest", the actions of "Start", "OtR", the grid and the hint labels
-// that place the focus and tell assistive technology what changed, and the
-// page text size.
+// "WinTest", the actions of "OtR", the grid and the hint labels that place
+// the focus and tell assistive technology what changed, and the page text
+// size. (The action of "Start" is the window's: runner_window.cpp.)
 //
 // Keys of "WinTest" (acting when the control with the focus leaves them
 // alone): Up and Down move the grid's current row and give it the focus;
@@ -19,8 +19,6 @@ namespace zolvaro {
 // controls; called once the controls exist.
 void defineRunnerKeys();
 
-// "Start": STARTTEMA or ENDTEMA with 0; after a start the grid has the focus.
-void pressStart();
 // The grid's double-click and Enter: CLICKBIL, then the opened question is
 // announced and the focus goes to its entry (the answer box, or "OtR"). With
 // no current row (Enter right after "Start") the first unanswered question's

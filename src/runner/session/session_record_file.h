@@ -51,9 +51,9 @@ public:
     // bytes of a record are read. Nothing happens while a session is held.
     InterruptedSessionSearch findInterrupted(const RecordExpectations& expectations);
 
-    // Claims a free slot of the test and writes the start entry. False when no
-    // record could be made (no state folder, no free slot, a failed write):
-    // the session runs without one.
+    // Claims a free slot of the test and writes the start entry (its clocks
+    // become the recorded ones). False when no record could be made (no state
+    // folder, no free slot, a failed write): the session runs without one.
     bool begin(const SessionEntry& start);
 
     // Appends one entry to the held record and hands it to the disk; false on
@@ -68,6 +68,11 @@ public:
     // Lets the record go as it is (the program ends without ending the
     // session: the record stays to be taken up).
     void release();
+
+    // The question clocks as the held record's entries leave them (those of
+    // a record taken up, as it was read), from which each entry takes what it
+    // carries: see RecordedClocks.
+    RecordedClocks& recordedClocks() { return clocks_; }
 
     bool isHeld() const { return file_.isOpen(); }
     // Whether every entry so far reached the disk (false also when none is held).
@@ -86,6 +91,7 @@ private:
     std::uint64_t end_ = 0; // the end of the last whole entry
     std::uint32_t nextSequence_ = 0;
     bool broken_ = false; // a write failed: nothing more is written
+    RecordedClocks clocks_;
 };
 
 } // namespace zolvaro

@@ -1,5 +1,5 @@
 // The controls of answer entry; see answer_controls.h.
-#include "runner/answer_controls.h"
+#include "runner/session/answer_controls.h"
 
 #include "markup/shared_settings.h"
 #include "markup/text.h"
@@ -7,7 +7,7 @@
 #include "runner/core/assistive_texts.h"
 #include "runner/core/runner_texts.h"
 #include "runner/core/window_layout.h"
-#include "runner/runner_state.h"
+#include "runner/session/runner_state.h"
 #include "toolkit/toolkit.h"
 
 #include <cassert>

@@ -13,7 +13,7 @@
 // picture no page refers to is never written.
 #pragma once
 
-#include "runner/runner_state.h"
+#include "runner/session/runner_state.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "markup/tagged_text.h"
-#include "runner/runner_state.h"
+#include "runner/session/runner_state.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,5 @@
-// Keeping the session in its record and taking it up again; see
-// session_recording.h.
-#include "runner/session_recording.h"
+// Taking an interrupted session up again; see interrupted_session.h.
+#include "runner/interrupted_session.h"
 
 #include "markup/shared_settings.h"
 #include "markup/tagged_text.h"
@@ -9,19 +8,18 @@
 #include "runner/core/question_selection.h"
 #include "runner/core/runner_texts.h"
 #include "runner/core/session_end.h"
-#include "runner/question_navigation.h"
-#include "runner/runner_keyboard.h"
-#include "runner/session_hooks.h"
-#include "runner/session_start.h"
+#include "runner/session/question_navigation.h"
+#include "runner/session/runner_keyboard.h"
+#include "runner/session/session_hooks.h"
+#include "runner/session/session_recording.h"
+#include "runner/session/session_start.h"
 #include "shell/message_dialog.h"
 #include "shell/state/process_state.h"
 #include "toolkit/toolkit.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <ctime>
-#include <random>
 #include <utility>
 
 namespace zolvaro {
@@ -39,51 +37,9 @@ std::int64_t now() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-SessionEntry entryWithClocks(const RunnerState& state, EntryKind kind) {
-    SessionEntry entry;
-    entry.kind = kind;
-    entry.wallClockSeconds = now();
-    entry.testMinutes = state.NTMR1;
-    entry.workingSeconds = state.workingSeconds;
-    entry.questionSeconds.reserve(state.AUSER.size());
-    for (const QuestionRecord& record : state.AUSER)
-        entry.questionSeconds.push_back(record.seconds);
-    return entry;
-}
-
-std::string unprotectedSessionMessage() {
-    return "Запись сеанса вести негде: если программа прервётся, ответы пропадут."_cp1251 + "\r\n" +
-           "Сообщите об этом учителю."_cp1251;
-}
-
-std::string lostRecordMessage() {
-    return "Запись сеанса больше не ведётся: если программа прервётся, ответы пропадут."_cp1251 +
-           "\r\n" + "Сообщите об этом учителю."_cp1251;
-}
-
 std::string damagedRecordMessage() {
     return "Запись прерванного сеанса повреждена, и продолжить его нельзя."_cp1251 + "\r\n" +
            "Сообщите об этом учителю."_cp1251;
-}
-
-// Appends `entry` to the session's record. The first entry that cannot be
-// kept (the disk is full, the folder went away) is told to the pupil once,
-// and the session's results then say that part of it ran without a record.
-void appendToRecord(RunnerState& state, const SessionEntry& entry) {
-    if (state.sessionRecord.append(entry) || !state.continuity.recordKept)
-        return;
-    state.continuity.recordKept = false;
-    MSG2(processState().CNAMEAPP, lostRecordMessage());
-}
-
-bool everyPlaceLost(const SessionResultsOutcome& outcome) {
-    const auto failedOrNone = [](ResultPlace place) {
-        return place == ResultPlace::Lost || place == ResultPlace::NotWritten;
-    };
-    return outcome.answered && failedOrNone(outcome.protocolPlace) &&
-           failedOrNone(outcome.journalPlace) &&
-           (outcome.protocolPlace == ResultPlace::Lost ||
-            outcome.journalPlace == ResultPlace::Lost);
 }
 
 // Whether the offer shows a message, and whether an exit waits for it.
@@ -148,23 +104,6 @@ void goOnWithSession(RunnerState& state, const RestoredSession& restored) {
     }
 }
 
-// The interruption that was just settled, in the record and in the state.
-void recordResumption(RunnerState& state, ResumptionKind kind, std::int64_t downtime,
-                      bool damaged) {
-    SessionEntry entry = entryWithClocks(state, EntryKind::Resumption);
-    entry.resumption = kind;
-    entry.downtimeSeconds = downtime;
-    entry.recordDamaged = damaged;
-    appendToRecord(state, entry);
-    SessionContinuity& continuity = state.continuity;
-    ++continuity.interruptions;
-    continuity.downtimeSeconds += downtime;
-    continuity.recordDamaged = continuity.recordDamaged || damaged;
-    continuity.interruption = kind == ResumptionKind::Continued
-                                  ? SessionInterruption::Resumed
-                                  : SessionInterruption::EndedAsRecorded;
-}
-
 } // namespace
 
 RecordExpectations recordExpectations(const RunnerState& state) {
@@ -182,85 +121,6 @@ RecordExpectations recordExpectations(const RunnerState& state) {
         settings.Mix == shuffledNumberedByPosition || settings.Mix == shuffledNumberedBySource;
     expectations.settings = settings;
     return expectations;
-}
-
-std::uint64_t newSessionIdentifier() {
-    // The system's random device, mixed with the clock to the nanosecond and
-    // where this process's stack lies: two sessions on two computers never
-    // share a number, even where the random device is weak.
-    const auto mixed = [](std::uint64_t value) {
-        value += 0x9E3779B97F4A7C15ull;
-        value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
-        value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
-        return value ^ (value >> 31);
-    };
-    std::random_device device;
-    const int onTheStack = 0;
-    std::uint64_t identifier = 0;
-    while (identifier == 0) {
-        const auto nanoseconds =
-            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-        identifier = mixed((std::uint64_t{device()} << 32 | device()) ^ mixed(nanoseconds) ^
-                           mixed(reinterpret_cast<std::uintptr_t>(&onTheStack)));
-    }
-    return identifier;
-}
-
-bool recordSessionStart(RunnerState& state, const std::string& userName, const std::string& group) {
-    SessionEntry start = entryWithClocks(state, EntryKind::Start);
-    start.testIdentity = testIdentityOf(state.CTHEME);
-    start.sessionIdentifier = state.continuity.sessionIdentifier;
-    start.userName = userName;
-    start.group = group;
-    start.TIME1 = state.TIME1;
-    for (const QuestionRecord& record : state.AUSER)
-        start.sourceNumbers.push_back(record.sourceNumber);
-    state.continuity.recordKept = state.sessionRecord.begin(start);
-    if (!state.continuity.recordKept)
-        MSG2(processState().CNAMEAPP, unprotectedSessionMessage());
-    return state.continuity.recordKept;
-}
-
-void recordSessionEvent(RunnerState& state, EntryKind kind, int row) {
-    SessionEntry entry = entryWithClocks(state, kind);
-    entry.row = row;
-    appendToRecord(state, entry);
-}
-
-void recordConfirmation(RunnerState& state, int row, const AnswerConfirmation& confirmation) {
-    if (row < 1 || row > static_cast<int>(state.AUSER.size()))
-        return;
-    const QuestionRecord& record = state.AUSER[static_cast<std::size_t>(row) - 1];
-    SessionEntry entry = entryWithClocks(state, EntryKind::Confirmation);
-    entry.row = row;
-    entry.attempts = record.attempts;
-    entry.verdict = record.verdict;
-    if (confirmation.outcome == ConfirmationOutcome::Refused) {
-        entry.confirmation = ConfirmationKind::Refused;
-    } else {
-        entry.confirmation = ConfirmationKind::Judged;
-        entry.answer = confirmation.answer;
-        entry.verdictDigit = confirmation.verdictDigit;
-    }
-    appendToRecord(state, entry);
-}
-
-void recordSessionFinishing(RunnerState& state, std::int64_t endWallClockSeconds,
-                            const std::string& FILESTARTFULL) {
-    SessionEntry entry = entryWithClocks(state, EntryKind::Finishing);
-    entry.wallClockSeconds = endWallClockSeconds;
-    entry.TIME2 = state.TIME2;
-    entry.resultsPlace = FILESTARTFULL;
-    entry.userName = GETPROPERTY(window, "txtFio", "Value").text();
-    entry.group = GETPROPERTY(window, "txtGrup", "Value").text();
-    appendToRecord(state, entry);
-}
-
-void finishSessionRecord(RunnerState& state, const SessionResultsOutcome& outcome) {
-    if (everyPlaceLost(outcome))
-        state.sessionRecord.release();
-    else
-        state.sessionRecord.finish();
 }
 
 std::string interruptedSessionQuestion(const RestoredSession& session) {
@@ -311,17 +171,17 @@ void offerInterruptedSession() {
         completeInterruptedResults(restored);
         return;
     }
+    const FoundRecord found = search.damaged ? FoundRecord::CutBack : FoundRecord::Whole;
     const InterruptedSessionAnswer answer = askToContinueInterruptedSession(restored);
     restoreSession(state, restored);
     if (answer == InterruptedSessionAnswer::Continue) {
         recordResumption(state, ResumptionKind::Continued,
-                         std::max<std::int64_t>(0, now() - restored.lastWallClockSeconds),
-                         search.damaged);
+                         std::max<std::int64_t>(0, now() - restored.lastWallClockSeconds), found);
         goOnWithSession(state, restored);
         focusSessionEntry();
         return;
     }
-    recordResumption(state, ResumptionKind::Ended, 0, search.damaged);
+    recordResumption(state, ResumptionKind::Ended, 0, found);
     state.endWallClockSeconds = restored.lastWallClockSeconds;
     if (answer == InterruptedSessionAnswer::EndThenExit) {
         endSessionOnRequest(); // the results, with no result window; the exit follows

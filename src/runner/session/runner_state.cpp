@@ -1,5 +1,5 @@
 // The runner's process-wide state; see runner_state.h.
-#include "runner/runner_state.h"
+#include "runner/session/runner_state.h"
 
 namespace zolvaro {
 

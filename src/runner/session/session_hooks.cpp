@@ -3,7 +3,7 @@
 // (answer_checking.h, session_clocks.h, session_end.h, hint_window.h,
 // protocol/result_window.h) and applies what that step decided to the
 // window, in the order the step's header gives.
-#include "runner/session_hooks.h"
+#include "runner/session/session_hooks.h"
 
 #include "markup/answer_matching.h"
 #include "markup/file_system_path.h"
@@ -16,10 +16,10 @@
 #include "runner/core/session_clocks.h"
 #include "runner/core/session_end.h"
 #include "runner/hint/hint_window.h"
-#include "runner/question_navigation.h"
-#include "runner/runner_state.h"
-#include "runner/session_recording.h"
-#include "runner/test_loading.h"
+#include "runner/session/question_navigation.h"
+#include "runner/session/runner_state.h"
+#include "runner/session/session_recording.h"
+#include "runner/session/test_loading.h"
 #include "shell/message_dialog.h"
 #include "shell/state/process_state.h"
 #include "toolkit/toolkit.h"
