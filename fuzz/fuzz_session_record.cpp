@@ -9,7 +9,7 @@
 // clock per question, attempts and names within the runner's own bounds, and
 // every verdict the one the test's key gives its last answer.
 #include "markup/answer_matching.h"
-#include "runner/core/session_record.h"
+#include "runner/core/record_format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "markup/grading_scale.h"
 #include "markup/windows1251.h"
 #include "protocol/core/results_table.h"
-#include "protocol/core/session_results.h"
+#include "protocol/core/results_writing.h"
 #include "results/class_results.h"
 #include "results/results_report.h"
 

@@ -30,8 +30,8 @@
 #include "markup/windows1251.h"
 #include "protocol/core/protocol_file.h"
 #include "protocol/core/results_table.h"
-#include "protocol/core/session_results.h"
-#include "runner/session/session_record_file.h"
+#include "protocol/core/results_writing.h"
+#include "runner/session/record_file.h"
 #include "storage/file.h"
 
 #include <cerrno>

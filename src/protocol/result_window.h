@@ -7,8 +7,8 @@
 // input while it is open.
 #pragma once
 
-#include "protocol/core/session_records.h"
-#include "protocol/core/session_results.h"
+#include "protocol/core/question_records.h"
+#include "protocol/core/results_writing.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // above the session's actions, which it plays as the pupil would have.
 //
 // When a runner's window first shows, offerInterruptedSession looks for a
-// record of the test that no running runner holds (session_record_file.h) and
+// record of the test that no running runner holds (record_file.h) and
 // asks "Продолжить прерванный сеанс: <name>, <group>?"
 // (askToContinueInterruptedSession). "Да" puts the session back into the
 // window as its last entry left it (the asked questions in their order, every
@@ -17,7 +17,7 @@
 // sound start are set aside with a message and never stop the test.
 #pragma once
 
-#include "runner/core/session_record.h"
+#include "runner/core/record_format.h"
 #include "runner/session/runner_state.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // seconds it was open.
 #pragma once
 
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 
 #include <string>
 #include <vector>

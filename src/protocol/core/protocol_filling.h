@@ -18,7 +18,7 @@
 #pragma once
 
 #include "markup/text.h"
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 
 #include <cstdint>
 #include <optional>

@@ -9,7 +9,7 @@
 // All texts are Windows-1251 and hold no line break at their end.
 #pragma once
 
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 
 #include <string>
 #include <string_view>

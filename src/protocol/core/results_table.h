@@ -30,7 +30,7 @@
 #pragma once
 
 #include "protocol/core/protocol_filling.h"
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 #include "protocol/core/testing_journal.h"
 
 #include <optional>

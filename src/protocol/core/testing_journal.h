@@ -25,7 +25,7 @@
 #pragma once
 
 #include "protocol/core/protocol_filling.h"
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 #include "storage/record_append.h"
 
 #include <optional>
@@ -89,7 +89,7 @@ JournalOutcome appendJournalRecord(std::string_view journalFile, std::string_vie
 // question: with `Log` 1 the session's record is appended to the journal of
 // `FILESTARTFULL`, which is created with the header for `facts.title` when
 // missing. Nothing is touched for any other `Log`. A failure is not reported
-// here: the session's results step (session_results.h) writes the record
+// here: the session's results step (results_writing.h) writes the record
 // into the user's own folder then and tells the user.
 JournalOutcome writeJournalRecord(int Log, std::string_view FILESTARTFULL,
                                   const ProtocolFacts& facts, const SessionSummary& summary);

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "markup/settings_fields.h"
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 #include "runner/core/runner_colours.h"
 
 #include <string>

@@ -13,7 +13,7 @@
 // is open: timers fire in every nested event loop.
 #pragma once
 
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 
 #include <string>
 #include <vector>

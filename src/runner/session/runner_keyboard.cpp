@@ -9,7 +9,7 @@
 #include "runner/session/answer_controls.h"
 #include "runner/session/question_navigation.h"
 #include "runner/session/runner_state.h"
-#include "runner/session/session_hooks.h"
+#include "runner/session/session_actions.h"
 #include "toolkit/toolkit.h"
 
 #include <algorithm>

@@ -14,12 +14,12 @@
 #include "markup/grading_scale.h"
 #include "markup/test_header.h"
 #include "protocol/core/protocol_filling.h"
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 #include "runner/core/answer_entry.h"
 #include "runner/core/question_selection.h"
 #include "runner/core/runner_colours.h"
 #include "runner/core/screen_scale.h"
-#include "runner/session/session_record_file.h"
+#include "runner/session/record_file.h"
 #include "toolkit/html_view.h"
 
 #include <cstdint>
@@ -62,7 +62,7 @@ struct RunnerState {
     std::string TIME2;                 // end of the session
     ChoiceButtonStates ABUTOT = releasedChoiceButtons();
 
-    // The record that keeps the running session (session_recording.h), and
+    // The record that keeps the running session (record_writing.h), and
     // how the session came through (its identifier, the interruptions it was
     // taken up from, whether a record kept it): its results say so. A session
     // ended as its record left it ends at its last entry's time.

@@ -11,7 +11,7 @@
 // (what went where is printed).
 #include "markup/file_system_path.h"
 #include "protocol/core/class_session.h"
-#include "protocol/core/session_results.h"
+#include "protocol/core/results_writing.h"
 #include "storage/file.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 // child process of its own (skipped where none can be made).
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
-#include "protocol/core/session_results.h"
+#include "protocol/core/results_writing.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
 #include "support/environment.h"

@@ -7,7 +7,7 @@
 #include "markup/grading_scale.h"
 #include "markup/windows1251.h"
 #include "protocol/core/protocol_filling.h"
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// Keeping the running session in its record (session_record_file.h): the
+// Keeping the running session in its record (record_file.h): the
 // steps that write its entries.
 //
 // The session's actions write one entry each before the window shows what
@@ -12,9 +12,9 @@
 // interrupted session up again is interrupted_session.h.
 #pragma once
 
-#include "protocol/core/session_results.h"
+#include "protocol/core/results_writing.h"
 #include "runner/core/answer_checking.h"
-#include "runner/core/session_record.h"
+#include "runner/core/record_format.h"
 #include "runner/session/runner_state.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The session record's format; see session_record.h.
-#include "runner/core/session_record.h"
+// The session record's format; see record_format.h.
+#include "runner/core/record_format.h"
 
 #include "markup/text.h"
 #include "runner/core/answer_checking.h"

@@ -1,7 +1,7 @@
 // The session record: what the runner writes down while a session runs, so
 // that a session cut short by a crash, a power cut or a logout can be taken up
 // again or ended with its protocol and journal record. This file holds the
-// format alone, as pure functions over bytes; session_record_file.h keeps the
+// format alone, as pure functions over bytes; record_file.h keeps the
 // file.
 //
 // A record is a sequence of entries, one per event that changed the session,
@@ -45,7 +45,7 @@
 
 #include "markup/settings_fields.h"
 #include "protocol/core/protocol_filling.h"
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
-// The session actions beyond answer entry; see session_hooks.h. Each action
+// The session actions beyond answer entry; see session_actions.h. Each action
 // reads the window's controls, hands them to the plain step that decides
 // (answer_checking.h, session_clocks.h, session_end.h, hint_window.h,
 // protocol/result_window.h) and applies what that step decided to the
 // window, in the order the step's header gives.
-#include "runner/session/session_hooks.h"
+#include "runner/session/session_actions.h"
 
 #include "markup/answer_matching.h"
 #include "markup/file_system_path.h"
@@ -17,8 +17,8 @@
 #include "runner/core/session_end.h"
 #include "runner/hint/hint_window.h"
 #include "runner/session/question_navigation.h"
+#include "runner/session/record_writing.h"
 #include "runner/session/runner_state.h"
-#include "runner/session/session_recording.h"
 #include "runner/session/test_loading.h"
 #include "shell/message_dialog.h"
 #include "shell/state/process_state.h"

@@ -13,7 +13,7 @@
 #include "markup/grading_scale.h"
 #include "protocol/core/protocol_file.h"
 #include "protocol/core/protocol_filling.h"
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 #include "protocol/core/testing_journal.h"
 
 #include <optional>

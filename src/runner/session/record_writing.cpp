@@ -1,5 +1,5 @@
-// Keeping the session in its record; see session_recording.h.
-#include "runner/session/session_recording.h"
+// Keeping the session in its record; see record_writing.h.
+#include "runner/session/record_writing.h"
 
 #include "markup/windows1251.h"
 #include "shell/message_dialog.h"

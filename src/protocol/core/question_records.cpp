@@ -1,5 +1,5 @@
 // The session summary: verdict counts and the rounded percentage.
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 
 #include <cmath>
 

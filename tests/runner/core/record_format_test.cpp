@@ -5,7 +5,7 @@
 // that is not sound, the entries before it standing.
 #include "markup/windows1251.h"
 #include "runner/core/answer_checking.h"
-#include "runner/core/session_record.h"
+#include "runner/core/record_format.h"
 #include "support/scratch_directory.h"
 
 #include <filesystem>

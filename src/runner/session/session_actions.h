@@ -4,7 +4,7 @@
 // these functions.
 #pragma once
 
-#include "runner/core/session_record.h"
+#include "runner/core/record_format.h"
 
 namespace zolvaro {
 
@@ -44,7 +44,7 @@ void endSessionOnRequest();
 
 // The action of "TmrSes" (every second of a running session): counts the
 // session's working seconds and writes the clocks into the session's record
-// every recordedClockSeconds (session_recording.h).
+// every recordedClockSeconds (record_writing.h).
 void countSessionSecond();
 
 // Completes the results of a session whose record says they were being

@@ -1,5 +1,5 @@
 // The summary, the protocol and the journal of a finished session.
-#include "protocol/core/session_results.h"
+#include "protocol/core/results_writing.h"
 
 #include "markup/file_system_path.h"
 #include "markup/test_header.h"

@@ -1,5 +1,5 @@
 // The session summary: counts, the one-decimal percentage and its whole form.
-#include "protocol/core/session_records.h"
+#include "protocol/core/question_records.h"
 
 #include <gtest/gtest.h>
 #include <vector>

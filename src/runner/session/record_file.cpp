@@ -1,5 +1,5 @@
-// The session record's file; see session_record_file.h.
-#include "runner/session/session_record_file.h"
+// The session record's file; see record_file.h.
+#include "runner/session/record_file.h"
 
 #include "markup/file_system_path.h"
 

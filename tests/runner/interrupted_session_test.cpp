@@ -15,7 +15,7 @@
 #include "runner/core/session_end.h"
 #include "runner/interrupted_session.h"
 #include "runner/runner_window.h"
-#include "runner/session/session_recording.h"
+#include "runner/session/record_writing.h"
 #include "runner_fixture.h"
 #include "shell/message_dialog.h"
 #include "storage/file.h"

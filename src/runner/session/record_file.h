@@ -1,4 +1,4 @@
-// The file of a running session's record (session_record.h): one per test and
+// The file of a running session's record (record_format.h): one per test and
 // user, in the user's state folder, held by a lock while its runner runs.
 //
 // A runner claims the record file when a session starts and holds the file's
@@ -14,7 +14,7 @@
 // the session: the pupil goes on, and the record keeps what it held.
 #pragma once
 
-#include "runner/core/session_record.h"
+#include "runner/core/record_format.h"
 #include "storage/file.h"
 
 #include <optional>
