@@ -66,6 +66,41 @@ struct ResourceToStore {
 std::vector<int> storeResources(const std::string& executablePath,
                                 const std::vector<ResourceToStore>& resources);
 
+// A new executable `outputPath` made of the bytes of the executable
+// `masterPath` with every resource of `resources` stored as storeResources
+// stores them into a copy of it: byte for byte the same file, but written
+// once, beside `outputPath`, flushed, given the master's permission bits and
+// renamed into place (replacing a file of that name; a symbolic link is
+// followed to the file it names). The master is only read.
+struct PackedExecutable {
+    enum class Outcome {
+        Written,       // the output file is in place with every resource
+        MasterMissing, // the master is no plain file, cannot be opened, or is the output
+        NotCreated,    // no new file could be made beside the output
+        ResourceFailed // `codes` tells which resource failed at which step
+    };
+    Outcome outcome = Outcome::MasterMissing;
+    // One code per resource, as storeResources gives them (a fault of the
+    // master's store is each resource's open step, a failed write or rename
+    // its commit step); all 0 unless ResourceFailed.
+    std::vector<int> codes;
+};
+// On any outcome but Written no output file is left and a file that had
+// the name is as it was.
+PackedExecutable packExecutable(const std::string& masterPath, const std::string& outputPath,
+                                const std::vector<ResourceToStore>& resources);
+
+// A resource's bytes read from a module into memory, or the step that failed.
+struct ResourceBytes {
+    int failedStep = 0; // 0, or RESTOFILE's step 1 to 5
+    std::string bytes;
+};
+
+// The bytes of the resource, read from the module (the running executable
+// when none is given) into memory, with RESTOFILE's steps 1 to 5.
+ResourceBytes readResource(const std::optional<std::string>& modulePath,
+                           std::string_view resourceName, std::string_view typeName);
+
 // Writes the bytes of the resource to `outputPath` (created, or emptied when
 // it exists). The module is the running executable when none is given
 // (runningModulePath() of file.h), else the named file. Steps: 1 open the
