@@ -13,6 +13,7 @@
 
 #include "creator/document_reader.h"
 #include "platform/office_conversion.h"
+#include "storage/test_package.h"
 
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ namespace zolvaro {
 // The directories a conversion works with; both end with the separator.
 struct ConversionDirectories {
     std::string PATHTMP;    // the suite's output; emptied of what the conversion made
-    std::string PATHRESULT; // receives the bundle file "imgtest"
+    std::string PATHRESULT; // receives the bundle file imageBundleFileName
 };
 
 // Whether the pictures of a converted document reached the bundle file.
@@ -38,9 +39,6 @@ struct ConvertedDocument {
     // given, no bundle file is left and the message says so.
     PictureBundle pictureBundle = PictureBundle::Written;
 };
-
-// The name of the bundle file in PATHRESULT.
-inline constexpr std::string_view imageBundleFileName = "imgtest";
 
 // Converts `CFILETEST` with LibreOffice standing in for OpenOffice.org. A
 // conversion that fails (suite missing, document not loaded, time overrun)

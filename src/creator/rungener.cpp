@@ -8,6 +8,7 @@
 #include "shell/message_dialog.h"
 #include "shell/process_state.h"
 #include "storage/file.h"
+#include "storage/test_package.h"
 
 #include <filesystem>
 #include <memory>
