@@ -9,13 +9,12 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "storage/file.h"
+#include "storage/file_replacement.h"
 #include "storage/image_bundle.h"
 
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace zolvaro {
 
@@ -25,10 +24,9 @@ namespace {
 
 constexpr std::string_view htmlFileName = "tw.html";
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or the empty text when it cannot be read.
 std::string wholeFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), {});
+    return readFileContent(path).value_or(std::string());
 }
 
 // The plain files directly inside `directory`, sorted by name (the order in
@@ -127,19 +125,22 @@ OwnConversion readWithOwnReader(std::string_view CFILETEST,
                                       lineBreak + std::string(CFILETEST);
         return conversion;
     }
-    ReadDocument read = readDocument(wholeFile(path), documentFormatOfName(CFILETEST));
+    const std::optional<std::string> bytes = readFileContent(path);
+    if (!bytes) {
+        conversion.document.message =
+            "Не удалось прочитать документ"_cp1251 + lineBreak + std::string(CFILETEST);
+        return conversion;
+    }
+    ReadDocument read = readDocument(*bytes, documentFormatOfName(CFILETEST));
     conversion.outcome = read.outcome;
     if (read.outcome != ReadingOutcome::Read) {
         conversion.document.message = read.reason + lineBreak + std::string(CFILETEST);
         return conversion;
     }
     const fs::path work = toFileSystemPath(directories.PATHTMP);
-    bool written =
-        static_cast<bool>(std::ofstream(work / htmlFileName, std::ios::binary) << read.html);
+    bool written = writeFileContent(work / htmlFileName, read.html);
     for (const DocumentPicture& picture : read.pictures)
-        written = static_cast<bool>(std::ofstream(work / picture.fileName, std::ios::binary)
-                                    << picture.bytes) &&
-                  written;
+        written = writeFileContent(work / picture.fileName, picture.bytes) && written;
     if (!written) {
         std::vector<fs::path> made{work / htmlFileName};
         for (const DocumentPicture& picture : read.pictures)
