@@ -24,11 +24,6 @@ namespace {
 
 constexpr std::string_view htmlFileName = "tw.html";
 
-// The whole file, or the empty text when it cannot be read.
-std::string wholeFile(const fs::path& path) {
-    return readFileContent(path).value_or(std::string());
-}
-
 // The plain files directly inside `directory`, sorted by name (the order in
 // which the listing is taken into the bundle must not depend on the file
 // system), without the lock file of a scratch directory
@@ -73,14 +68,24 @@ ConvertedDocument failedConversion(std::string message) {
     return document;
 }
 
+// The suite's page that could not be read, with every file the conversion
+// left (`left`, the page among them) deleted.
+ConvertedDocument unreadablePage(const fs::path& page, const std::vector<fs::path>& left) {
+    removeFiles(left);
+    return failedConversion("Не удалось прочитать преобразованный документ"_cp1251 + "\r\n" +
+                            fromFileSystemPath(page));
+}
+
 } // namespace
 
 ConvertedDocument openOfficeHtmlCollected(const ConversionDirectories& directories) {
     const fs::path work = toFileSystemPath(directories.PATHTMP);
-    ConvertedDocument document;
-    document.CTHEME = cleanedOpenOfficeHtml(
-        bodyOfOpenOfficeHtml(openOfficeFormOf(wholeFile(work / htmlFileName))));
     std::vector<fs::path> listed = plainFilesIn(work);
+    const std::optional<std::string> html = readFileContent(work / htmlFileName);
+    if (!html)
+        return unreadablePage(work / htmlFileName, listed);
+    ConvertedDocument document;
+    document.CTHEME = cleanedOpenOfficeHtml(bodyOfOpenOfficeHtml(openOfficeFormOf(*html)));
     std::vector<std::string> pictures;
     for (const fs::path& file : listed) {
         const std::string name = fromFileSystemPath(file.filename());
@@ -95,9 +100,15 @@ ConvertedDocument openOfficeHtmlCollected(const ConversionDirectories& directori
 
 ConvertedDocument wordHtmlCollected(const ConversionDirectories& directories) {
     const fs::path work = toFileSystemPath(directories.PATHTMP);
-    ConvertedDocument document;
-    document.CTHEME = cleanedWordHtml(bodyOfWordHtml(wholeFile(work / htmlFileName)));
     const std::vector<fs::path> listed = plainFilesIn(work / "tw.files");
+    const std::optional<std::string> html = readFileContent(work / htmlFileName);
+    if (!html) {
+        std::vector<fs::path> left = listed;
+        left.push_back(work / htmlFileName);
+        return unreadablePage(work / htmlFileName, left);
+    }
+    ConvertedDocument document;
+    document.CTHEME = cleanedWordHtml(bodyOfWordHtml(*html));
     std::vector<std::string> pictures;
     for (const fs::path& file : listed) {
         const std::string name = TRIMTEXT(fromFileSystemPath(file.filename()));

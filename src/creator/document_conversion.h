@@ -73,7 +73,10 @@ OwnConversion readWithOwnReader(std::string_view CFILETEST,
 // What follows a successful LibreOffice conversion: reads PATHTMP "tw.html",
 // cleans its body, bundles every other file of PATHTMP (not its
 // sub-directories; names beginning with "tw.html" excluded) in listing order
-// and deletes them all, "tw.html" included.
+// and deletes them all, "tw.html" included. A "tw.html" that cannot be read
+// gives no text and the message "Не удалось прочитать преобразованный
+// документ" and its path; the files are deleted all the same, and nothing is
+// bundled. The same holds for wordHtmlCollected.
 ConvertedDocument openOfficeHtmlCollected(const ConversionDirectories& directories);
 
 // What follows a Word conversion: reads PATHTMP "tw.html", cleans its body
