@@ -749,6 +749,12 @@ std::uint32_t portableExecutableChecksum(std::string_view image, std::size_t che
 
 PortableExecutableUpdate
 withPortableExecutableResource(std::string_view image, const PortableExecutableResource& resource) {
+    return withPortableExecutableResources(image, {resource});
+}
+
+PortableExecutableUpdate
+withPortableExecutableResources(std::string_view image,
+                                const std::vector<PortableExecutableResource>& added) {
     using Outcome = PortableExecutableUpdate::Outcome;
     std::optional<Headers> headers = readHeaders(image);
     std::optional<std::vector<PortableExecutableResource>> resources =
@@ -762,7 +768,8 @@ withPortableExecutableResource(std::string_view image, const PortableExecutableR
         return {Outcome::NoRoomForSection, {}};
     if (target.address > largest32)
         return {Outcome::TooLarge, {}};
-    storeInto(*resources, resource);
+    for (const PortableExecutableResource& resource : added)
+        storeInto(*resources, resource);
     std::stable_sort(resources->begin(), resources->end(), resourceBefore);
     std::vector<TypeGroup> types = groupedTree(*resources);
     std::optional<std::string> section =

@@ -183,8 +183,15 @@ bool writeUpdatedFile(File& old, const ResourceIndex& index, UpdatedEntries upda
     return temporary.writeAll(tail.data(), tail.size());
 }
 
-// The update of a PE image: its whole tree is rebuilt around each resource in
-// turn, in memory, and the image written once.
+// The tree entry a pending resource fills.
+PortableExecutableResource treeEntryOf(const PendingResource& resource) {
+    return {resourceIdentifierFromText(resource.type), resourceIdentifierFromText(resource.name),
+            neutralLanguage, 0, resource.bytes};
+}
+
+// The update of a PE image: its whole tree is rebuilt with every resource
+// once, in memory, and the image written once. When that fails, the
+// resources are stored one by one to tell which one failed.
 void updatePortableExecutable(ResourceUpdate& update) {
     using Outcome = PortableExecutableUpdate::Outcome;
     std::vector<PendingResource>& pending = update.pending;
@@ -194,20 +201,28 @@ void updatePortableExecutable(ResourceUpdate& update) {
         return failEachAt(pending, UpdateStep::Open);
     if (!namesAcceptable(pending))
         return;
+    std::vector<PortableExecutableResource> entries;
+    for (const PendingResource& resource : pending)
+        entries.push_back(treeEntryOf(resource));
+    PortableExecutableUpdate all = withPortableExecutableResources(*image, entries);
+    if (all.outcome == Outcome::Updated) {
+        const std::string& updated = all.image;
+        return commit(update, [&](File& temporary) {
+            return temporary.writeAll(updated.data(), updated.size());
+        });
+    }
     for (PendingResource& resource : pending) {
-        PortableExecutableUpdate update =
-            withPortableExecutableResource(*image, {resourceIdentifierFromText(resource.type),
-                                                    resourceIdentifierFromText(resource.name),
-                                                    neutralLanguage, 0, resource.bytes});
-        if (update.outcome != Outcome::Updated) {
-            resource.code =
-                resource.firstStep + static_cast<int>(update.outcome == Outcome::TooLarge
-                                                          ? UpdateStep::Add
-                                                          : UpdateStep::Open);
+        PortableExecutableUpdate one =
+            withPortableExecutableResource(*image, treeEntryOf(resource));
+        if (one.outcome != Outcome::Updated) {
+            resource.code = resource.firstStep + static_cast<int>(one.outcome == Outcome::TooLarge
+                                                                      ? UpdateStep::Add
+                                                                      : UpdateStep::Open);
             return;
         }
-        image = std::move(update.image);
+        image = std::move(one.image);
     }
+    // Stored one by one after all (not expected): the same bytes.
     commit(update,
            [&](File& temporary) { return temporary.writeAll(image->data(), image->size()); });
 }
