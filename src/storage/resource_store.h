@@ -2,9 +2,10 @@
 // identified by a type name, a resource name and a language (always 0).
 //
 // Two operations write a resource into an executable that is not running, a
-// third writes several at once, one copies a resource of a module (normally
-// the running executable) into a file. Each returns 0 on success or the number
-// of the step that failed. A write is committed only at its last step and
+// third writes several at once, a fourth writes a new executable from a master
+// and several resources; one reads a resource of a module (normally the
+// running executable) into memory, one copies it into a file. Each gives 0 on
+// success or the number of the step that failed. A write is committed only at its last step and
 // atomically: the updated file is written beside the old one, flushed, given
 // the old one's permission bits and renamed over it
 // (storage/file_replacement.h), so a failure at any step leaves the executable
