@@ -3,9 +3,10 @@
 // so that the tree walk is reached at once; else the rest is the image.
 // Beyond not crashing: what is read lies inside the image; an update of a
 // readable image keeps every other resource exactly, adds or replaces the
-// new one and gives a correct checksum, and every byte the image maps outside
-// the tree's section rebuilt in place stays at its address with its value,
-// every other data directory with it; a damaged image is refused; through
+// new one and gives a correct checksum (several at once give the bytes of
+// one after another), and every byte the image maps outside the tree's
+// section rebuilt in place stays at its address with its value, every other
+// data directory with it; a damaged image is refused; through
 // the store on a file, RESTOFILE gives a documented code and STRINGTORES
 // refuses a damaged image at its first step.
 #include "../tests/storage/portable_executable_builder.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -161,6 +163,20 @@ void checkUpdate(const std::string& image, const PortableExecutableResources& be
     }
     require(after.resources.size() == before.resources.size() + (replaced ? 0 : 1));
     checkPreserved(image, update.image);
+    // Two more rebuilt with it at once are the bytes of one after another.
+    const std::vector<PortableExecutableResource> several{
+        added,
+        {resourceIdentifierFromText("IMG"), resourceIdentifierFromText("IMGTEST"), 0, 0, "b"},
+        {resourceIdentifierFromText("#10"), resourceIdentifierFromText("old"), 0, 0, "again"}};
+    const PortableExecutableUpdate once = withPortableExecutableResources(image, several);
+    PortableExecutableUpdate oneByOne = update;
+    for (std::size_t at = 1;
+         at < several.size() && oneByOne.outcome == PortableExecutableUpdate::Outcome::Updated;
+         ++at)
+        oneByOne = withPortableExecutableResource(oneByOne.image, several[at]);
+    const bool updatedAtOnce = once.outcome == PortableExecutableUpdate::Outcome::Updated;
+    require(updatedAtOnce == (oneByOne.outcome == PortableExecutableUpdate::Outcome::Updated));
+    require(!updatedAtOnce || once.image == oneByOne.image);
     const std::size_t checksum = testing::littleEndianAt(update.image, 0x3C, 4) + 4 + 20 + 64;
     require(testing::littleEndianAt(update.image, checksum, 4) ==
             portableExecutableChecksum(update.image, checksum));

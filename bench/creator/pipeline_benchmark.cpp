@@ -5,8 +5,8 @@
 //
 // Stages: clean-up (the older suite's form, the head cut, the clean-up list),
 // bracket tags and numbering, validation, the protocol template, compression
-// of the text, packaging (copy of the master and three resources), and all of
-// them through the pipeline as one build.
+// of the text, packaging (the master and three resources written once), and
+// all of them through the pipeline as one build.
 #include "creator/build/build_pipeline.h"
 #include "creator/build/document_conversion.h"
 #include "creator/build/executable_packaging.h"

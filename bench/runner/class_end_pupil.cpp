@@ -33,6 +33,7 @@
 #include "protocol/core/results_writing.h"
 #include "runner/session/record_file.h"
 #include "storage/file.h"
+#include "storage/test_package.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -196,9 +197,9 @@ int endByBareWrites(int pupil, const SessionResults& results, Durability durabil
     const std::string finishedFrame = encodedSessionEntry(finished, questionsAsked + 2);
     const SessionSummary summary =
         gradedSummary(results.AUSER, questionsAsked, readGradingScale(gradingScale));
-    const std::optional<std::string> protocol =
-        fillProtocol(readProtocolTemplate(results.testModulePath, results.PATHTMP).value_or(""),
-                     results.facts, summary, results.AUSER);
+    const std::optional<std::string> protocol = fillProtocol(
+        readPackedText(results.testModulePath, PackagePart::ProtocolTemplate).value_or(""),
+        results.facts, summary, results.AUSER);
     const std::string protocolFolder =
         fromFileSystemPath(toFileSystemPath(results.PATHAPP) / std::string(protocolFolderName));
     const std::string protocolPath =

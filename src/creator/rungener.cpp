@@ -7,6 +7,7 @@
 #include "shell/message_dialog.h"
 #include "shell/state/process_state.h"
 #include "storage/file.h"
+#include "storage/test_package.h"
 #include "toolkit/toolkit.h"
 
 #include <filesystem>

@@ -5,11 +5,10 @@
 #include "results/class_results.h"
 #include "results/results_json.h"
 #include "results/results_report.h"
+#include "storage/file_replacement.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -189,16 +188,6 @@ Sources sourcesOf(const std::vector<fs::path>& inputs) {
     return sources;
 }
 
-std::optional<std::string> contentOf(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-        return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad())
-        return std::nullopt;
-    return content;
-}
-
 } // namespace
 
 int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& output,
@@ -233,7 +222,7 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
         if (showProgress)
             errors << "\r" << own("Прочитано таблиц: "_cp1251) << at << own(" из "_cp1251)
                    << sources.size() << std::flush;
-        const std::optional<std::string> content = contentOf(source.file);
+        const std::optional<std::string> content = readFileContent(source.file);
         if (!content) {
             errors << (showProgress ? "\n" : "") << shown(source.file) << ": "
                    << own("не удалось прочитать файл\n"_cp1251);
@@ -287,10 +276,7 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
         output << written << std::flush;
         return output ? 0 : 1;
     }
-    std::ofstream file(*read->outputFile, std::ios::binary | std::ios::trunc);
-    file << written;
-    file.close();
-    if (!file) {
+    if (!writeFileContent(*read->outputFile, written)) {
         errors << shown(*read->outputFile) << ": " << own("не удалось записать файл\n"_cp1251);
         return 1;
     }

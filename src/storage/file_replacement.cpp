@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace zolvaro {
 namespace {
@@ -40,24 +41,50 @@ std::optional<std::string> readFileContent(const std::filesystem::path& path) {
     return content;
 }
 
-FileReplacement replaceFileWith(const std::string& target, unsigned permissions,
-                                const ContentWriter& write, const BeforeRename& beforeRename) {
-    std::string temporaryPath;
-    File temporary = File::createBeside(target, temporaryPath);
+BegunReplacement::BegunReplacement(std::string target)
+    : target_(std::move(target)),
+      temporary_(std::make_unique<File>(File::createBeside(target_, temporaryPath_))) {}
+
+BegunReplacement::~BegunReplacement() {
+    if (temporary_->isOpen()) {
+        temporary_->close();
+        removeFileQuietly(temporaryPath_);
+    }
+}
+
+bool BegunReplacement::isBegun() const {
+    return temporary_->isOpen();
+}
+
+FileReplacement BegunReplacement::finish(unsigned permissions, const ContentWriter& write,
+                                         const BeforeRename& beforeRename) {
+    File& temporary = *temporary_;
     if (!temporary.isOpen())
         return FileReplacement::TemporaryFileNotCreated;
     const bool written =
         temporary.setMode(permissions) && write(temporary) && temporary.flushToDisk();
     if (!temporary.close() || !written) {
-        removeFileQuietly(temporaryPath);
+        removeFileQuietly(temporaryPath_);
         return FileReplacement::NotWritten;
     }
-    if ((beforeRename && !beforeRename()) || !renameFile(temporaryPath, target)) {
-        removeFileQuietly(temporaryPath);
+    if ((beforeRename && !beforeRename()) || !renameFile(temporaryPath_, target_)) {
+        removeFileQuietly(temporaryPath_);
         return FileReplacement::NotRenamed;
     }
-    flushDirectoryQuietly(fromFileSystemPath(toFileSystemPath(target).parent_path()));
+    flushDirectoryQuietly(fromFileSystemPath(toFileSystemPath(target_).parent_path()));
     return FileReplacement::Replaced;
+}
+
+bool writeFileContent(const std::filesystem::path& path, std::string_view content) {
+    File file = File::createOrTruncate(fromFileSystemPath(path));
+    const bool written = file.isOpen() && file.writeAll(content.data(), content.size());
+    return file.close() && written;
+}
+
+FileReplacement replaceFileWith(const std::string& target, unsigned permissions,
+                                const ContentWriter& write, const BeforeRename& beforeRename) {
+    BegunReplacement replacement(target);
+    return replacement.finish(permissions, write, beforeRename);
 }
 
 FileReplacement replaceFileContent(const std::filesystem::path& target, std::string_view content) {

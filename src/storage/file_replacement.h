@@ -1,11 +1,13 @@
-// Whole files: reading one whole, replacing a file's content so that no
-// failure can leave it half written, and publishing a new file under a name
-// without ever replacing a file that has that name. All of it goes through
-// the file layer (storage/file.h) and its fault switch.
+// Whole files: reading one whole, writing one whole where a part left by a
+// failure does no harm (a page, a copy made again at will), replacing a
+// file's content so that no failure can leave it half written, and publishing a new file under a
+// name without ever replacing a file that has that name. All of it goes through the file layer
+// (storage/file.h) and its fault switch.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,13 @@ namespace zolvaro {
 // The whole content of the file `path`; nothing when it is missing or cannot
 // be read to its end (a directory in its place, a read error).
 std::optional<std::string> readFileContent(const std::filesystem::path& path);
+
+// Writes `content` into the file `path`, created when it is missing and
+// emptied when it exists (a symbolic link is followed, as any plain create
+// follows it). False when the file cannot be created, or not all of it is
+// written and closed: a part of it may then be left.
+bool writeFileContent(const std::filesystem::path& path, std::string_view content);
+
 class File;
 
 // What replaceFileContent did: 0 for success, otherwise the step that failed.
@@ -65,5 +74,31 @@ using BeforeRename = std::function<bool()>;
 // removed and `target` keeps its old content.
 FileReplacement replaceFileWith(const std::string& target, unsigned permissions,
                                 const ContentWriter& write, const BeforeRename& beforeRename = {});
+
+// replaceFileWith in two steps, for a caller that must know that the new file
+// can be made before it does any other work: the constructor makes the new
+// file beside `target` (a Windows-1251 path), `finish` does the rest. A
+// replacement that is never finished removes its new file when it goes away.
+class BegunReplacement {
+public:
+    explicit BegunReplacement(std::string target);
+    ~BegunReplacement();
+    BegunReplacement(const BegunReplacement&) = delete;
+    BegunReplacement& operator=(const BegunReplacement&) = delete;
+
+    // Whether the new file was made (else finish gives TemporaryFileNotCreated).
+    bool isBegun() const;
+    // Gives the new file `permissions`, fills it by `write`, flushes and
+    // closes it and, after `beforeRename`, renames it over the target; on any
+    // failure the new file is removed and the target keeps its old content.
+    // Called once at most.
+    FileReplacement finish(unsigned permissions, const ContentWriter& write,
+                           const BeforeRename& beforeRename = {});
+
+private:
+    std::string target_;
+    std::string temporaryPath_;
+    std::unique_ptr<File> temporary_;
+};
 
 } // namespace zolvaro

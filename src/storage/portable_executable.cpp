@@ -652,6 +652,24 @@ std::optional<std::string> rebuiltImage(std::string_view image, const Headers& h
     return bytes;
 }
 
+// Whether every rebuild after one into `target` is a rebuild in place, so
+// that rebuilding several resources at once gives the bytes of rebuilding
+// them one after another: the new tree's section is last and its own after
+// the first rebuild, and stays its own however it grows, when no data
+// directory but the resources' and the certificates' names anything from
+// its address on.
+bool keepsEveryRebuildInPlace(std::string_view image, const Headers& headers,
+                              const Target& target) {
+    for (std::uint32_t index = 0; index < headers.directoryCount; ++index) {
+        const DirectoryRange range = headers.directory(image, index);
+        if (index == resourceDirectory || index == certificateDirectory || range.address == 0)
+            continue;
+        if (std::uint64_t{range.address} + std::max(range.size, 1u) > target.address)
+            return false;
+    }
+    return true;
+}
+
 // Puts `added` into the list (names upper-cased), in place of the resource it
 // names when there is one.
 void storeInto(std::vector<PortableExecutableResource>& resources,
@@ -749,20 +767,39 @@ std::uint32_t portableExecutableChecksum(std::string_view image, std::size_t che
 
 PortableExecutableUpdate
 withPortableExecutableResource(std::string_view image, const PortableExecutableResource& resource) {
+    return withPortableExecutableResources(image, {resource});
+}
+
+PortableExecutableUpdate
+withPortableExecutableResources(std::string_view image,
+                                const std::vector<PortableExecutableResource>& added) {
     using Outcome = PortableExecutableUpdate::Outcome;
+    assert(!added.empty());
     std::optional<Headers> headers = readHeaders(image);
     std::optional<std::vector<PortableExecutableResource>> resources =
         headers ? readTree(image, *headers) : std::nullopt;
     if (!resources)
         return {Outcome::Damaged, {}};
     const Target target = targetOf(image, *headers);
+    if (added.size() > 1 && !keepsEveryRebuildInPlace(image, *headers, target)) {
+        // One after another, as the rebuilds of a master that does not keep
+        // its tree's section last go.
+        PortableExecutableUpdate update{Outcome::Updated, std::string(image)};
+        for (const PortableExecutableResource& resource : added) {
+            update = withPortableExecutableResources(update.image, {resource});
+            if (update.outcome != Outcome::Updated)
+                break;
+        }
+        return update;
+    }
     std::optional<std::uint64_t> growth =
         target.placement == Placement::Appended ? headerGrowth(image, *headers) : 0;
     if (!growth || headers->directoryCount <= resourceDirectory)
         return {Outcome::NoRoomForSection, {}};
     if (target.address > largest32)
         return {Outcome::TooLarge, {}};
-    storeInto(*resources, resource);
+    for (const PortableExecutableResource& resource : added)
+        storeInto(*resources, resource);
     std::stable_sort(resources->begin(), resources->end(), resourceBefore);
     std::vector<TypeGroup> types = groupedTree(*resources);
     std::optional<std::string> section =

@@ -129,6 +129,14 @@ struct PortableExecutableUpdate {
 PortableExecutableUpdate withPortableExecutableResource(std::string_view image,
                                                         const PortableExecutableResource& resource);
 
+// `image` with every resource of `resources` stored into its tree in turn,
+// rebuilt once: when Updated, the very bytes that storing them one by one
+// gives. When the outcome is not Updated, it does not tell which resource
+// failed; storing them one by one does.
+PortableExecutableUpdate
+withPortableExecutableResources(std::string_view image,
+                                const std::vector<PortableExecutableResource>& resources);
+
 // The PE header checksum of `image`: its 16-bit little-endian words summed
 // with end-around carry, the four bytes at `checksumOffset` counted as zero,
 // plus the image's length.

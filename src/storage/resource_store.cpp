@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace zolvaro {
@@ -105,13 +107,28 @@ bool namesAcceptable(std::vector<PendingResource>& pending) {
     return acceptable;
 }
 
-// Writes the new file through the file layer's replacement, closing `old`
-// just before the rename; every resource gets its commit step on failure.
-void commit(const std::string& path, unsigned mode, File& old, const ContentWriter& write,
-            std::vector<PendingResource>& pending) {
-    if (replaceFileWith(path, mode, write, [&old] { return old.close(); }) !=
-        FileReplacement::Replaced)
-        failEachAt(pending, UpdateStep::Commit);
+// Writes the new file with the permission bits given, closing the old one
+// just before the rename (replaceFileWith's or a begun replacement's steps).
+using Committer = std::function<FileReplacement(unsigned permissions, const ContentWriter& write,
+                                                const BeforeRename& beforeRename)>;
+
+// An update on its way: the old executable read, how the new one is
+// committed, and how the commit went once it was tried.
+struct ResourceUpdate {
+    File& old;
+    unsigned mode = 0;
+    Committer committer;
+    std::vector<PendingResource>& pending;
+    std::optional<FileReplacement> committed;
+};
+
+// Writes the new file, closing the old one just before the rename; every
+// resource gets its commit step on failure.
+void commit(ResourceUpdate& update, const ContentWriter& write) {
+    update.committed =
+        update.committer(update.mode, write, [&old = update.old] { return old.close(); });
+    if (*update.committed != FileReplacement::Replaced)
+        failEachAt(update.pending, UpdateStep::Commit);
 }
 
 // The resource list after the update, with each new resource's bytes beside
@@ -166,51 +183,74 @@ bool writeUpdatedFile(File& old, const ResourceIndex& index, UpdatedEntries upda
     return temporary.writeAll(tail.data(), tail.size());
 }
 
-// The update of a PE image: its whole tree is rebuilt around each resource in
-// turn, in memory, and the image written once.
-void updatePortableExecutable(File& old, const std::string& path, unsigned mode,
-                              std::vector<PendingResource>& pending) {
+// The tree entry a pending resource fills.
+PortableExecutableResource treeEntryOf(const PendingResource& resource) {
+    return {resourceIdentifierFromText(resource.type), resourceIdentifierFromText(resource.name),
+            neutralLanguage, 0, resource.bytes};
+}
+
+// The update of a PE image: its whole tree is rebuilt with every resource
+// once, in memory, and the image written once. When that fails, the
+// resources are stored one by one to tell which one failed.
+void updatePortableExecutable(ResourceUpdate& update) {
     using Outcome = PortableExecutableUpdate::Outcome;
-    std::optional<std::string> image = wholeFile(old);
+    std::vector<PendingResource>& pending = update.pending;
+    std::optional<std::string> image = wholeFile(update.old);
     if (!image ||
         readPortableExecutableResources(*image).state != PortableExecutableResources::State::Read)
         return failEachAt(pending, UpdateStep::Open);
     if (!namesAcceptable(pending))
         return;
+    std::vector<PortableExecutableResource> entries;
+    for (const PendingResource& resource : pending)
+        entries.push_back(treeEntryOf(resource));
+    PortableExecutableUpdate all = withPortableExecutableResources(*image, entries);
+    if (all.outcome == Outcome::Updated) {
+        const std::string& updated = all.image;
+        return commit(update, [&](File& temporary) {
+            return temporary.writeAll(updated.data(), updated.size());
+        });
+    }
     for (PendingResource& resource : pending) {
-        PortableExecutableUpdate update =
-            withPortableExecutableResource(*image, {resourceIdentifierFromText(resource.type),
-                                                    resourceIdentifierFromText(resource.name),
-                                                    neutralLanguage, 0, resource.bytes});
-        if (update.outcome != Outcome::Updated) {
-            resource.code =
-                resource.firstStep + static_cast<int>(update.outcome == Outcome::TooLarge
-                                                          ? UpdateStep::Add
-                                                          : UpdateStep::Open);
+        PortableExecutableUpdate one =
+            withPortableExecutableResource(*image, treeEntryOf(resource));
+        if (one.outcome != Outcome::Updated) {
+            resource.code = resource.firstStep + static_cast<int>(one.outcome == Outcome::TooLarge
+                                                                      ? UpdateStep::Add
+                                                                      : UpdateStep::Open);
             return;
         }
-        image = std::move(update.image);
+        image = std::move(one.image);
     }
-    commit(
-        path, mode, old,
-        [&](File& temporary) { return temporary.writeAll(image->data(), image->size()); }, pending);
+    // Stored one by one after all (not expected): the same bytes.
+    commit(update,
+           [&](File& temporary) { return temporary.writeAll(image->data(), image->size()); });
 }
 
 // The update of any other file: the resources and the index appended.
-void updateAppended(File& old, const std::string& path, unsigned mode,
-                    std::vector<PendingResource>& pending) {
-    ResourceIndex index = readResourceIndex(old);
+void updateAppended(ResourceUpdate& update) {
+    ResourceIndex index = readResourceIndex(update.old);
     if (index.state != ResourceIndex::State::Read && index.state != ResourceIndex::State::NoStore)
-        return failEachAt(pending, UpdateStep::Open);
-    if (!namesAcceptable(pending))
+        return failEachAt(update.pending, UpdateStep::Open);
+    if (!namesAcceptable(update.pending))
         return;
-    commit(
-        path, mode, old,
-        [&](File& temporary) {
-            return writeUpdatedFile(old, index, entriesAfterUpdate(index.entries, pending),
-                                    temporary);
-        },
-        pending);
+    commit(update, [&](File& temporary) {
+        return writeUpdatedFile(update.old, index,
+                                entriesAfterUpdate(index.entries, update.pending), temporary);
+    });
+}
+
+// Updates in the executable's own format.
+void updateInItsFormat(ResourceUpdate& update) {
+    switch (formatOf(update.old)) {
+    case ExecutableFormat::PortableExecutable:
+        return updatePortableExecutable(update);
+    case ExecutableFormat::Other:
+        return updateAppended(update);
+    case ExecutableFormat::Unreadable:
+        break;
+    }
+    failEachAt(update.pending, UpdateStep::Open);
 }
 
 // Stores the pending resources (those with a fault of their own already
@@ -228,15 +268,13 @@ void updateResources(const std::string& executablePath, std::vector<PendingResou
     std::optional<unsigned> mode = old.mode();
     if (!mode)
         return failEachAt(pending, UpdateStep::Open);
-    switch (formatOf(old)) {
-    case ExecutableFormat::PortableExecutable:
-        return updatePortableExecutable(old, *path, *mode, pending);
-    case ExecutableFormat::Other:
-        return updateAppended(old, *path, *mode, pending);
-    case ExecutableFormat::Unreadable:
-        break;
-    }
-    failEachAt(pending, UpdateStep::Open);
+    ResourceUpdate update{old, *mode,
+                          [&target = *path](unsigned permissions, const ContentWriter& write,
+                                            const BeforeRename& beforeRename) {
+                              return replaceFileWith(target, permissions, write, beforeRename);
+                          },
+                          pending, std::nullopt};
+    updateInItsFormat(update);
 }
 
 // Reads the whole source file of FILETORES into `bytes`: 0, or its step 1
@@ -295,11 +333,12 @@ FoundResource appendedResource(File& module, std::string_view resourceName,
     return {0, std::move(bytes)};
 }
 
-} // namespace
-
-std::vector<int> storeResources(const std::string& executablePath,
-                                const std::vector<ResourceToStore>& resources) {
-    std::vector<std::string> sourceBytes(resources.size()); // never reallocated
+// The resources of a combined update with their sources read into
+// `sourceBytes` (one per resource, never reallocated afterwards); every
+// source is closed when this returns.
+std::vector<PendingResource> pendingResources(const std::vector<ResourceToStore>& resources,
+                                              std::vector<std::string>& sourceBytes) {
+    sourceBytes.assign(resources.size(), std::string());
     std::vector<PendingResource> pending;
     pending.reserve(resources.size());
     for (std::size_t at = 0; at < resources.size(); ++at) {
@@ -314,13 +353,59 @@ std::vector<int> storeResources(const std::string& executablePath,
             added.code = readSourceFile(resource.content, sourceBytes[at]);
             added.bytes = sourceBytes[at];
         }
-    } // every source is closed before the update
-    updateResources(executablePath, pending);
+    }
+    return pending;
+}
+
+std::vector<int> codesOf(const std::vector<PendingResource>& pending) {
     std::vector<int> codes;
     codes.reserve(pending.size());
     for (const PendingResource& resource : pending)
         codes.push_back(resource.code);
     return codes;
+}
+
+} // namespace
+
+std::vector<int> storeResources(const std::string& executablePath,
+                                const std::vector<ResourceToStore>& resources) {
+    std::vector<std::string> sourceBytes;
+    std::vector<PendingResource> pending = pendingResources(resources, sourceBytes);
+    updateResources(executablePath, pending);
+    return codesOf(pending);
+}
+
+PackedExecutable packExecutable(const std::string& masterPath, const std::string& outputPath,
+                                const std::vector<ResourceToStore>& resources) {
+    using Outcome = PackedExecutable::Outcome;
+    PackedExecutable packed;
+    packed.codes.assign(resources.size(), 0);
+    // The output as a copy onto it would write it: through a symbolic link.
+    const std::string target = resolvedFilePath(outputPath).value_or(outputPath);
+    File master = File::openForReading(masterPath);
+    const std::optional<unsigned> mode = master.isOpen() ? master.mode() : std::nullopt;
+    if (!mode || !master.isRegularFile() || master.isNamed(target))
+        return packed;
+    // The new file first, so that an output folder that takes none is told
+    // before anything else.
+    BegunReplacement replacement(target);
+    if (!replacement.isBegun()) {
+        packed.outcome = Outcome::NotCreated;
+        return packed;
+    }
+    std::vector<std::string> sourceBytes;
+    std::vector<PendingResource> pending = pendingResources(resources, sourceBytes);
+    ResourceUpdate update{master, *mode,
+                          [&replacement](unsigned permissions, const ContentWriter& write,
+                                         const BeforeRename& beforeRename) {
+                              return replacement.finish(permissions, write, beforeRename);
+                          },
+                          pending, std::nullopt};
+    updateInItsFormat(update);
+    packed.codes = codesOf(pending);
+    packed.outcome =
+        update.committed == FileReplacement::Replaced ? Outcome::Written : Outcome::ResourceFailed;
+    return packed;
 }
 
 int STRINGTORES(const std::string& executablePath, std::string_view resourceName,
@@ -337,11 +422,11 @@ int FILETORES(const std::string& executablePath, std::string_view resourceName,
         .front();
 }
 
-int RESTOFILE(const std::optional<std::string>& modulePath, std::string_view resourceName,
-              std::string_view typeName, const std::string& outputPath) {
+ResourceBytes readResource(const std::optional<std::string>& modulePath,
+                           std::string_view resourceName, std::string_view typeName) {
     File module = File::openForReading(modulePath.value_or(runningModulePath()));
     if (!module.isOpen())
-        return 1;
+        return {1, {}};
     FoundResource found{2, {}};
     switch (formatOf(module)) {
     case ExecutableFormat::PortableExecutable:
@@ -353,6 +438,12 @@ int RESTOFILE(const std::optional<std::string>& modulePath, std::string_view res
     case ExecutableFormat::Unreadable:
         break;
     }
+    return {found.failedStep, std::move(found.bytes)};
+}
+
+int RESTOFILE(const std::optional<std::string>& modulePath, std::string_view resourceName,
+              std::string_view typeName, const std::string& outputPath) {
+    const ResourceBytes found = readResource(modulePath, resourceName, typeName);
     if (found.failedStep != 0)
         return found.failedStep;
     File output = File::createOrTruncate(outputPath);

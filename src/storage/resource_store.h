@@ -2,9 +2,10 @@
 // identified by a type name, a resource name and a language (always 0).
 //
 // Two operations write a resource into an executable that is not running, a
-// third writes several at once, one copies a resource of a module (normally
-// the running executable) into a file. Each returns 0 on success or the number
-// of the step that failed. A write is committed only at its last step and
+// third writes several at once, a fourth writes a new executable from a master
+// and several resources; one reads a resource of a module (normally the
+// running executable) into memory, one copies it into a file. Each gives 0 on
+// success or the number of the step that failed. A write is committed only at its last step and
 // atomically: the updated file is written beside the old one, flushed, given
 // the old one's permission bits and renamed over it
 // (storage/file_replacement.h), so a failure at any step leaves the executable
@@ -65,6 +66,41 @@ struct ResourceToStore {
 // are reported.
 std::vector<int> storeResources(const std::string& executablePath,
                                 const std::vector<ResourceToStore>& resources);
+
+// A new executable `outputPath` made of the bytes of the executable
+// `masterPath` with every resource of `resources` stored as storeResources
+// stores them into a copy of it: byte for byte the same file, but written
+// once, beside `outputPath`, flushed, given the master's permission bits and
+// renamed into place (replacing a file of that name; a symbolic link is
+// followed to the file it names). The master is only read.
+struct PackedExecutable {
+    enum class Outcome {
+        Written,       // the output file is in place with every resource
+        MasterMissing, // the master is no plain file, cannot be opened, or is the output
+        NotCreated,    // no new file could be made beside the output
+        ResourceFailed // `codes` tells which resource failed at which step
+    };
+    Outcome outcome = Outcome::MasterMissing;
+    // One code per resource, as storeResources gives them (a fault of the
+    // master's store is each resource's open step, a failed write or rename
+    // its commit step); all 0 unless ResourceFailed.
+    std::vector<int> codes;
+};
+// On any outcome but Written no output file is left and a file that had
+// the name is as it was.
+PackedExecutable packExecutable(const std::string& masterPath, const std::string& outputPath,
+                                const std::vector<ResourceToStore>& resources);
+
+// A resource's bytes read from a module into memory, or the step that failed.
+struct ResourceBytes {
+    int failedStep = 0; // 0, or RESTOFILE's step 1 to 5
+    std::string bytes;
+};
+
+// The bytes of the resource, read from the module (the running executable
+// when none is given) into memory, with RESTOFILE's steps 1 to 5.
+ResourceBytes readResource(const std::optional<std::string>& modulePath,
+                           std::string_view resourceName, std::string_view typeName);
 
 // Writes the bytes of the resource to `outputPath` (created, or emptied when
 // it exists). The module is the running executable when none is given

@@ -3,10 +3,12 @@
 #include "results/class_results.h"
 #include "results/results_command.h"
 #include "results_fixture.h"
+#include "storage/file.h"
 #include "support/scratch_directory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +110,44 @@ TEST(ResultsCommand, SaysWhatCannotBeDone) {
     const CommandRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--csv"), std::string::npos);
+}
+
+TEST(ResultsCommand, AFileOperationThatFailsGivesItsClearWord) {
+    // Every file operation of a run fails once in turn: the table's reading
+    // or the report's writing, each said as such, and never a report.
+    const zolvaro::testing::ScratchDirectory scratch;
+    const fs::path report = scratch.path() / "report.html";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"to the standard output", {table(1)}, {"не удалось прочитать файл"}},
+        {"into a file",
+         {table(1), "--output", argument(report)},
+         {"не удалось прочитать файл", "не удалось записать файл"}},
+    };
+    for (const auto& testCase : cases) {
+        std::set<std::string> said;
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(std::string(testCase.name) + ", operation " + std::to_string(n));
+            FileFaults::failOperation(n);
+            const CommandRun result = run(testCase.arguments);
+            const bool fired = FileFaults::hasFired();
+            FileFaults::disarm();
+            if (!fired) {
+                EXPECT_EQ(result.exitCode, 0);
+                break;
+            }
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_TRUE(result.output.empty());
+            for (const std::string& message : testCase.messages)
+                if (result.errors.find(message) != std::string::npos)
+                    said.insert(message);
+        }
+        EXPECT_EQ(said, std::set<std::string>(testCase.messages.begin(), testCase.messages.end()))
+            << testCase.name;
+    }
 }
 
 TEST(ResultsCommand, WritesThePupilsHistoryAcrossTestsAndCountsTheRowsItCouldNotRead) {

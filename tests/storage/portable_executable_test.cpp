@@ -175,6 +175,50 @@ TEST(PortableExecutable, AppendsANewLastSectionWhenTheTreeIsNotLast) {
     EXPECT_EQ(read.find(id("TDATA"), id("TEST"), 0)->bytes, binaryData);
 }
 
+TEST(PortableExecutable, SeveralResourcesRebuiltOnceGiveTheBytesOfOneAfterAnother) {
+    // Every layout a rebuild takes: the tree last (in place), the tree not
+    // last (a new section, then in place), no tree, full headers that grow;
+    // a resource replaced among them, names in either case.
+    SyntheticImage notLast = testing::imageWithTreeLast(OptionalHeaderKind::Pe32Plus);
+    notLast.sections.push_back({".reloc", std::string(0x84, 'R'), 0, 0x42000040});
+    notLast.relocationSection = 2;
+    SyntheticImage withoutTree;
+    withoutTree.sections.push_back({".text", std::string(0x10, '\xC3'), 0, 0x60000020});
+    SyntheticImage fullHeaders;
+    fullHeaders.headersSize = 0x200;
+    for (int i = 0; i < 4; ++i)
+        fullHeaders.sections.push_back(
+            {".data" + std::to_string(i), std::string(0x30, char('a' + i)), 0, 0x40000040});
+    fullHeaders.symbolTable = std::string(18, 'S');
+    const struct {
+        const char* name;
+        SyntheticImage image;
+    } layouts[] = {
+        {"PE32, tree last", testing::imageWithTreeLast(OptionalHeaderKind::Pe32)},
+        {"PE32+, tree last", testing::imageWithTreeLast(OptionalHeaderKind::Pe32Plus)},
+        {"tree not last", notLast},
+        {"no tree", withoutTree},
+        {"full headers", fullHeaders},
+    };
+    const std::string large = testing::randomBytes(70000, 58);
+    const std::vector<PortableExecutableResource> added{
+        resource("TDATA", "TEST", large), resource("tdata", "prot", "NOTPROT"),
+        resource("IMG", "IMGTEST", binaryData), resource("TDATA", "Test", "replaced")};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const std::string original = testing::buildSyntheticImage(layout.image).bytes;
+        std::string oneByOne = original;
+        for (const PortableExecutableResource& each : added)
+            oneByOne = withPortableExecutableResource(oneByOne, each).image;
+        const PortableExecutableUpdate once = withPortableExecutableResources(original, added);
+        ASSERT_EQ(once.outcome, PortableExecutableUpdate::Outcome::Updated);
+        EXPECT_TRUE(once.image == oneByOne) << "the bytes differ";
+        EXPECT_EQ(
+            readPortableExecutableResources(once.image).find(id("TDATA"), id("TEST"), 0)->bytes,
+            "replaced");
+    }
+}
+
 TEST(PortableExecutable, GivesAnImageWithoutResourcesAResourceSection) {
     SyntheticImage synthetic;
     synthetic.sections.push_back({".text", std::string(0x10, '\xC3'), 0, 0x60000020});

@@ -1,4 +1,5 @@
-// Whole files through the file layer: a file read whole or not at all, a new
+// Whole files through the file layer: a file read whole or not at all, a page
+// written whole or reported, a replacement begun before it is filled, a new
 // file written whole under a hidden name, and its publication under a name
 // that is never taken from a file already there.
 #include "storage/file.h"
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 namespace zolvaro {
@@ -41,6 +43,51 @@ TEST(WholeFile, IsReadWholeOrNotAtAll) {
         }
         EXPECT_EQ(content, std::nullopt) << "operation " << n;
     }
+}
+
+TEST(WholeFile, AWrittenFileSaysWhetherAllOfItWasWritten) {
+    testing::ScratchDirectory scratch;
+    const fs::path file = scratch.path() / "page.htm";
+    EXPECT_TRUE(writeFileContent(file, testing::binaryData));
+    EXPECT_EQ(readWholeFile(file), testing::binaryData);
+    EXPECT_TRUE(writeFileContent(file, "")) << "an older page is emptied";
+    EXPECT_EQ(readWholeFile(file), "");
+    EXPECT_FALSE(writeFileContent(scratch.path() / "missing" / "page.htm", ""));
+    EXPECT_FALSE(writeFileContent(scratch.path(), "x")) << "a directory";
+    for (long n = 1;; ++n) {
+        FileFaults::failOperation(n);
+        const bool written = writeFileContent(file, "content");
+        const bool fired = FileFaults::hasFired();
+        FileFaults::disarm();
+        if (!fired) {
+            EXPECT_TRUE(written);
+            break;
+        }
+        EXPECT_FALSE(written) << "operation " << n;
+    }
+}
+
+TEST(WholeFile, ABegunReplacementIsFinishedOnceOrLeavesNothing) {
+    testing::ScratchDirectory scratch;
+    const std::string target = scratch.file("test.exe");
+    writeWholeFile(target, "old");
+    {
+        BegunReplacement abandoned(target);
+        EXPECT_TRUE(abandoned.isBegun());
+        EXPECT_EQ(namesIn(scratch.path()).size(), 2u) << "the new file is there at once";
+    }
+    EXPECT_EQ(namesIn(scratch.path()), (std::set<std::string>{"test.exe"}));
+    EXPECT_EQ(readWholeFile(target), "old");
+
+    BegunReplacement finished(target);
+    const auto write = [](File& file) { return file.writeAll("new", 3); };
+    EXPECT_EQ(finished.finish(0640, write), FileReplacement::Replaced);
+    EXPECT_EQ(readWholeFile(target), "new");
+    EXPECT_EQ(namesIn(scratch.path()), (std::set<std::string>{"test.exe"}));
+
+    BegunReplacement nowhere(scratch.folder("missing") + "test.exe");
+    EXPECT_FALSE(nowhere.isBegun());
+    EXPECT_EQ(nowhere.finish(0640, write), FileReplacement::TemporaryFileNotCreated);
 }
 
 TEST(WholeFile, NewFileIsWrittenWholeUnderAHiddenName) {

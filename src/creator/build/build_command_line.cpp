@@ -6,6 +6,7 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "office/warm_office_suite.h"
+#include "storage/test_package.h"
 #include "system/process_environment.h"
 #include "system/termination_request.h"
 #include "zolvaro_version.h"
@@ -282,7 +283,7 @@ bool buildDocument(const BuildCommandLine& line, const std::string& document,
     // A build that stopped leaves the conversion's bundle behind for the
     // next one, as in the creator; a command leaves no such file.
     std::error_code error;
-    fs::remove(toFileSystemPath(outputDirectory + "imgtest"), error);
+    fs::remove(toFileSystemPath(outputDirectory + std::string(imageBundleFileName)), error);
     return result.succeeded();
 }
 

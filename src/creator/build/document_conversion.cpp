@@ -8,14 +8,13 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "storage/file.h"
+#include "storage/file_replacement.h"
 #include "storage/image_bundle.h"
 #include "system/process_environment.h"
 
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace zolvaro {
 
@@ -24,12 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view htmlFileName = "tw.html";
-
-// The whole file, or nothing when it cannot be read.
-std::string wholeFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-}
 
 // The plain files directly inside `directory`, sorted by name (the order in
 // which the listing is taken into the bundle must not depend on the file
@@ -75,14 +68,24 @@ ConvertedDocument failedConversion(std::string message) {
     return document;
 }
 
+// The suite's page that could not be read, with every file the conversion
+// left (`left`, the page among them) deleted.
+ConvertedDocument unreadablePage(const fs::path& page, const std::vector<fs::path>& left) {
+    removeFiles(left);
+    return failedConversion("Не удалось прочитать преобразованный документ"_cp1251 + "\r\n" +
+                            fromFileSystemPath(page));
+}
+
 } // namespace
 
 ConvertedDocument openOfficeHtmlCollected(const ConversionDirectories& directories) {
     const fs::path work = toFileSystemPath(directories.PATHTMP);
-    ConvertedDocument document;
-    document.CTHEME = cleanedOpenOfficeHtml(
-        bodyOfOpenOfficeHtml(openOfficeFormOf(wholeFile(work / htmlFileName))));
     std::vector<fs::path> listed = plainFilesIn(work);
+    const std::optional<std::string> html = readFileContent(work / htmlFileName);
+    if (!html)
+        return unreadablePage(work / htmlFileName, listed);
+    ConvertedDocument document;
+    document.CTHEME = cleanedOpenOfficeHtml(bodyOfOpenOfficeHtml(openOfficeFormOf(*html)));
     std::vector<std::string> pictures;
     for (const fs::path& file : listed) {
         const std::string name = fromFileSystemPath(file.filename());
@@ -97,9 +100,15 @@ ConvertedDocument openOfficeHtmlCollected(const ConversionDirectories& directori
 
 ConvertedDocument wordHtmlCollected(const ConversionDirectories& directories) {
     const fs::path work = toFileSystemPath(directories.PATHTMP);
-    ConvertedDocument document;
-    document.CTHEME = cleanedWordHtml(bodyOfWordHtml(wholeFile(work / htmlFileName)));
     const std::vector<fs::path> listed = plainFilesIn(work / "tw.files");
+    const std::optional<std::string> html = readFileContent(work / htmlFileName);
+    if (!html) {
+        std::vector<fs::path> left = listed;
+        left.push_back(work / htmlFileName);
+        return unreadablePage(work / htmlFileName, left);
+    }
+    ConvertedDocument document;
+    document.CTHEME = cleanedWordHtml(bodyOfWordHtml(*html));
     std::vector<std::string> pictures;
     for (const fs::path& file : listed) {
         const std::string name = TRIMTEXT(fromFileSystemPath(file.filename()));
@@ -127,19 +136,22 @@ OwnConversion readWithOwnReader(std::string_view CFILETEST,
                                       lineBreak + std::string(CFILETEST);
         return conversion;
     }
-    ReadDocument read = readDocument(wholeFile(path), documentFormatOfName(CFILETEST));
+    const std::optional<std::string> bytes = readFileContent(path);
+    if (!bytes) {
+        conversion.document.message =
+            "Не удалось прочитать документ"_cp1251 + lineBreak + std::string(CFILETEST);
+        return conversion;
+    }
+    ReadDocument read = readDocument(*bytes, documentFormatOfName(CFILETEST));
     conversion.outcome = read.outcome;
     if (read.outcome != ReadingOutcome::Read) {
         conversion.document.message = read.reason + lineBreak + std::string(CFILETEST);
         return conversion;
     }
     const fs::path work = toFileSystemPath(directories.PATHTMP);
-    bool written =
-        static_cast<bool>(std::ofstream(work / htmlFileName, std::ios::binary) << read.html);
+    bool written = writeFileContent(work / htmlFileName, read.html);
     for (const DocumentPicture& picture : read.pictures)
-        written = static_cast<bool>(std::ofstream(work / picture.fileName, std::ios::binary)
-                                    << picture.bytes) &&
-                  written;
+        written = writeFileContent(work / picture.fileName, picture.bytes) && written;
     if (!written) {
         std::vector<fs::path> made{work / htmlFileName};
         for (const DocumentPicture& picture : read.pictures)

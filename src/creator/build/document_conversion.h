@@ -13,6 +13,7 @@
 
 #include "creator/reader/document_reader.h"
 #include "office/office_conversion.h"
+#include "storage/test_package.h"
 
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ namespace zolvaro {
 // The directories a conversion works with; both end with the separator.
 struct ConversionDirectories {
     std::string PATHTMP;    // the suite's output; emptied of what the conversion made
-    std::string PATHRESULT; // receives the bundle file "imgtest"
+    std::string PATHRESULT; // receives the bundle file imageBundleFileName
 };
 
 // Whether the pictures of a converted document reached the bundle file.
@@ -38,9 +39,6 @@ struct ConvertedDocument {
     // given, no bundle file is left and the message says so.
     PictureBundle pictureBundle = PictureBundle::Written;
 };
-
-// The name of the bundle file in PATHRESULT.
-inline constexpr std::string_view imageBundleFileName = "imgtest";
 
 // Converts `CFILETEST` with LibreOffice standing in for OpenOffice.org. A
 // conversion that fails (suite missing, document not loaded, time overrun)
@@ -75,7 +73,10 @@ OwnConversion readWithOwnReader(std::string_view CFILETEST,
 // What follows a successful LibreOffice conversion: reads PATHTMP "tw.html",
 // cleans its body, bundles every other file of PATHTMP (not its
 // sub-directories; names beginning with "tw.html" excluded) in listing order
-// and deletes them all, "tw.html" included.
+// and deletes them all, "tw.html" included. A "tw.html" that cannot be read
+// gives no text and the message "Не удалось прочитать преобразованный
+// документ" and its path; the files are deleted all the same, and nothing is
+// bundled. The same holds for wordHtmlCollected.
 ConvertedDocument openOfficeHtmlCollected(const ConversionDirectories& directories);
 
 // What follows a Word conversion: reads PATHTMP "tw.html", cleans its body

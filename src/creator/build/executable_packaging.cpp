@@ -5,9 +5,9 @@
 #include "markup/settings_fields.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
-#include "storage/compressed_text.h"
 #include "storage/file.h"
 #include "storage/resource_store.h"
+#include "storage/test_package.h"
 
 #include <filesystem>
 #include <vector>
@@ -32,34 +32,10 @@ std::string outputBaseName(std::string_view CFILETEST) {
     return TRIMTEXT(point == 0 ? name : LEFTTEXT(name, point - 1));
 }
 
-// A byte-exact copy of the master with its permission bits. False when the
-// copy could not be made; a partial copy is removed.
-bool copiedMasterExecutable(const std::string& master, const std::string& output) {
-    const fs::path from = toFileSystemPath(master);
-    const fs::path to = toFileSystemPath(output);
-    std::error_code error;
-    if (!fs::is_regular_file(from, error) || fs::equivalent(from, to, error))
-        return false;
-    bool copied = copyFile(master, output);
-    if (copied) {
-        fs::permissions(to, fs::status(from).permissions(), error);
-        copied = !error;
-    }
-    if (!copied) {
-        std::error_code ignored;
-        if (fs::is_regular_file(to, ignored))
-            fs::remove(to, ignored);
-        return false;
-    }
-    return true;
-}
-
-// Shows a failed store as a stop box; true when it failed.
-bool storeFailed(int code, const std::string& resourceName, BuildFrontEnd& frontEnd) {
-    if (code <= 0)
-        return false;
-    frontEnd.showStop(fixedWidthNumber(code, 10), resourceName);
-    return true;
+// Shows a failed store as a stop box.
+void storeFailed(int code, const std::string& resourceName, BuildFrontEnd& frontEnd) {
+    if (code > 0)
+        frontEnd.showStop(fixedWidthNumber(code, 10), resourceName);
 }
 
 // Tells how the stores went: a packed executable is announced; one that lacks
@@ -98,31 +74,32 @@ PackagingResult CREATEEXE(const PackagingPlaces& places, std::string_view testTe
                           std::string_view templateText, BuildFrontEnd& frontEnd) {
     PackagingResult result;
     result.executablePath = outputExecutablePath(places.CFILETEST, places.PATHRESULT);
-    const std::string bundle = places.PATHRESULT + "imgtest";
+    const std::string bundle = places.PATHRESULT + std::string(imageBundleFileName);
     if (testSizeMeasure(testText, templateText, bundle) > largestTestSize) {
         frontEnd.showMessage("Размер теста слишком большой!"_cp1251, MessageKind::Fault);
         result.outcome = PackagingOutcome::TooLarge;
         return result;
     }
-    if (!copiedMasterExecutable(places.masterExecutable, result.executablePath)) {
+    // The master's bytes and the three resources go into one new file,
+    // written once; each resource reports its own step as its own store
+    // would.
+    const std::vector<ResourceToStore> resources =
+        testPackageResources(testText, templateText, bundle);
+    const PackedExecutable packed =
+        packExecutable(places.masterExecutable, result.executablePath, resources);
+    if (packed.outcome == PackedExecutable::Outcome::MasterMissing ||
+        packed.outcome == PackedExecutable::Outcome::NotCreated) {
         frontEnd.showMessage("Не удалось создать исполняемый файл"_cp1251 + "\r\n" +
                                  result.executablePath,
                              MessageKind::Fault);
         result.outcome = PackagingOutcome::CopyFailed;
         return result;
     }
-    const std::string& output = result.executablePath;
-    // The three resources go in with one rewrite of the executable; each
-    // reports its own step as its own call would.
-    const std::vector<ResourceToStore> resources{
-        {"TEST", "TDATA", ResourceSource::Bytes, COMPRESSTEXT(testText)},
-        {"PROT", "TDATA", ResourceSource::Bytes, COMPRESSTEXT(templateText)},
-        {"IMGTEST", "IMG", ResourceSource::File, bundle}};
-    const std::vector<int> codes = storeResources(output, resources);
-    bool failed = false;
     for (std::size_t at = 0; at < resources.size(); ++at)
-        failed |= storeFailed(codes[at], resources[at].resourceName, frontEnd);
-    result.outcome = failed ? PackagingOutcome::ResourceFailed : PackagingOutcome::Packed;
+        storeFailed(packed.codes[at], resources[at].resourceName, frontEnd);
+    result.outcome = packed.outcome == PackedExecutable::Outcome::Written
+                         ? PackagingOutcome::Packed
+                         : PackagingOutcome::ResourceFailed;
     announced(result, frontEnd);
     std::error_code ignored;
     fs::remove(toFileSystemPath(bundle), ignored);

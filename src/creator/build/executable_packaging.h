@@ -1,6 +1,6 @@
 // Packaging: the test executable is a copy of the master executable carrying
 // the compressed test text, the compressed protocol template and the image
-// bundle as resources (storage/resource_store.h).
+// bundle as resources (storage/test_package.h).
 #pragma once
 
 #include "creator/build/build_front_end.h"
@@ -19,7 +19,7 @@ inline constexpr std::int64_t largestTestSize = 980000;
 struct PackagingPlaces {
     std::string masterExecutable; // the file copied: the running creator, FILESTARTFULL
     std::string CFILETEST;        // its file name gives the output name
-    std::string PATHRESULT;       // the output directory, holding the bundle "imgtest"
+    std::string PATHRESULT;       // the output directory, holding the image bundle file
     std::string PATHTMP;          // the conversion's working directory
 };
 
@@ -36,9 +36,9 @@ std::int64_t testSizeMeasure(std::string_view testText, std::string_view templat
 
 enum class PackagingOutcome {
     Packed,         // written with all three resources
-    ResourceFailed, // a resource could not be stored; the copy is removed again
+    ResourceFailed, // a resource could not be stored; no executable is left
     TooLarge,       // refused by the size limit; nothing written
-    CopyFailed,     // the master executable could not be copied; nothing stored
+    CopyFailed,     // the master cannot be read or no file can be made beside the output
 };
 
 struct PackagingResult {
@@ -47,15 +47,17 @@ struct PackagingResult {
 };
 
 // CREATEEXE: refuses a test above the size limit ("Размер теста слишком
-// большой!"); copies the master executable to the output path (a failure is
-// shown with the path and nothing is stored); stores "TEST" and "PROT" of
-// type "TDATA" (COMPRESSTEXT of the texts) and "IMGTEST" of type "IMG" (the
-// bundle file) with one rewrite of the copy (storeResources), a failure of
-// each shown in that order as a stop box titled with the resource's name and
-// its own step code; shows
-// "Исполняемый файл создан!" and the path, or after a failed store removes
-// the copy and shows "Исполняемый файл не создан!" and the path; deletes the
-// bundle file and removes PATHTMP "tw.files" when it is empty.
+// большой!"); writes the output file once (packExecutable of
+// storage/resource_store.h): the master executable's bytes with "TEST" and
+// "PROT" of type "TDATA" (COMPRESSTEXT of the texts) and "IMGTEST" of type
+// "IMG" (the bundle file), byte for byte what storing them into a copy of the
+// master makes. A master that cannot be read, or an output folder where no
+// file can be made, is shown with the path and nothing is stored; a failure
+// of each resource is shown in that order as a stop box titled with the
+// resource's name and its own step code. Shows "Исполняемый файл создан!"
+// and the path, or after a failed store removes the output file and shows
+// "Исполняемый файл не создан!" and the path; deletes the bundle file and
+// removes PATHTMP "tw.files" when it is empty.
 PackagingResult CREATEEXE(const PackagingPlaces& places, std::string_view testText,
                           std::string_view templateText, BuildFrontEnd& frontEnd);
 

@@ -9,8 +9,8 @@
 #include "markup/stretch_replacement.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
+#include "storage/file_replacement.h"
 
-#include <fstream>
 #include <string>
 
 namespace zolvaro {
@@ -62,8 +62,7 @@ std::string normalisedBracketTags(std::string_view text) {
 }
 
 void writeBracketTagsCopyIgnoringFailure(std::string_view text) {
-    std::ofstream copy("ccccc.htm", std::ios::binary | std::ios::trunc);
-    copy.write(text.data(), static_cast<std::streamsize>(text.size()));
+    writeFileContent("ccccc.htm", text);
 }
 
 std::string CLEAROOTAG(std::string_view text) {

@@ -4,9 +4,7 @@
 #include "markup/file_system_path.h"
 #include "markup/text.h"
 #include "markup/windows1251.h"
-
-#include <fstream>
-#include <iterator>
+#include "storage/file_replacement.h"
 
 namespace zolvaro {
 
@@ -74,11 +72,7 @@ PreparedTemplate CLEARMYTAG(std::string_view templateText,
 }
 
 PreparedTemplate CREATEFORMPROT(std::string_view templatePath) {
-    std::ifstream file(toFileSystemPath(templatePath), std::ios::binary);
-    std::string text;
-    if (file)
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return CLEARMYTAG(text);
+    return CLEARMYTAG(readFileContent(toFileSystemPath(templatePath)).value_or(std::string()));
 }
 
 } // namespace zolvaro

@@ -5,29 +5,15 @@
 #include "markup/test_header.h"
 #include "markup/windows1251.h"
 #include "protocol/core/results_table.h"
-#include "storage/compressed_text.h"
-#include "storage/resource_store.h"
+#include "storage/file.h"
+#include "storage/file_replacement.h"
+#include "storage/test_package.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace zolvaro {
 
 namespace {
-
-// Where the stored template is copied before it is read.
-constexpr std::string_view templateCopyName = "terec.tmp";
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return std::nullopt;
-    return content;
-}
 
 bool journalFailed(JournalOutcome outcome) {
     return outcome == journalCreateFailed || outcome == journalOpenFailed ||
@@ -40,16 +26,14 @@ constexpr std::uint64_t searchedTail = 64u << 20;
 
 // Whether the file at `path` holds `bytes` (in its last searchedTail bytes).
 bool fileHolds(const std::filesystem::path& path, std::string_view bytes) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size < bytes.size())
+    File file = File::openForReading(fromFileSystemPath(path));
+    const std::optional<std::uint64_t> size = file.isOpen() ? file.size() : std::nullopt;
+    if (!size || *size < bytes.size())
         return false;
-    std::ifstream file(path, std::ios::binary);
-    const std::uintmax_t start = size > searchedTail ? size - searchedTail : 0;
-    file.seekg(static_cast<std::streamoff>(start));
-    std::string content(static_cast<std::size_t>(size - start), '\0');
-    file.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<std::size_t>(file.gcount()));
+    const std::uint64_t start = *size > searchedTail ? *size - searchedTail : 0;
+    std::string content(static_cast<std::size_t>(*size - start), '\0');
+    if (!file.readAt(start, content.data(), content.size()))
+        return false;
     return content.find(bytes) != std::string::npos;
 }
 
@@ -63,7 +47,7 @@ bool folderHoldsProtocol(const std::filesystem::path& folder, std::string_view u
             folder / toFileSystemPath(protocolFileName(userName, number));
         const std::uintmax_t size = std::filesystem::file_size(file, error);
         if (!error && size == protocol.size()) {
-            const std::optional<std::string> content = readWholeFile(file);
+            const std::optional<std::string> content = readFileContent(file);
             if (content && *content == protocol)
                 return true;
         }
@@ -199,23 +183,6 @@ void writeTable(const SessionResults& results, SessionResultsOutcome& outcome) {
 
 } // namespace
 
-std::optional<std::string> readProtocolTemplate(const std::optional<std::string>& testModulePath,
-                                                const std::string& PATHTMP) {
-    const std::string copy = PATHTMP + std::string(templateCopyName);
-    const int copied = RESTOFILE(testModulePath, "PROT", "TDATA", copy);
-    std::optional<std::string> packed;
-    if (copied == 0)
-        packed = readWholeFile(toFileSystemPath(copy));
-    std::error_code ignored;
-    std::filesystem::remove(toFileSystemPath(copy), ignored);
-    if (!packed)
-        return std::nullopt;
-    ExpandedText expanded = EXPANDTEXT(*packed);
-    if (!expanded.succeeded())
-        return std::nullopt;
-    return std::move(expanded.text);
-}
-
 SessionSummary gradedSummary(const std::vector<QuestionRecord>& AUSER, int askedCount,
                              const GradingScale& AREZULT) {
     SessionSummary summary = summarizeSession(AUSER, askedCount);
@@ -231,7 +198,7 @@ SessionResultsOutcome writeSessionResults(const SessionResults& results) {
     if (!outcome.answered)
         return outcome;
     const std::optional<std::string> stored =
-        readProtocolTemplate(results.testModulePath, results.PATHTMP);
+        readPackedText(results.testModulePath, PackagePart::ProtocolTemplate);
     outcome.templateRead = stored.has_value();
     const std::optional<std::string> protocol =
         fillProtocol(stored.value_or(std::string()), results.facts, outcome.summary, results.AUSER);

@@ -88,14 +88,6 @@ struct SessionResultsOutcome {
     std::filesystem::path fallbackFolder;
 };
 
-// The template stored in the resource "PROT" of type "TDATA" of the module
-// (a Windows-1251 path text; the running executable when none is given):
-// copied into PATHTMP + "terec.tmp", read byte for byte, the file deleted,
-// and expanded. Nothing when the resource cannot be copied or read, or does
-// not expand.
-std::optional<std::string> readProtocolTemplate(const std::optional<std::string>& testModulePath,
-                                                const std::string& PATHTMP);
-
 // The summary of the session and its grade (the scale's row for the
 // percentage, empty for an empty scale).
 SessionSummary gradedSummary(const std::vector<QuestionRecord>& AUSER, int askedCount,

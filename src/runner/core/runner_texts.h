@@ -50,8 +50,7 @@ const std::string& hintToolTip();
 inline constexpr std::string_view descriptionPageFileName = "descr.htm";
 inline constexpr std::string_view blankPageFileName = "empty.htm";
 inline constexpr std::string_view questionPageFileName = "que.htm";
-inline constexpr std::string_view imageBundleFileName = "imgtest";
-inline constexpr std::string_view packedTestFileName = "terec.tmp";
+// The image bundle is imageBundleFileName of storage/test_package.h.
 // The folder of filled protocols beside the test executable is
 // protocolFolderName of protocol/core/protocol_file.h, the one place that names it.
 

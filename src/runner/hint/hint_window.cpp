@@ -8,10 +8,10 @@
 #include "runner/core/page.h"
 #include "runner/core/runner_texts.h"
 #include "shell/window_frames.h"
+#include "storage/file_replacement.h"
 #include "toolkit/html_view.h"
 #include "toolkit/toolkit.h"
 
-#include <fstream>
 #include <memory>
 
 namespace zolvaro {
@@ -33,9 +33,7 @@ constexpr int columnOffset = 20;
 constexpr int designRowOffset = 80;
 
 void writePageQuietly(const std::string& path, std::string_view fragment) {
-    std::ofstream file(toFileSystemPath(path), std::ios::binary | std::ios::trunc);
-    const std::string page = pageText(fragment);
-    file.write(page.data(), static_cast<std::streamsize>(page.size()));
+    writeFileContent(toFileSystemPath(path), pageText(fragment));
 }
 
 } // namespace

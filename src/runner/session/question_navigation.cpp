@@ -1,6 +1,7 @@
 // Question navigation; see question_navigation.h.
 #include "runner/session/question_navigation.h"
 
+#include "markup/file_system_path.h"
 #include "markup/shared_settings.h"
 #include "runner/core/clock_and_statistics.h"
 #include "runner/core/page.h"
@@ -12,7 +13,7 @@
 #include "runner/session/test_loading.h"
 #include "shell/message_dialog.h"
 #include "shell/state/process_state.h"
-#include "storage/file.h"
+#include "storage/file_replacement.h"
 #include "toolkit/toolkit.h"
 
 namespace zolvaro {
@@ -36,10 +37,7 @@ void showPage(RunnerState& state, std::string_view fileName) {
 void writeQuestionPage(const QuestionRecord& record) {
     writePagePictures(record.textHtml);
     const std::string path = processState().PATHTMP + std::string(questionPageFileName);
-    File file = File::createOrTruncate(path);
-    const std::string page = pageText(record.textHtml);
-    file.writeAll(page.data(), page.size());
-    file.close();
+    writeFileContent(toFileSystemPath(path), pageText(record.textHtml));
 }
 
 void setChoiceButtonsShown(bool shown, std::size_t pressable) {

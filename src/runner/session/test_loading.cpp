@@ -11,10 +11,10 @@
 #include "runner/core/runner_texts.h"
 #include "shell/button_colours.h"
 #include "shell/state/process_state.h"
-#include "storage/compressed_text.h"
 #include "storage/file.h"
+#include "storage/file_replacement.h"
 #include "storage/image_bundle.h"
-#include "storage/resource_store.h"
+#include "storage/test_package.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,42 +25,16 @@ namespace zolvaro {
 
 namespace {
 
-// The whole content of a file, or nothing when it cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path) {
-    File file = File::openForReading(path);
-    const std::optional<std::uint64_t> size = file.size();
-    if (!file.isOpen() || !size)
-        return std::nullopt;
-    std::string content(static_cast<std::size_t>(*size), '\0');
-    if (!content.empty() && !file.readExactly(content.data(), content.size()))
-        return std::nullopt;
-    return content;
-}
-
 // Writes a page, replacing an older file of that name; a page that cannot be
 // written shows as an empty page later.
 void writePage(const std::string& path, std::string_view fragment) {
-    File file = File::createOrTruncate(path);
-    const std::string page = pageText(fragment);
-    file.writeAll(page.data(), page.size());
-    file.close();
+    writeFileContent(toFileSystemPath(path), pageText(fragment));
 }
 
-// The expanded test text of the "TEST" resource, or nothing.
-std::optional<std::string> extractTestText(const RunnerState& state, const std::string& scratch) {
-    const std::string packedPath = scratch + std::string(packedTestFileName);
-    if (RESTOFILE(state.testModulePath, "TEST", "TDATA", packedPath) != 0) {
-        removeFileQuietly(packedPath);
-        return std::nullopt;
-    }
-    const std::optional<std::string> packed = readWholeFile(packedPath);
-    removeFileQuietly(packedPath);
-    if (!packed)
-        return std::nullopt;
-    ExpandedText expanded = EXPANDTEXT(*packed);
-    if (!expanded.succeeded())
-        return std::nullopt;
-    return std::move(expanded.text);
+// Whether the scratch directory is there to take the pages and pictures.
+bool isUsableScratchDirectory(const std::string& scratch) {
+    std::error_code error;
+    return !scratch.empty() && std::filesystem::is_directory(toFileSystemPath(scratch), error);
 }
 
 // The pictures of the bundle in the scratch directory that no page has
@@ -83,7 +57,7 @@ UnwrittenPictures& unwrittenPictures() {
 void copyPictureBundle(const RunnerState& state, const std::string& scratch) {
     UnwrittenPictures& pictures = unwrittenPictures();
     const std::string bundlePath = scratch + std::string(imageBundleFileName);
-    if (RESTOFILE(state.testModulePath, "IMGTEST", "IMG", bundlePath) != 0)
+    if (writePackedImageBundle(state.testModulePath, bundlePath) != 0)
         return;
     File bundle = File::openForReading(bundlePath);
     char header[8];
@@ -109,9 +83,9 @@ void copyPictureBundle(const RunnerState& state, const std::string& scratch) {
 std::optional<std::string> READTEST(RunnerState& state) {
     unwrittenPictures() = UnwrittenPictures{};
     const std::string& scratch = processState().PATHTMP;
-    if (scratch.empty())
+    if (!isUsableScratchDirectory(scratch))
         return std::nullopt;
-    std::optional<std::string> text = extractTestText(state, scratch);
+    std::optional<std::string> text = readPackedText(state.testModulePath, PackagePart::TestText);
     if (!text)
         return std::nullopt;
     state.CTHEME = std::move(*text);

@@ -1,10 +1,10 @@
 // Loading the test that a test executable carries, and the rest of the
 // runner's preparation before its window is built.
 //
-// The test travels as resources of the executable: "TEST" of type "TDATA",
-// the compressed test text with its settings line, and "IMGTEST" of type
-// "IMG", the bundle of its pictures (absent when the test has none). Loading
-// expands the text, reads the settings, the header, the description and the
+// The test travels as resources of the executable (storage/test_package.h):
+// the compressed test text with its settings line, and the bundle of its
+// pictures (absent when the test has none). Loading reads the text from the
+// executable into memory and expands it, reads the settings, the header, the description and the
 // grading scale, and writes into the process's scratch directory PATHTMP the
 // description page "descr.htm", the blank page "empty.htm" and the bundle
 // "imgtest". Each picture of the bundle is written there under its own name
@@ -25,9 +25,9 @@ namespace zolvaro {
 // when none) into `state` and the shared settings, and writes the pages and
 // pictures into processState().PATHTMP. Gives the description on success.
 // Gives nothing when the test cannot be read: there is no scratch directory,
-// the "TEST" resource is missing or cannot be written to "terec.tmp", or its
-// content does not expand (a damaged executable). The temporary "terec.tmp"
-// is gone afterwards in every case. A number of asked questions that is
+// the test text's resource is missing or cannot be read, or its content does
+// not expand (a damaged executable). No file is written for the text itself.
+// A number of asked questions that is
 // negative counts as 0, that is every question.
 std::optional<std::string> READTEST(RunnerState& state);
 

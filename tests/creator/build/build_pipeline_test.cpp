@@ -258,6 +258,16 @@ TEST_F(BuildPipelineTest, PicturesThatCannotBeBundledStopTheBuild) {
             fs::remove(result.executablePath);
             continue;
         }
+        if (result.stage == BuildStage::ConversionFailed) {
+            // the page's reading failed: no text
+            EXPECT_EQ(shown.messageTexts(),
+                      std::vector<std::string>{
+                          "Не удалось прочитать преобразованный документ\r\n"_cp1251 +
+                          request.directories.PATHTMP + "tw.html"});
+            EXPECT_FALSE(fs::exists(request.directories.PATHTMP + "image001.gif"));
+            EXPECT_TRUE(fs::is_empty(scratch.path() / "READYTEST"));
+            continue;
+        }
         EXPECT_EQ(result.stage, BuildStage::PicturesLost);
         EXPECT_EQ(
             shown.messageTexts(),
@@ -267,13 +277,15 @@ TEST_F(BuildPipelineTest, PicturesThatCannotBeBundledStopTheBuild) {
         EXPECT_FALSE(fs::exists(bundle));
         EXPECT_TRUE(fs::is_empty(scratch.path() / "READYTEST"));
     }
-    // In order: the bundle's creation, the picture's opening and size, the
+    // In order: the page's opening, its reads (its bytes, its end) and
+    // close; the bundle's creation, the picture's opening and size, the
     // head's write, the picture's opening and read, its write into the
     // bundle, the bundle's close.
+    constexpr BuildStage unread = BuildStage::ConversionFailed;
     constexpr BuildStage lost = BuildStage::PicturesLost;
     constexpr BuildStage built = BuildStage::Built;
-    EXPECT_EQ(stages,
-              (std::vector<BuildStage>{lost, built, built, lost, built, built, lost, lost}));
+    EXPECT_EQ(stages, (std::vector<BuildStage>{unread, unread, unread, unread, lost, built, built,
+                                               lost, built, built, lost, lost}));
 }
 
 TEST_F(BuildPipelineTest, ConfirmationReadsTheHeaderFieldsAsWritten) {

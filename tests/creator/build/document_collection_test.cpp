@@ -1,13 +1,16 @@
 // What follows a conversion, on files laid out as each suite leaves them:
 // Word's picture folder (only the pictures the text names are bundled, all
-// are deleted), and Word's entry, which cannot connect here.
+// are deleted), and Word's entry, which cannot connect here; and the build's
+// own word for a document or template whose reading fails.
 #include "creator/build/document_conversion.h"
 #include "markup/windows1251.h"
+#include "protocol/core/protocol_template.h"
 #include "storage/file.h"
 #include "storage/image_bundle.h"
 #include "support/scratch_directory.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zolvaro {
@@ -52,6 +55,38 @@ TEST(DocumentCollection, WordCannotBeConnected) {
     EXPECT_TRUE(converted.CTHEME.empty());
     EXPECT_EQ(converted.message, "Не могу подключить MS Office"_cp1251);
     EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+TEST(DocumentCollection, AReadThatFailsGivesTheBuildsOwnWordForIt) {
+    // The opening (the first file operation) or the first read fails.
+    ScratchDirectory scratch;
+    const std::string document = scratch.file("Physics.docx");
+    const std::string protocol = scratch.file("protocol.rtf");
+    writeWholeFile(document, std::string(10000, 'd'));
+    fs::copy_file(fs::path(ZOLVARO_SOURCE_DIR) / "examples" / "protocol.rtf", protocol);
+    const ConversionDirectories directories{scratch.prefix(), scratch.prefix()};
+    const struct {
+        const char* name;
+        std::function<std::string()> failure;
+        std::string message;
+    } cases[] = {
+        {"the document of the creator's own reader",
+         [&] { return readWithOwnReader(document, directories).document.message; },
+         "Не удалось прочитать документ\r\n"_cp1251 + document},
+        {"the protocol template", [&] { return CREATEFORMPROT(protocol).error; },
+         notATemplateError()},
+    };
+    for (const auto& test : cases) {
+        for (const long failing : {1, 2}) {
+            SCOPED_TRACE(std::string(test.name) + ", operation " + std::to_string(failing));
+            FileFaults::failOperation(failing);
+            const std::string message = test.failure();
+            EXPECT_TRUE(FileFaults::hasFired());
+            FileFaults::disarm();
+            EXPECT_EQ(message, test.message);
+        }
+    }
+    EXPECT_TRUE(CREATEFORMPROT(protocol).succeeded()) << "read when nothing fails";
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // Packaging: the output names, the size limit, the three resources in their
-// order with their error boxes, a master that cannot be copied, and the
+// order with their error boxes, the packed bytes against a copy of the master
+// with the resources stored into it, a master that cannot be copied, and the
 // clean-up of the bundle file.
 #include "creator/build/executable_packaging.h"
 #include "creator/build/recording_front_end.h"
 #include "markup/windows1251.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"
+#include "storage/portable_executable_builder.h"
 #include "storage/resource_index.h"
 #include "storage/resource_store.h"
+#include "storage/test_package.h"
 #include "support/scratch_directory.h"
 
 #include <filesystem>
@@ -117,6 +120,56 @@ TEST_F(PackagingTest, StoresTheThreeResourcesInOrderAndCleansUp) {
     writeWholeFile(bundle(), "bundle bytes");
     EXPECT_EQ(CREATEEXE(places, text, "NOTPROT", frontEnd).executablePath,
               result() + "Physics_1.exe");
+}
+
+TEST_F(PackagingTest, PacksTheBytesThatStoringIntoACopyOfTheMasterMakes) {
+    // The executable is written once; it must be the very file that copying
+    // the master and storing the three resources into the copy makes, in
+    // either form of the store, the permission bits included.
+    std::string text = "INITEST 1,1,1,1,1,1,1,1,1, 1,1,1,0 INITEST\r\nHEADER...";
+    for (int question = 1; question <= 200; ++question)
+        text += "QUE " + std::to_string(question * 7919 % 1000) + " QUE";
+    const std::string pictures = "      23CMNT#1^a.gif#3^b.png#2^ AAABB";
+    struct Case {
+        const char* name;
+        std::string master;
+        fs::perms permissions;
+    };
+    const std::string withStore = [&] {
+        writeWholeFile(scratch.file("stored.exe"), masterBytes);
+        EXPECT_EQ(STRINGTORES(scratch.file("stored.exe"), "TEST", "TDATA", "an older test"), 0);
+        EXPECT_EQ(STRINGTORES(scratch.file("stored.exe"), "OTHER", "KEPT", "kept bytes"), 0);
+        return readWholeFile(scratch.file("stored.exe"));
+    }();
+    const std::vector<Case> cases = {
+        {"plain master", masterBytes, fs::perms::owner_all},
+        {"master with a store of its own", withStore,
+         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec},
+        {"PE master",
+         testing::buildSyntheticImage(
+             testing::imageWithTreeLast(testing::OptionalHeaderKind::Pe32Plus))
+             .bytes,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        writeWholeFile(scratch.file("Zolvaro.exe"), test.master);
+        fs::permissions(scratch.file("Zolvaro.exe"), test.permissions);
+        writeWholeFile(bundle(), pictures);
+        const std::string copy = scratch.file("copy.exe");
+        ASSERT_TRUE(copyFile(scratch.file("Zolvaro.exe"), copy));
+        fs::permissions(copy, test.permissions);
+        ASSERT_EQ(storeResources(copy, testPackageResources(text, "NOTPROT", bundle())),
+                  (std::vector<int>{0, 0, 0}));
+
+        const PackagingResult packed = CREATEEXE(places, text, "NOTPROT", frontEnd);
+        ASSERT_EQ(packed.outcome, PackagingOutcome::Packed);
+        EXPECT_EQ(readWholeFile(packed.executablePath), readWholeFile(copy));
+        EXPECT_EQ(fs::status(packed.executablePath).permissions(), fs::status(copy).permissions());
+        EXPECT_EQ(readWholeFile(scratch.file("Zolvaro.exe")), test.master)
+            << "the master is read only";
+        fs::remove(packed.executablePath);
+    }
 }
 
 TEST_F(PackagingTest, MissingBundleShowsItsStopBoxAndLeavesNoExecutable) {
