@@ -6,6 +6,7 @@
 // first painting an empty frameless Qt window in the same run.
 #include "markup/initest.h"
 #include "markup/windows1251.h"
+#include "runner/core/runner_controls.h"
 #include "runner/runner_window.h"
 #include "runner/session/runner_state.h"
 #include "runner/session/session_start.h"
@@ -14,9 +15,9 @@
 #include "storage/compressed_text.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
+#include "support/toolkit_testing.h"
 #include "system/process_environment.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_testing.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -127,7 +128,7 @@ void BM_STARTTEMA_1000Questions(benchmark::State& state) {
     startProcess();
     prepareRunner(runnerState(), 800, 600);
     openRunnerWindow();
-    testing::type(runnerWindowName, "txtFio", "Иванов");
+    testing::type(runnerWindowName, nameBox, "Иванов");
     for (auto _ : state) {
         STARTTEMA();
         processPendingEvents();
@@ -135,8 +136,8 @@ void BM_STARTTEMA_1000Questions(benchmark::State& state) {
         if (runnerState().AUSER.size() != questionCount)
             state.SkipWithError("not every question was asked");
         runnerState().LTEMA = false;
-        DOMETHOD(runnerWindowName, "Grid1", "DeleteAllItems");
-        SETPROPERTY(runnerWindowName, "txtFio", "Enabled", true);
+        DOMETHOD(runnerWindowName, questionGrid, "DeleteAllItems");
+        SETPROPERTY(runnerWindowName, nameBox, "Enabled", true);
         state.ResumeTiming();
     }
     testing::releaseAllWindows();

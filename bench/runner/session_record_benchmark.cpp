@@ -14,6 +14,7 @@
 #include "markup/file_system_path.h"
 #include "markup/initest.h"
 #include "markup/windows1251.h"
+#include "runner/core/runner_controls.h"
 #include "runner/runner_window.h"
 #include "runner/session/question_navigation.h"
 #include "runner/session/record_file.h"
@@ -22,12 +23,13 @@
 #include "runner/session/session_actions.h"
 #include "runner/session/session_start.h"
 #include "runner/session/test_loading.h"
+#include "shell/message_dialog.h"
 #include "shell/state/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
+#include "support/toolkit_testing.h"
 #include "system/process_environment.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_testing.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -199,8 +201,8 @@ void startSessionInWindow() {
     runner.sessionRecord.finish();
     runner.LTEMA = false;
     if (isWindowDefined(runnerWindowName)) {
-        DOMETHOD(runnerWindowName, "Grid1", "DeleteAllItems");
-        SETPROPERTY(runnerWindowName, "txtFio", "Enabled", true);
+        DOMETHOD(runnerWindowName, questionGrid, "DeleteAllItems");
+        SETPROPERTY(runnerWindowName, nameBox, "Enabled", true);
     } else {
         ProcessState& process = processState();
         process = ProcessState{};
@@ -211,7 +213,7 @@ void startSessionInWindow() {
         prepareRunner(runner, 800, 600);
         buildRunnerWindow(runner);
         testing::showWindow(runnerWindowName);
-        testing::type(runnerWindowName, "txtFio", "Иванов");
+        testing::type(runnerWindowName, nameBox, "Иванов");
     }
     STARTTEMA();
 }
@@ -221,8 +223,8 @@ void startSessionInWindow() {
 void BM_ConfirmationWindowWork(benchmark::State& state) {
     const bool recording = state.range(0) == 1;
     testing::onWindowShown([](const std::string& window) {
-        if (window == "WinMsg")
-            testing::click("WinMsg", "But1");
+        if (window == messageDialogName)
+            testing::click(messageDialogName, messageFirstButton);
     });
     useStateFolder(recording ? stateFolder : "/proc/no-state-here");
     startSessionInWindow();
@@ -237,10 +239,10 @@ void BM_ConfirmationWindowWork(benchmark::State& state) {
             startSessionInWindow();
             row = 1;
         }
-        SETPROPERTY(runnerWindowName, "Grid1", "Value", row);
+        SETPROPERTY(runnerWindowName, questionGrid, "Value", row);
         CLICKBIL();
-        testing::click(runnerWindowName, "LOt2");
-        testing::click(runnerWindowName, "LOt4");
+        testing::click(runnerWindowName, choiceLabel(2));
+        testing::click(runnerWindowName, choiceLabel(4));
         state.ResumeTiming();
         OTREADY();
     }

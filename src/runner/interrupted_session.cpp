@@ -6,6 +6,7 @@
 #include "markup/windows1251.h"
 #include "runner/core/clock_and_statistics.h"
 #include "runner/core/question_selection.h"
+#include "runner/core/runner_controls.h"
 #include "runner/core/runner_texts.h"
 #include "runner/core/session_end.h"
 #include "runner/session/question_navigation.h"
@@ -67,8 +68,8 @@ int askDuringOffer(const std::string& text, const std::vector<std::string>& capt
 // The session of `restored` in the state and the window, as STARTTEMA would
 // have left it had the pupil given its answers in one go.
 void restoreSession(RunnerState& state, const RestoredSession& restored) {
-    SETPROPERTY(window, "txtFio", "Value", restored.userName);
-    SETPROPERTY(window, "txtGrup", "Value", restored.group);
+    SETPROPERTY(window, nameBox, "Value", restored.userName);
+    SETPROPERTY(window, groupBox, "Value", restored.group);
     state.AUSER = restored.records;
     state.AGRID.clear();
     const std::vector<std::string> labels =
@@ -88,7 +89,7 @@ void goOnWithSession(RunnerState& state, const RestoredSession& restored) {
     const long long limit = state.ATEMA.timeLimitMinutes;
     const bool clockRuns = testClockAtStart(limit, sharedSettings().AINITEST.Timer).runs;
     if (limit > 0 && clockRuns && state.NTMR1 >= limit) {
-        SETPROPERTY(window, "TmrTst", "Enabled", false);
+        SETPROPERTY(window, testTimer, "Enabled", false);
         MSG2(processState().CNAMEAPP, ALANGMSG(timeIsUpMessage));
         ENDTEMA(automaticSessionEnd);
         return;
@@ -98,7 +99,7 @@ void goOnWithSession(RunnerState& state, const RestoredSession& restored) {
         return;
     }
     if (restored.openRow != 0) {
-        SETPROPERTY(window, "Grid1", "Value", restored.openRow);
+        SETPROPERTY(window, questionGrid, "Value", restored.openRow);
         OTED(false);
         CLICKBIL();
     }
@@ -147,7 +148,7 @@ bool deferExitDuringInterruptedSessionOffer() {
     if (!offerAsking().asking)
         return false;
     offerAsking().exitDeferred = true;
-    DOMETHOD("WinMsg", "", "Release");
+    DOMETHOD(messageDialogName, "", "Release");
     return true;
 }
 

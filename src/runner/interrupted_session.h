@@ -28,9 +28,8 @@ namespace zolvaro {
 // questions with their keys, the asked count and order, and its settings.
 RecordExpectations recordExpectations(const RunnerState& state);
 
-// The name of the one-shot timer of the runner window that offers an
-// interrupted session once the window shows.
-inline constexpr const char* interruptedSessionTimer = "TmrRsm";
+// The one-shot timer interruptedSessionTimer of the runner window
+// (runner_controls.h) offers an interrupted session once the window shows.
 
 // The timer's action: see the head of this file. Nothing when a session runs
 // already.

@@ -5,6 +5,7 @@
 #include "markup/test_header.h"
 #include "markup/windows1251.h"
 #include "runner/core/assistive_texts.h"
+#include "runner/core/runner_controls.h"
 #include "runner/core/runner_texts.h"
 #include "runner/core/session_end.h"
 #include "runner/core/window_layout.h"
@@ -45,7 +46,7 @@ void defineFrame(const RunnerState& state) {
                  {.caption = processState().CTITAPP,
                   .background = colours.colour2,
                   .icon = "MAIN",
-                  .onPaint = [] { DOMETHOD(window, "Start", "Refresh"); }});
+                  .onPaint = [] { DOMETHOD(window, startButton, "Refresh"); }});
     defineHotKey(window, AltModifier, letterKey('X'), ALTX);
     defineHotKey(window, AltModifier, Key::F4, ALTX);
     const PixelRectangle header = headerBandPlace(state.scale);
@@ -77,41 +78,41 @@ void pressStart() {
     }
     STARTTEMA();
     if (runnerState().LTEMA)
-        DOMETHOD(window, "Grid1", "SetFocus");
+        DOMETHOD(window, questionGrid, "SetFocus");
 }
 
 // Name, group and "Start" above the line.
 void defineHeaderControls(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
-    definePlacedLabel(state, "LblName_",
+    definePlacedLabel(state, programNameLabel,
                       {.text = processState().CNAMEAPP,
                        .font = font("Times", fonts.FONT14, true),
                        .fontColour = colours.colour1});
-    definePlacedLabel(state, "lblFio", {.text = ALANG(1), .font = font("Arial", fonts.FONT11)});
+    definePlacedLabel(state, nameCaption, {.text = ALANG(1), .font = font("Arial", fonts.FONT11)});
     const Action enterStarts = [] {
         if (!runnerState().LTEMA)
             pressStart();
     };
-    defineTextBox(window, "txtFio", placeOf(state, "txtFio"),
+    defineTextBox(window, nameBox, placeOf(state, nameBox),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
                    .maxLength = 255,
                    .onEnter = enterStarts});
-    definePlacedLabel(state, "lblGrup", {.text = ALANG(2), .font = font("Arial", fonts.FONT11)});
-    defineTextBox(window, "txtGrup", placeOf(state, "txtGrup"),
+    definePlacedLabel(state, groupCaption, {.text = ALANG(2), .font = font("Arial", fonts.FONT11)});
+    defineTextBox(window, groupBox, placeOf(state, groupBox),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
                    .maxLength = 255,
                    .letterCase = LetterCase::Upper,
                    .onEnter = enterStarts});
-    defineButton(window, "Start", placeOf(state, "Start"),
+    defineButton(window, startButton, placeOf(state, startButton),
                  {.caption = std::string(startCaption),
                   .font = font("Times", fonts.FONT14),
                   .toolTip = startKeysToolTip(),
                   .onClick = pressStart,
                   .spokenText = startButtonSpokenText});
-    definePlacedLabel(state, "lblLine1", {.background = colours.colour3});
+    definePlacedLabel(state, headerLine, {.background = colours.colour3});
 }
 
 // The grid, the question caption and the hint labels.
@@ -119,7 +120,7 @@ void defineQuestionControls(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
     const int indication = state.indicationSetting;
-    defineGrid(window, "Grid1", placeOf(state, "Grid1"),
+    defineGrid(window, questionGrid, placeOf(state, questionGrid),
                {.columnWidths = {0, gridLabelColumnWidth(state.scale)},
                 .font = font("Times", fonts.FONT11, true),
                 .currentBackground = colours.colour3,
@@ -136,27 +137,27 @@ void defineQuestionControls(const RunnerState& state) {
                     [indication](const std::vector<std::string>& row) {
                         return gridRowSpokenText(indication, row);
                     }});
-    definePlacedLabel(state, "lblNQ", {.font = font("Arial", fonts.FONT11, true)});
-    definePlacedLabel(state, "ButHint",
+    definePlacedLabel(state, questionNumberLabel, {.font = font("Arial", fonts.FONT11, true)});
+    definePlacedLabel(state, hintButton,
                       {.text = std::string(hintCaption),
                        .font = font("Verdana", fonts.FONT14, true),
                        .fontColour = Colour{64, 64, 64},
                        .alignment = Alignment::Centre,
                        .toolTip = hintKeysToolTip(),
                        .onClick = openHint});
-    definePlacedLabel(state, "ButHint1",
+    definePlacedLabel(state, litHintButton,
                       {.text = std::string(hintCaption),
                        .font = font("Verdana", fonts.FONT14, true),
                        .fontColour = Colour{255, 0, 0},
                        .alignment = Alignment::Centre,
                        .toolTip = hintKeysToolTip(),
                        .onClick = openHint});
-    definePlacedLabel(state, "lblLine2", {.background = colours.colour3});
+    definePlacedLabel(state, footerLine, {.background = colours.colour3});
 }
 
 void defineStatistics(const RunnerState& state) {
     const FontSizes& fonts = state.fonts;
-    definePlacedLabel(state, "lblStat",
+    definePlacedLabel(state, statisticsHeading,
                       {.text = ALANG(6), .font = font("Arial", fonts.FONT12), .fitText = true});
     const struct {
         const char* bar;
@@ -164,9 +165,9 @@ void defineStatistics(const RunnerState& state) {
         int caption;
         Colour background;
         Colour fill;
-    } rows[] = {{"progQwR", "lblQwR", 8, {96, 192, 96}, {0, 128, 0}},
-                {"progQwN", "lblQwN", 7, {192, 96, 96}, {128, 0, 0}},
-                {"progQwO", "lblQwO", 9, {96, 96, 192}, {0, 0, 128}}};
+    } rows[] = {{rightAnswersBar, rightAnswersLabel, 8, {96, 192, 96}, {0, 128, 0}},
+                {wrongAnswersBar, wrongAnswersLabel, 7, {192, 96, 96}, {128, 0, 0}},
+                {remainingQuestionsBar, remainingQuestionsLabel, 9, {96, 96, 192}, {0, 0, 128}}};
     for (const auto& row : rows) {
         defineProgressBar(window, row.bar, placeOf(state, row.bar),
                           {.minimum = 0,
@@ -181,7 +182,7 @@ void defineStatistics(const RunnerState& state) {
                            .alignment = Alignment::Centre});
     }
     if (sharedSettings().AINITEST.Stat == 0)
-        definePlacedLabel(state, "lblNoSt",
+        definePlacedLabel(state, statisticsOffLabel,
                           {.text = statisticsOffCaption(),
                            .font = font("Arial", fonts.FONT12),
                            .alignment = Alignment::Centre});
@@ -203,35 +204,37 @@ void defineClocks(const RunnerState& state) {
     };
     const Colour bright = unpackedColour(runningClockColour);
     const Colour dark = unpackedColour(idleClockColour);
-    clockLabel("lblTT2", ALANG(4), font("Arial", fonts.FONT10), white);
-    clockLabel("lblTT", "000", font("Arial", fonts.FONT20, false, true), dark, minutesSpokenText);
-    clockLabel("lblTT1", std::string(minutesCaption), font("Arial", fonts.FONT9), bright);
-    definePlacedLabel(state, "lblls", {.background = white});
-    clockLabel("lblTQ2", ALANG(3), font("Arial", fonts.FONT10), white);
-    clockLabel("lblTQ", "000", font("Arial", fonts.FONT20, false, true), dark, secondsSpokenText);
-    clockLabel("txtTQ1", std::string(secondsCaption), font("Arial", fonts.FONT9), bright);
+    clockLabel(testClockCaption, ALANG(4), font("Arial", fonts.FONT10), white);
+    clockLabel(testClock, "000", font("Arial", fonts.FONT20, false, true), dark, minutesSpokenText);
+    clockLabel(testClockUnit, std::string(minutesCaption), font("Arial", fonts.FONT9), bright);
+    definePlacedLabel(state, clocksLine, {.background = white});
+    clockLabel(questionClockCaption, ALANG(3), font("Arial", fonts.FONT10), white);
+    clockLabel(questionClock, "000", font("Arial", fonts.FONT20, false, true), dark,
+               secondsSpokenText);
+    clockLabel(questionClockUnit, std::string(secondsCaption), font("Arial", fonts.FONT9), bright);
 }
 
 // The answer entry area: its heading, the nine choice buttons and "OtR".
 void defineAnswerArea(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
-    definePlacedLabel(state, "lblLine3", {.background = colours.colour3});
+    definePlacedLabel(state, answerAreaLine, {.background = colours.colour3});
     definePlacedLabel(
-        state, "lblVOt",
+        state, answerHeading,
         {.text = answerEntryCaption(), .font = font("Arial", fonts.FONT12), .fitText = true});
     for (int number = 1; number <= 9; ++number) {
         const std::string digit = std::to_string(number);
-        defineImage(window, "BOt" + digit, placeOf(state, "BOt" + digit),
+        defineImage(window, choicePicturePrefix + digit,
+                    placeOf(state, choicePicturePrefix + digit),
                     {.picture = state.pictures.CPICTBUT0, .stretch = Stretch::ToSize});
-        const std::string label = "LOt" + digit;
+        const std::string label = choiceLabelPrefix + digit;
         defineLabel(window, label, placeOf(state, label),
                     {.text = digit,
                      .font = font("Times", fonts.FONT14, true),
                      .alignment = Alignment::Centre,
                      .onClick = [label] { CLICKBUTOT(label); }});
     }
-    defineButton(window, "OtR", placeOf(state, "OtR"),
+    defineButton(window, confirmButton, placeOf(state, confirmButton),
                  {.caption = std::string(confirmCaption),
                   .font = font("Times", fonts.FONT14),
                   .toolTip = confirmKeysToolTip(),
@@ -251,10 +254,10 @@ void offerInterruptedSessionOnShow() {
 }
 
 void defineTimers() {
-    defineTimer(window, "TmrTst", 60000, TIMERTST);
-    SETPROPERTY(window, "TmrTst", "Enabled", false);
-    defineTimer(window, "TmrQ", 1000, TIMERQ);
-    SETPROPERTY(window, "TmrQ", "Enabled", false);
+    defineTimer(window, testTimer, 60000, TIMERTST);
+    SETPROPERTY(window, testTimer, "Enabled", false);
+    defineTimer(window, questionTimer, 1000, TIMERQ);
+    SETPROPERTY(window, questionTimer, "Enabled", false);
     defineTimer(window, sessionSecondTimer, 1000, countSessionSecond);
     SETPROPERTY(window, sessionSecondTimer, "Enabled", false);
     // Started by RUNTEST: fires once, as soon as the window shows.
@@ -277,9 +280,9 @@ bool buildRunnerWindow(RunnerState& state) {
     defineTimers();
     defineRunnerKeys();
     ENDWINDOW();
-    SETPROPERTY(window, "OtR", "Enabled", false);
-    SETPROPERTY(window, "ButHint", "Enabled", false);
-    SETPROPERTY(window, "ButHint1", "Enabled", false);
+    SETPROPERTY(window, confirmButton, "Enabled", false);
+    SETPROPERTY(window, hintButton, "Enabled", false);
+    SETPROPERTY(window, litHintButton, "Enabled", false);
     const PixelRectangle view = htmlViewPlace(state.scale);
     state.OWACTIVEX.New(window, "Shell.Explorer.2", view.row, view.column, view.width, view.height);
     state.OWACTIVEX.setAccessibleName("Страница теста"_cp1251);
@@ -288,7 +291,7 @@ bool buildRunnerWindow(RunnerState& state) {
     state.OWACTIVEX.setTextScale(state.scale.KH() * pageTextPercent() / 100.0);
     state.OACTIVEX = state.OWACTIVEX.Load();
     state.OACTIVEX.Navigate(processState().PATHTMP + std::string(descriptionPageFileName));
-    DOMETHOD(window, "txtFio", "SetFocus");
+    DOMETHOD(window, nameBox, "SetFocus");
     const ScreenPoint origin = centredWindowOrigin(
         state.NSCRWIDTH, state.NSCRHEIGHT, state.scale.windowWidth(), state.scale.windowHeight());
     SETPROPERTY(window, "", "Col", origin.column);

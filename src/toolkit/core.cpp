@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 
 namespace zolvaro::detail {
 
@@ -117,6 +118,39 @@ void ensureApplication() {
 
 // ---------------------------------------------------------------- records
 
+void expectKnownName(bool known, std::string_view kind, std::string_view window,
+                     std::string_view name) {
+    if (known || !toolkitChecksNames())
+        return;
+    const int kindLength = static_cast<int>(kind.size());
+    const int nameLength = static_cast<int>(name.size());
+    const int windowLength = static_cast<int>(window.size());
+    if (kind == "window")
+        std::fprintf(stderr, "toolkit: unknown window \"%.*s\"\n", windowLength, window.data());
+    else
+        std::fprintf(stderr, "toolkit: unknown %.*s \"%.*s\" of window \"%.*s\"\n", kindLength,
+                     kind.data(), nameLength, name.data(), windowLength, window.data());
+    std::fflush(stderr);
+    assert(known && "an unknown name was given to the toolkit");
+}
+
+void expectHandled(bool handled, std::string_view window, std::string_view control,
+                   std::string_view kind, std::string_view name) {
+    if (handled || !toolkitChecksNames())
+        return;
+    const auto length = [](std::string_view text) { return static_cast<int>(text.size()); };
+    if (control.empty())
+        std::fprintf(stderr, "toolkit: the window \"%.*s\" has no %.*s \"%.*s\"\n", length(window),
+                     window.data(), length(kind), kind.data(), length(name), name.data());
+    else
+        std::fprintf(stderr,
+                     "toolkit: the control \"%.*s\" of window \"%.*s\" has no %.*s \"%.*s\"\n",
+                     length(control), control.data(), length(window), window.data(), length(kind),
+                     kind.data(), length(name), name.data());
+    std::fflush(stderr);
+    assert(handled && "a control or window was asked for what its kind does not have");
+}
+
 Control::Control(WindowRecord& window, std::string name, QObject* /*owner*/)
     : window_(window), name_(std::move(name)) {}
 
@@ -127,16 +161,19 @@ void Control::runAction(const Action& action) const {
 PropertyValue Control::get(const std::string& property, int) const {
     if (property == "NAME")
         return name_;
+    expectHandled(false, window_.name(), name_, "property", property);
     return {};
 }
 
-bool Control::set(const std::string&, int, const PropertyValue&) {
+bool Control::set(const std::string& property, int, const PropertyValue&) {
+    expectHandled(false, window_.name(), name_, "property", property);
     return false;
 }
 
 bool Control::invoke(const std::string& method, const PropertyValue&) {
     if (method == "RELEASE")
         return RELEASECONTROL(window_.name(), name_);
+    expectHandled(false, window_.name(), name_, "method", method);
     return false;
 }
 
@@ -319,12 +356,6 @@ void releaseWindow(WindowRecord& window) {
     }
 }
 
-void releaseAllForTests() {
-    openDefinition() = nullptr;
-    while (!windows().empty())
-        releaseWindow(*windows().back());
-}
-
 namespace {
 
 bool defineWindowOfKind(const std::string& name, WindowKind kind, Placement placement,
@@ -374,6 +405,14 @@ bool DEFINEMODALWINDOW(const std::string& name, Placement placement, const Windo
 
 void ENDWINDOW() {
     openDefinition() = nullptr;
+}
+
+bool toolkitChecksNames() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
 }
 
 bool isWindowDefined(const std::string& name) {

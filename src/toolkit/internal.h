@@ -37,6 +37,20 @@ Colour fromQColor(const QColor& colour);
 QFont toQFont(const Font& font);
 Qt::Alignment toQtAlignment(Alignment alignment);
 
+// A name the caller gave that names nothing (`known` false) is the caller's
+// fault: in builds that keep assertions it is told on standard error
+// ("toolkit: unknown control "Grdi1" of window "WinTest"") and the program
+// stops at an assertion; elsewhere nothing happens. `kind` is "window",
+// "control", "property" or "method"; `name` is unused for a window.
+void expectKnownName(bool known, std::string_view kind, std::string_view window,
+                     std::string_view name);
+// The same for a known property or method (`kind`) that the control of the
+// window (`control` empty: the window itself) does not have ("Picture" of a
+// grid, a read-only property set): "toolkit: the control "Grid1" of window
+// "WinTest" has no property "PICTURE"".
+void expectHandled(bool handled, std::string_view window, std::string_view control,
+                   std::string_view kind, std::string_view name);
+
 // Makes the application object on first use.
 void ensureApplication();
 
@@ -55,8 +69,6 @@ class WindowRecord;
 void installKeyboardSupport();
 void installAccessibility();
 bool keyboardCuesShown();
-// As after a press of a mouse button: no focus marks until the next key.
-void forgetKeyboardUseForTests();
 // Runs the window key of `window` that matches a key press the focused
 // control left alone; true when there was one.
 bool runWindowKey(const WindowRecord& window, int qtKeyCode, Qt::KeyboardModifiers modifiers);
@@ -193,9 +205,6 @@ bool isPaintActionRunning();
 // http address).
 QUrl addressUrl(std::string_view address);
 
-// Releases every window, the last defined first.
-void releaseAllForTests();
-
 // Runs an action with the given raiser names; a copy of the action is run, so
 // the action may release its own control or window.
 void runAction(const std::string& window, const std::string& control, const Action& action);
@@ -215,14 +224,8 @@ TestHooks& testHooks();
 // Hot keys: runs an Alt+F4 hot key of the window (a close request from
 // outside); the hot keys matching a key, as if pressed; true when there was one.
 bool runCloseHotKey(const WindowWidget& window);
-bool pressHotKeyForTest(unsigned modifiers, Key key);
 // Forgets the hot keys of released windows and gives back their grabs.
 void releaseHotKeys();
-
-// Timers and grids as the test helpers see them.
-bool fireTimerControl(Control* control);
-bool isTimerControlRunning(Control* control);
-Colour gridControlRowColour(Control* control, int row);
 
 // Kind-specific control factories' shared step: a new widget on the window,
 // placed, with the window's or the given font.

@@ -5,8 +5,8 @@
 #include "markup/shared_settings.h"
 #include "shell/button_colours.h"
 #include "shell/button_painter.h"
+#include "support/toolkit_testing.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_testing.h"
 
 #include <gtest/gtest.h>
 

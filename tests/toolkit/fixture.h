@@ -2,8 +2,8 @@
 // after each test.
 #pragma once
 
+#include "support/toolkit_testing.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "support/environment.h"
 #include "toolkit/fixture.h"
 #include "toolkit/html_view.h"
-#include "toolkit/html_view_qt.h"
 
 #include <QImage>
 #include <QTextBlock>

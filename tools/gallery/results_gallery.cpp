@@ -10,8 +10,8 @@
 #include "runner/hint/hint_window.h"
 #include "shell/button_colours.h"
 #include "shell/button_painter.h"
+#include "support/toolkit_testing.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_testing.h"
 
 #include <cstdio>
 #include <string>

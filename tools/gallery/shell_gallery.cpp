@@ -11,8 +11,8 @@
 #include "shell/button_painter.h"
 #include "shell/message_dialog.h"
 #include "shell/window_frames.h"
+#include "support/toolkit_testing.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_testing.h"
 
 #include <cstdio>
 #include <string>

@@ -2,6 +2,7 @@
 #include "runner/session/record_writing.h"
 
 #include "markup/windows1251.h"
+#include "runner/core/runner_controls.h"
 #include "shell/message_dialog.h"
 #include "shell/state/process_state.h"
 #include "toolkit/toolkit.h"
@@ -141,8 +142,8 @@ void recordSessionFinishing(RunnerState& state, std::int64_t endWallClockSeconds
     entry.wallClockSeconds = endWallClockSeconds;
     entry.TIME2 = state.TIME2;
     entry.resultsPlace = FILESTARTFULL;
-    entry.userName = GETPROPERTY(window, "txtFio", "Value").text();
-    entry.group = GETPROPERTY(window, "txtGrup", "Value").text();
+    entry.userName = GETPROPERTY(window, nameBox, "Value").text();
+    entry.group = GETPROPERTY(window, groupBox, "Value").text();
     appendToRecord(state, entry);
 }
 

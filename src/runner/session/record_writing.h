@@ -61,9 +61,9 @@ void recordResumption(RunnerState& state, ResumptionKind kind, std::int64_t down
 // it stays, and the next start of the test offers the session again.
 void finishSessionRecord(RunnerState& state, const SessionResultsOutcome& outcome);
 
-// The name of the timer that counts the session's working seconds and
-// writes the clocks into the record every recordedClockSeconds of them.
-inline constexpr const char* sessionSecondTimer = "TmrSes";
+// The timer sessionSecondTimer (runner_controls.h) counts the session's
+// working seconds and writes the clocks into the record every
+// recordedClockSeconds of them.
 inline constexpr int recordedClockSeconds = 5;
 
 } // namespace zolvaro

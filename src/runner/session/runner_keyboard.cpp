@@ -4,6 +4,7 @@
 
 #include "markup/shared_settings.h"
 #include "runner/core/assistive_texts.h"
+#include "runner/core/runner_controls.h"
 #include "runner/core/runner_texts.h"
 #include "runner/core/session_end.h"
 #include "runner/session/answer_controls.h"
@@ -22,23 +23,23 @@ namespace {
 const std::string window = runnerWindowName;
 
 bool questionIsOpen() {
-    return runnerState().LTEMA && GETPROPERTY(window, "OtR", "Enabled").flag();
+    return runnerState().LTEMA && GETPROPERTY(window, confirmButton, "Enabled").flag();
 }
 
 // The entry of the open question takes the focus: its answer box, else "OtR",
 // whose Enter confirms and whose neighbours by Tab are the choice buttons.
 void focusOpenQuestion() {
-    if (isControlDefined(window, "txtDV"))
-        DOMETHOD(window, "txtDV", "SetFocus");
+    if (isControlDefined(window, answerBox))
+        DOMETHOD(window, answerBox, "SetFocus");
     else
-        DOMETHOD(window, "OtR", "SetFocus");
+        DOMETHOD(window, confirmButton, "SetFocus");
 }
 
 void announceOpenQuestion(std::string prefix) {
     if (questionIsOpen()) {
         if (!prefix.empty())
             prefix += ". ";
-        prefix += GETPROPERTY(window, "lblNQ", "Caption").text();
+        prefix += GETPROPERTY(window, questionNumberLabel, "Caption").text();
     }
     if (!prefix.empty())
         announce(window, prefix);
@@ -50,39 +51,40 @@ void pressDigit(int number) {
     if (!questionIsOpen())
         return;
     const std::string digit = std::to_string(number);
-    if (isControlDefined(window, "lblAn" + digit))
-        DOMETHOD(window, "lblAn" + digit, "Click");
+    if (isControlDefined(window, orderLabelPrefix + digit))
+        DOMETHOD(window, orderLabelPrefix + digit, "Click");
     else
-        DOMETHOD(window, "LOt" + digit, "Click");
+        DOMETHOD(window, choiceLabelPrefix + digit, "Click");
 }
 
 // Up and Down outside the grid move its current row as they do in it, and
 // give it the focus: from an answer box or "OtR" the pupil goes on to another
 // question without Tab.
 void stepGridRow(int step) {
-    if (!runnerState().LTEMA || !GETPROPERTY(window, "Grid1", "Enabled").flag())
+    if (!runnerState().LTEMA || !GETPROPERTY(window, questionGrid, "Enabled").flag())
         return;
-    const int rows = GETPROPERTY(window, "Grid1", "ItemCount").integer();
-    const int current = GETPROPERTY(window, "Grid1", "Value").integer();
+    const int rows = GETPROPERTY(window, questionGrid, "ItemCount").integer();
+    const int current = GETPROPERTY(window, questionGrid, "Value").integer();
     if (rows == 0)
         return;
     const int next = current == 0 ? 1 : std::clamp(current + step, 1, rows);
-    SETPROPERTY(window, "Grid1", "Value", next);
-    DOMETHOD(window, "Grid1", "SetFocus");
+    SETPROPERTY(window, questionGrid, "Value", next);
+    DOMETHOD(window, questionGrid, "SetFocus");
 }
 
 // With no current row (right after "Start") the first question not yet
 // answered becomes current, else the first; a grid without rows stays so.
 void makeFirstUnansweredRowCurrent() {
     const RunnerState& state = runnerState();
-    if (!state.LTEMA || GETPROPERTY(window, "Grid1", "Value").integer() != 0 || state.AUSER.empty())
+    if (!state.LTEMA || GETPROPERTY(window, questionGrid, "Value").integer() != 0 ||
+        state.AUSER.empty())
         return;
     const auto unanswered =
         std::find_if(state.AUSER.begin(), state.AUSER.end(), [](const QuestionRecord& record) {
             return record.verdict == Verdict::Unanswered;
         });
     const auto row = unanswered == state.AUSER.end() ? 1 : unanswered - state.AUSER.begin() + 1;
-    SETPROPERTY(window, "Grid1", "Value", static_cast<int>(row));
+    SETPROPERTY(window, questionGrid, "Value", static_cast<int>(row));
 }
 
 void changePageTextSize(int percent) {
@@ -109,24 +111,24 @@ void defineRunnerKeys() {
     // The boxes and the grid are named by what the labels beside them say;
     // the hint labels show only "?".
     SETPROPERTY(window, "", "AccessibleName", runnerWindowSpokenName(runnerState().ATEMA.title));
-    SETPROPERTY(window, "txtFio", "AccessibleName", ALANG(1));
-    SETPROPERTY(window, "txtGrup", "AccessibleName", ALANG(2));
-    SETPROPERTY(window, "Grid1", "AccessibleName", ALANG(3));
+    SETPROPERTY(window, nameBox, "AccessibleName", ALANG(1));
+    SETPROPERTY(window, groupBox, "AccessibleName", ALANG(2));
+    SETPROPERTY(window, questionGrid, "AccessibleName", ALANG(3));
     // The grey "?" is the red one's shadow: one stop for Tab and for a
     // reader is enough.
-    SETPROPERTY(window, "ButHint", "TabStop", false);
-    SETPROPERTY(window, "ButHint", "AccessibleHidden", true);
-    SETPROPERTY(window, "ButHint1", "AccessibleName", hintToolTip());
+    SETPROPERTY(window, hintButton, "TabStop", false);
+    SETPROPERTY(window, hintButton, "AccessibleHidden", true);
+    SETPROPERTY(window, litHintButton, "AccessibleName", hintToolTip());
     // A bar says the count its caption names; the caption over it and the
     // clocks' units (in the clocks' names) are not read again.
-    for (const auto& [bar, caption] :
-         {std::pair{"progQwR", "lblQwR"}, std::pair{"progQwN", "lblQwN"},
-          std::pair{"progQwO", "lblQwO"}}) {
+    for (const auto& [bar, caption] : {std::pair{rightAnswersBar, rightAnswersLabel},
+                                       std::pair{wrongAnswersBar, wrongAnswersLabel},
+                                       std::pair{remainingQuestionsBar, remainingQuestionsLabel}}) {
         SETPROPERTY(window, bar, "AccessibleName", GETPROPERTY(window, caption, "Caption").text());
         SETPROPERTY(window, caption, "AccessibleHidden", true);
     }
-    SETPROPERTY(window, "lblTT1", "AccessibleHidden", true);
-    SETPROPERTY(window, "txtTQ1", "AccessibleHidden", true);
+    SETPROPERTY(window, testClockUnit, "AccessibleHidden", true);
+    SETPROPERTY(window, questionClockUnit, "AccessibleHidden", true);
     defineWindowKey(window, NoModifier, Key::Backspace, [] {
         if (questionIsOpen())
             undoOrderStep();
@@ -134,9 +136,8 @@ void defineRunnerKeys() {
     for (int number = 1; number <= 9; ++number) {
         defineWindowKey(window, NoModifier, letterKey(static_cast<char>('0' + number)),
                         [number] { pressDigit(number); });
-        SETPROPERTY(window, "LOt" + std::to_string(number), "AccessibleName",
-                    choiceButtonName(number, false));
-        SETPROPERTY(window, "LOt" + std::to_string(number), "Pressed", false);
+        SETPROPERTY(window, choiceLabel(number), "AccessibleName", choiceButtonName(number, false));
+        SETPROPERTY(window, choiceLabel(number), "Pressed", false);
     }
     defineWindowKey(window, ControlModifier, Key::Plus,
                     [] { changePageTextSize(enlargedPageTextPercent(pageTextPercent())); });
@@ -172,14 +173,14 @@ void confirmAnswerAndAnnounce() {
                                       state.AGRID[static_cast<std::size_t>(row) - 1].verdictDigit);
     if (questionIsOpen())
         focusOpenQuestion();
-    else if (GETPROPERTY(window, "Grid1", "Enabled").flag())
-        DOMETHOD(window, "Grid1", "SetFocus");
+    else if (GETPROPERTY(window, questionGrid, "Enabled").flag())
+        DOMETHOD(window, questionGrid, "SetFocus");
     if (judged)
         announceOpenQuestion(verdict);
 }
 
 void openHint() {
-    if (!runnerState().LTEMA || !GETPROPERTY(window, "ButHint1", "Enabled").flag())
+    if (!runnerState().LTEMA || !GETPROPERTY(window, litHintButton, "Enabled").flag())
         return;
     const int before = pageTextPercent();
     SHOWHINT();
@@ -192,8 +193,8 @@ void focusSessionEntry() {
         return;
     if (questionIsOpen())
         focusOpenQuestion();
-    else if (GETPROPERTY(window, "Grid1", "Enabled").flag())
-        DOMETHOD(window, "Grid1", "SetFocus");
+    else if (GETPROPERTY(window, questionGrid, "Enabled").flag())
+        DOMETHOD(window, questionGrid, "SetFocus");
 }
 
 void applyPageTextSize() {

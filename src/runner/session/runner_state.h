@@ -18,6 +18,7 @@
 #include "runner/core/answer_entry.h"
 #include "runner/core/question_selection.h"
 #include "runner/core/runner_colours.h"
+#include "runner/core/runner_controls.h"
 #include "runner/core/screen_scale.h"
 #include "runner/session/record_file.h"
 #include "toolkit/html_view.h"
@@ -38,9 +39,6 @@ struct GridRow {
     std::vector<std::string> cells() const { return {verdictDigit, label}; }
     friend bool operator==(const GridRow&, const GridRow&) = default;
 };
-
-// The name of the runner window.
-inline constexpr const char* runnerWindowName = "WinTest";
 
 struct RunnerState {
     // The executable whose resources hold the test: the running one when

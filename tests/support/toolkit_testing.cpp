@@ -1,7 +1,12 @@
 // Driving the toolkit from tests: events sent to the real widgets, timers
-// fired by their actions, stand-ins for the system dialogs.
+// fired by their actions, stand-ins for the system dialogs. Built into the
+// tests' own library, apart from the toolkit that the programs ship.
+#include "support/toolkit_testing.h"
+
+#include "toolkit/hot_keys_system.h"
+#include "toolkit/html_view_qt.h"
 #include "toolkit/internal.h"
-#include "toolkit/toolkit_testing.h"
+#include "toolkit/timer_control.h"
 #include "toolkit/window_widget.h"
 
 #include <QAbstractItemView>
@@ -375,15 +380,20 @@ std::string focusedControl(const std::string& window) {
 }
 
 bool pressHotKey(const std::string& window, unsigned modifiers, Key key) {
-    return findWindow(window) != nullptr && pressHotKeyForTest(modifiers, key);
+    return findWindow(window) != nullptr && runMatching(modifiers, qtKey(key));
 }
 
 bool fireTimer(const std::string& window, const std::string& timer) {
-    return fireTimerControl(findControl(window, timer));
+    auto* found = dynamic_cast<TimerControl*>(findControl(window, timer));
+    if (found == nullptr || !found->isRunning())
+        return false;
+    found->fire();
+    return true;
 }
 
 bool isTimerRunning(const std::string& window, const std::string& timer) {
-    return isTimerControlRunning(findControl(window, timer));
+    const auto* found = dynamic_cast<TimerControl*>(findControl(window, timer));
+    return found != nullptr && found->isRunning();
 }
 
 void onWindowShown(std::function<void(const std::string&)> handler) {
@@ -433,7 +443,13 @@ std::string shownText(const std::string& window, const std::string& control) {
 }
 
 Colour gridRowColour(const std::string& window, const std::string& grid, int row) {
-    return gridControlRowColour(findControl(window, grid), row);
+    const auto* table = qobject_cast<QTableWidget*>(widgetOf(window, grid));
+    const QTableWidgetItem* item = table == nullptr ? nullptr : table->item(row - 1, 1);
+    return item == nullptr ? Colour{} : fromQColor(item->foreground().color());
+}
+
+QTextBrowser* htmlViewWidget(const HtmlBrowser& browser) {
+    return browser.isAlive() ? browser.handle_->view.data() : nullptr;
 }
 
 bool saveWindowPicture(const std::string& window, const std::string& path) {
@@ -482,11 +498,41 @@ bool showWindow(const std::string& window) {
     return true;
 }
 
+namespace {
+
+// A window not yet released, a modal one before the main window (which would
+// release the others itself); null when there is none.
+WindowRecord* windowToRelease() {
+    WindowRecord* main = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = dynamic_cast<WindowWidget*>(widget);
+        if (window == nullptr || window->record().released)
+            continue;
+        if (window->record().kind() == WindowKind::Modal)
+            return &window->record();
+        main = &window->record();
+    }
+    return main;
+}
+
+// Releases every window, also one that a release action defines.
+void releaseEveryWindow() {
+    ENDWINDOW();
+    while (WindowRecord* window = windowToRelease())
+        releaseWindow(*window);
+}
+
+} // namespace
+
 void releaseAllWindows() {
-    releaseAllForTests();
+    releaseEveryWindow();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    forgetKeyboardUseForTests();
+    // As after a press of a mouse button: no focus marks until the next key.
+    if (QApplication::instance() != nullptr) {
+        QWidget bystander;
+        sendMouse(&bystander, QEvent::MouseButtonPress, QPoint(), Qt::LeftButton);
+    }
 }
 
 } // namespace zolvaro::testing
