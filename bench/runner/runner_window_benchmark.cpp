@@ -8,7 +8,6 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/session_start.h"
@@ -17,6 +16,7 @@
 #include "storage/compressed_text.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
+#include "support/toolkit_testing.h"
 
 #include <QApplication>
 #include <QPaintEvent>

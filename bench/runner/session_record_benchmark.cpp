@@ -11,7 +11,6 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "runner/question_navigation.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
@@ -22,6 +21,7 @@
 #include "shell/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
+#include "support/toolkit_testing.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

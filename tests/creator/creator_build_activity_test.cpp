@@ -10,11 +10,11 @@
 #include "markup/windows1251.h"
 #include "platform/child_process.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "platform/warm_office_suite.h"
 #include "shell/process_state.h"
 #include "shell/shell_fixture.h"
 #include "support/scratch_directory.h"
+#include "support/toolkit_testing.h"
 
 #include <chrono>
 #include <csignal>

@@ -12,11 +12,11 @@
 #include "markup/windows1251.h"
 #include "platform/office_conversion.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "shell/process_state.h"
 #include "shell/shell_fixture.h"
 #include "support/scratch_directory.h"
 #include "support/screen_reader_check.h"
+#include "support/toolkit_testing.h"
 
 #include <QGuiApplication>
 #include <QScreen>

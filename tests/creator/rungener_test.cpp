@@ -8,10 +8,10 @@
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "shell/process_state.h"
 #include "shell/shell_fixture.h"
 #include "support/scratch_directory.h"
+#include "support/toolkit_testing.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

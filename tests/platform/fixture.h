@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
+#include "support/toolkit_testing.h"
 
 #include <gtest/gtest.h>
 

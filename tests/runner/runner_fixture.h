@@ -10,7 +10,6 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/test_executable.h"
@@ -18,6 +17,7 @@
 #include "shell/process_state.h"
 #include "support/environment.h"
 #include "support/scratch_directory.h"
+#include "support/toolkit_testing.h"
 
 #include <cstdlib>
 #include <filesystem>

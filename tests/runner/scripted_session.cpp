@@ -26,7 +26,6 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "runner/question_selection.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
@@ -34,6 +33,7 @@
 #include "runner/test_loading.h"
 #include "shell/message_dialog.h"
 #include "shell/process_state.h"
+#include "support/toolkit_testing.h"
 
 #include <csignal>
 #include <cstdio>

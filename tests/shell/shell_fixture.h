@@ -4,9 +4,9 @@
 
 #include "markup/shared_settings.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "shell/button_colours.h"
 #include "shell/button_painter.h"
+#include "support/toolkit_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // (the product's name, the office suites').
 #pragma once
 
-#include "platform/toolkit_testing.h"
+#include "support/toolkit_testing.h"
 
 #include <algorithm>
 #include <string>

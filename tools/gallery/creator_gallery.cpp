@@ -9,8 +9,8 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "shell/process_state.h"
+#include "support/toolkit_testing.h"
 
 #include <cstdio>
 #include <cstdlib>

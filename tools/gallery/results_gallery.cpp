@@ -7,11 +7,11 @@
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "protocol/result_window.h"
 #include "runner/hint_window.h"
 #include "shell/button_colours.h"
 #include "shell/button_painter.h"
+#include "support/toolkit_testing.h"
 
 #include <cstdio>
 #include <string>

@@ -12,7 +12,6 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/test_loading.h"
@@ -21,6 +20,7 @@
 #include "storage/file.h"
 #include "storage/image_bundle.h"
 #include "storage/resource_store.h"
+#include "support/toolkit_testing.h"
 
 #include <QImage>
 #include <QPainter>

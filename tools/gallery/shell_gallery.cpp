@@ -8,11 +8,11 @@
 #include "markup/shared_settings.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit_testing.h"
 #include "shell/button_colours.h"
 #include "shell/button_painter.h"
 #include "shell/message_dialog.h"
 #include "shell/window_frames.h"
+#include "support/toolkit_testing.h"
 
 #include <cstdio>
 #include <string>

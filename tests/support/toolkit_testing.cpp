@@ -1,7 +1,9 @@
 // Driving the toolkit from tests: events sent to the real widgets, timers
-// fired by their actions, stand-ins for the system dialogs.
+// fired by their actions, stand-ins for the system dialogs. Built into the
+// tests' own library, apart from the toolkit that the programs ship.
+#include "support/toolkit_testing.h"
+
 #include "platform/internal.h"
-#include "platform/toolkit_testing.h"
 #include "platform/window_widget.h"
 
 #include <QAbstractItemView>
