@@ -8,6 +8,7 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/session_start.h"
@@ -127,7 +128,7 @@ void BM_STARTTEMA_1000Questions(benchmark::State& state) {
     startProcess();
     PREPARERUNNER(runnerState(), 800, 600);
     openRunnerWindow();
-    testing::type(runnerWindowName, "txtFio", "Иванов");
+    testing::type(runnerWindowName, nameBox, "Иванов");
     for (auto _ : state) {
         STARTTEMA();
         DOEVENTS();
@@ -135,8 +136,8 @@ void BM_STARTTEMA_1000Questions(benchmark::State& state) {
         if (runnerState().AUSER.size() != questionCount)
             state.SkipWithError("not every question was asked");
         runnerState().LTEMA = false;
-        DOMETHOD(runnerWindowName, "Grid1", "DeleteAllItems");
-        SETPROPERTY(runnerWindowName, "txtFio", "Enabled", true);
+        DOMETHOD(runnerWindowName, questionGrid, "DeleteAllItems");
+        SETPROPERTY(runnerWindowName, nameBox, "Enabled", true);
         state.ResumeTiming();
     }
     testing::releaseAllWindows();

@@ -12,12 +12,14 @@
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
 #include "runner/question_navigation.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/session_hooks.h"
 #include "runner/session_record_file.h"
 #include "runner/session_start.h"
 #include "runner/test_loading.h"
+#include "shell/message_dialog.h"
 #include "shell/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
@@ -127,8 +129,8 @@ void startSessionInWindow() {
     runner.sessionRecord.finish();
     runner.LTEMA = false;
     if (ISWINDOWDEFINED(runnerWindowName)) {
-        DOMETHOD(runnerWindowName, "Grid1", "DeleteAllItems");
-        SETPROPERTY(runnerWindowName, "txtFio", "Enabled", true);
+        DOMETHOD(runnerWindowName, questionGrid, "DeleteAllItems");
+        SETPROPERTY(runnerWindowName, nameBox, "Enabled", true);
     } else {
         ProcessState& process = processState();
         process = ProcessState{};
@@ -139,7 +141,7 @@ void startSessionInWindow() {
         PREPARERUNNER(runner, 800, 600);
         BUILDRUNNERWINDOW(runner);
         testing::showWindow(runnerWindowName);
-        testing::type(runnerWindowName, "txtFio", "Иванов");
+        testing::type(runnerWindowName, nameBox, "Иванов");
     }
     STARTTEMA();
 }
@@ -149,8 +151,8 @@ void startSessionInWindow() {
 void BM_ConfirmationWindowWork(benchmark::State& state) {
     const bool recording = state.range(0) == 1;
     testing::onWindowShown([](const std::string& window) {
-        if (window == "WinMsg")
-            testing::click("WinMsg", "But1");
+        if (window == messageDialogName)
+            testing::click(messageDialogName, messageFirstButton);
     });
     useStateFolder(recording ? stateFolder : "/proc/no-state-here");
     startSessionInWindow();
@@ -165,10 +167,10 @@ void BM_ConfirmationWindowWork(benchmark::State& state) {
             startSessionInWindow();
             row = 1;
         }
-        SETPROPERTY(runnerWindowName, "Grid1", "Value", row);
+        SETPROPERTY(runnerWindowName, questionGrid, "Value", row);
         CLICKBIL();
-        testing::click(runnerWindowName, "LOt2");
-        testing::click(runnerWindowName, "LOt4");
+        testing::click(runnerWindowName, choiceLabel(2));
+        testing::click(runnerWindowName, choiceLabel(4));
         state.ResumeTiming();
         OTREADY();
     }

@@ -3,6 +3,7 @@
 // creator_window.h.
 #include "creator/creator_window.h"
 
+#include "creator/creator_controls.h"
 #include "creator/rungener.h"
 #include "markup/colour_schemes.h"
 #include "markup/shared_settings.h"
@@ -60,45 +61,49 @@ void chooseFile(std::string& path, const char* box, const std::vector<FileFilter
 
 void defineFileRows() {
     CreatorState& creator = creatorState();
-    defineTransparentLabel("lblFP", 50, 85, "Файл теста"_cp1251);
+    defineTransparentLabel(testFileCaption, 50, 85, "Файл теста"_cp1251);
     DEFINEBROWSEBOX(
-        window, "txtFP", Placement{180, 85, 410, 25},
+        window, testFileBox, Placement{180, 85, 410, 25},
         {.font = arial10, .onBrowse = [] {
              // The documents the creator reads itself come second,
              // behind the filter the creator has always had.
-             chooseFile(creatorState().CFILETEST, "txtFP",
+             chooseFile(creatorState().CFILETEST, testFileBox,
                         {{"Файл теста (doc)"_cp1251, "*.doc"},
                          {"Документ Word или OpenDocument (docx, odt)"_cp1251, "*.docx;*.odt"}});
          }});
-    defineTransparentLabel("Lbl1", 50, 120, "Файл протокола"_cp1251);
-    DEFINEBROWSEBOX(window, "txtFP1", Placement{180, 120, 410, 25},
+    defineTransparentLabel(protocolFileCaption, 50, 120, "Файл протокола"_cp1251);
+    DEFINEBROWSEBOX(window, protocolFileBox, Placement{180, 120, 410, 25},
                     {.value = creator.CFILEPROT, .font = arial10, .onBrowse = [] {
-                         chooseFile(creatorState().CFILEPROT, "txtFP1",
+                         chooseFile(creatorState().CFILEPROT, protocolFileBox,
                                     {{"Файл протокол  (rtf)"_cp1251, "*.rtf"}});
                      }});
-    SETPROPERTY(window, "txtFP", "AccessibleName", "Файл теста"_cp1251);
-    SETPROPERTY(window, "txtFP1", "AccessibleName", "Файл протокола"_cp1251);
-    DEFINELABEL(window, "LblPr", Placement{180, 150, 410, 20},
+    SETPROPERTY(window, testFileBox, "AccessibleName", "Файл теста"_cp1251);
+    SETPROPERTY(window, protocolFileBox, "AccessibleName", "Файл протокола"_cp1251);
+    DEFINELABEL(window, progressLabel, Placement{180, 150, 410, 20},
                 {.font = Font{"Courier", 10}, .fontColour = red, .alignment = Alignment::Centre});
 }
 
 // The controls that take the author's input: every one but the title bar
 // and its close button.
 std::vector<std::string> inputControls() {
-    std::vector<std::string> names{"txtFP",  "txtFP1", "ButCreate", "ButShow", "hlWWW",
-                                   "spnCLR", "spnScr", "spnLog",    "spnOle"};
+    std::vector<std::string> names{testFileBox,       protocolFileBox, createButton,
+                                   helpButton,        manualLink,      colourSchemeSpinner,
+                                   windowSizeSpinner, journalSpinner,  officeSpinner};
     const CreatorWindowState& state = creatorWindowState();
     const std::pair<const char*, const OptionList*> groups[] = {
-        {"Mix", &state.AMIX}, {"Ind", &state.AIND}, {"Rep", &state.AREP}};
+        {questionOrderGroup, &state.AMIX},
+        {answerIndicationGroup, &state.AIND},
+        {attemptsGroup, &state.AREP}};
     for (const auto& [suffix, list] : groups) {
         for (std::size_t index = 1; index <= list->size(); ++index) {
-            names.push_back("Im" + std::string(suffix) + "_" + std::to_string(index));
-            names.push_back("Lb" + std::string(suffix) + "_" + std::to_string(index));
+            names.push_back(optionPicture(suffix, static_cast<int>(index)));
+            names.push_back(optionLabel(suffix, static_cast<int>(index)));
         }
     }
-    for (const char* toggle : {"Timer", "Auto", "Next", "Hint", "Stat"}) {
+    for (const char* toggle :
+         {timeLimitToggle, automaticNextToggle, noSkippingToggle, hintToggle, statisticsToggle}) {
         names.push_back(toggle);
-        names.push_back("Image" + std::string(toggle));
+        names.push_back(togglePicture(toggle));
     }
     return names;
 }
@@ -123,30 +128,30 @@ void createTest() {
     if (!ISWINDOWDEFINED(window))
         return;
     setInput(Input::Taken);
-    SETPROPERTY(window, "lblPr", "Value", std::string());
+    SETPROPERTY(window, progressLabel, "Value", std::string());
 }
 
 void defineFileSection() {
     drawBand(40, 30, 59, 770, "Создание тестирующих программ"_cp1251, 43, 280);
-    definePanel("ImgBG0", Placement{30, 60, 740, 110});
+    definePanel(filesPanel, Placement{30, 60, 740, 110});
     defineFileRows();
-    DEFINEBUTTON(window, "ButCreate", Placement{630, 90, 115, 20},
+    DEFINEBUTTON(window, createButton, Placement{630, 90, 115, 20},
                  {.caption = "Создать"_cp1251, .font = arial10, .onClick = createTest});
-    DEFINEBUTTON(window, "ButShow", Placement{630, 115, 115, 20},
+    DEFINEBUTTON(window, helpButton, Placement{630, 115, 115, 20},
                  {.caption = "Справка"_cp1251, .font = arial10, .onClick = SHOWHELP});
 }
 
 void defineOptionSections() {
     CreatorWindowState& state = creatorWindowState();
     drawBand(185, 30, 204, 270, "Порядок следования вопросов"_cp1251, 188, 50);
-    definePanel("ImgBG1", Placement{30, 205, 240, 100});
-    CRETEOGR(220, 50, 25, state.AMIX, window, "Mix");
+    definePanel(questionOrderPanel, Placement{30, 205, 240, 100});
+    CRETEOGR(220, 50, 25, state.AMIX, window, questionOrderGroup);
     drawBand(185, 280, 204, 520, "Индикация ответов"_cp1251, 188, 300);
-    definePanel("ImgBG2", Placement{280, 205, 240, 100});
-    CRETEOGR(220, 300, 25, state.AIND, window, "Ind");
+    definePanel(answerIndicationPanel, Placement{280, 205, 240, 100});
+    CRETEOGR(220, 300, 25, state.AIND, window, answerIndicationGroup);
     drawBand(185, 530, 204, 770, "Количество попыток"_cp1251, 188, 550);
-    definePanel("ImgBG3", Placement{530, 205, 240, 100});
-    CRETEOGR(220, 550, 25, state.AREP, window, "Rep");
+    definePanel(attemptsPanel, Placement{530, 205, 240, 100});
+    CRETEOGR(220, 550, 25, state.AREP, window, attemptsGroup);
 }
 
 // A toggle's picture: "C1" becomes "C0", anything else "C1". Its label
@@ -154,11 +159,12 @@ void defineOptionSections() {
 void switchToggle(const std::string& picture) {
     const bool on = GETPROPERTY(window, picture, "Picture").text() == "C1";
     SETPROPERTY(window, picture, "Picture", std::string(on ? "C0" : "C1"));
-    SETPROPERTY(window, picture.substr(5), "Pressed", !on);
+    SETPROPERTY(window, picture.substr(std::string_view(togglePicturePrefix).size()), "Pressed",
+                !on);
 }
 
 void defineToggle(const std::string& name, int top, const std::string& text, int field) {
-    const std::string picture = "Image" + name;
+    const std::string picture = togglePicture(name);
     DEFINEIMAGE(
         window, picture, Placement{50, top, 16, 16},
         {.picture = field == 1 ? "C1" : "C0", .onClick = [picture] { switchToggle(picture); }});
@@ -173,12 +179,14 @@ void defineToggle(const std::string& name, int top, const std::string& text, int
 void defineModeSection() {
     const SettingsFields& AINI = creatorState().AINI;
     drawBand(315, 30, 334, 395, "Режим тестирования"_cp1251, 318, 50);
-    definePanel("ImgBG4", Placement{30, 335, 365, 160});
-    defineToggle("Timer", 355, "  Установить ограничение времени "_cp1251, AINI.Timer);
-    defineToggle("Auto", 380, "  Автоматически выбирать следующий вопрос "_cp1251, AINI.Auto);
-    defineToggle("Next", 405, "  Запретить переход на следующий вопрос"_cp1251, AINI.Next);
-    defineToggle("Hint", 430, "  Разрешить пользоваться подсказкой"_cp1251, AINI.Hint);
-    defineToggle("Stat", 455, "  Включить показ статистики"_cp1251, AINI.Stat);
+    definePanel(modePanel, Placement{30, 335, 365, 160});
+    defineToggle(timeLimitToggle, 355, "  Установить ограничение времени "_cp1251, AINI.Timer);
+    defineToggle(automaticNextToggle, 380, "  Автоматически выбирать следующий вопрос "_cp1251,
+                 AINI.Auto);
+    defineToggle(noSkippingToggle, 405, "  Запретить переход на следующий вопрос"_cp1251,
+                 AINI.Next);
+    defineToggle(hintToggle, 430, "  Разрешить пользоваться подсказкой"_cp1251, AINI.Hint);
+    defineToggle(statisticsToggle, 455, "  Включить показ статистики"_cp1251, AINI.Stat);
 }
 
 // The text of a value list for a spinner's value (1 or 2).
@@ -228,26 +236,28 @@ void defineAdditionalSection() {
     CreatorWindowState& state = creatorWindowState();
     const SettingsFields& AINI = creatorState().AINI;
     drawBand(315, 405, 334, 770, "Дополнительно"_cp1251, 318, 425);
-    definePanel("ImgBG5", Placement{405, 335, 365, 160});
-    defineTransparentLabel("Lbl12", 425, 360, "Цветовая схема"_cp1251, navy);
+    definePanel(additionalPanel, Placement{405, 335, 365, 160});
+    defineTransparentLabel(colourSchemeCaption, 425, 360, "Цветовая схема"_cp1251, navy);
     DEFINELABEL(
-        window, "LblClr", Placement{585, 360, 145, 25},
+        window, colourSchemeLabel, Placement{585, 360, 145, 25},
         {.background = colourSchemeNumbered(state.NCOLORTEST).colour2, .border = Border::Sunken});
     defineSpinner(
-        "spnCLR", 360, lastColourScheme, state.NCOLORTEST,
+        colourSchemeSpinner, 360, lastColourScheme, state.NCOLORTEST,
         [] {
-            creatorWindowState().NCOLORTEST = spinnerValue("spnCLR");
-            SETPROPERTY(window, "LblClr", "BackColor",
+            creatorWindowState().NCOLORTEST = spinnerValue(colourSchemeSpinner);
+            SETPROPERTY(window, colourSchemeLabel, "BackColor",
                         colourSchemeNumbered(creatorWindowState().NCOLORTEST).colour2);
         },
         "Цветовая схема"_cp1251,
         [](int scheme) { return "Схема "_cp1251 + std::to_string(scheme); });
-    defineValueRow("Lbl14", "LblScr", "spnScr", 390, "Размер окна"_cp1251, state.ASCR, AINI.Scr);
-    defineValueRow("Lbl15", "LblLog", "spnLog", 420, "Журнал тестирования"_cp1251, state.ALOG,
-                   AINI.Log);
-    defineValueRow("Lbl16", "LblOle", "spnOle", 450, "Обработка с помощью"_cp1251, state.AOLE,
-                   AINI.Ole, [] { creatorState().AINI.Ole = spinnerValue("spnOle"); });
-    DEFINEHYPERLINK(window, "hlWWW", Placement{650, 500, 0, 0},
+    defineValueRow(windowSizeCaption, windowSizeLabel, windowSizeSpinner, 390, "Размер окна"_cp1251,
+                   state.ASCR, AINI.Scr);
+    defineValueRow(journalCaption, journalLabel, journalSpinner, 420, "Журнал тестирования"_cp1251,
+                   state.ALOG, AINI.Log);
+    defineValueRow(officeCaption, officeLabel, officeSpinner, 450, "Обработка с помощью"_cp1251,
+                   state.AOLE, AINI.Ole,
+                   [] { creatorState().AINI.Ole = spinnerValue(officeSpinner); });
+    DEFINEHYPERLINK(window, manualLink, Placement{650, 500, 0, 0},
                     {.text = "Руководство"_cp1251,
                      .address = processState().CWWW,
                      .font = arial10,
@@ -260,9 +270,9 @@ void defineAdditionalSection() {
 void CRETEOGR(int top, int left, int step, OptionList& list, const std::string& windowName,
               const std::string& suffix) {
     for (std::size_t index = 0; index < list.size(); ++index) {
-        const std::string number = std::to_string(index + 1);
-        const std::string picture = "Im" + suffix + "_" + number;
-        const std::string label = "Lb" + suffix + "_" + number;
+        const int number = static_cast<int>(index) + 1;
+        const std::string picture = optionPicture(suffix, number);
+        const std::string label = optionLabel(suffix, number);
         const auto choose = [windowName, &list](std::string control) {
             return [windowName, &list, control] { CHANGEOGR(windowName, control, list); };
         };
@@ -284,13 +294,14 @@ void CRETEOGR(int top, int left, int step, OptionList& list, const std::string& 
 OptionList& CHANGEOGR(const std::string& windowName, const std::string& control, OptionList& list) {
     assert(control.size() >= 4);
     const int chosen = control.back() - '0';
-    const std::string group = control.substr(2, control.rfind('_') - 1);
+    const std::string group = control.substr(2, control.rfind('_') - 2);
     for (std::size_t index = 0; index < list.size(); ++index) {
         const bool selected = static_cast<int>(index) + 1 == chosen;
         list[index].flag.assign(1, selected ? '1' : '0');
-        SETPROPERTY(windowName, "Im" + group + std::to_string(index + 1), "Picture",
+        SETPROPERTY(windowName, optionPicture(group, static_cast<int>(index) + 1), "Picture",
                     std::string(selected ? "O1" : "O0"));
-        SETPROPERTY(windowName, "Lb" + group + std::to_string(index + 1), "Pressed", selected);
+        SETPROPERTY(windowName, optionLabel(group, static_cast<int>(index) + 1), "Pressed",
+                    selected);
     }
     return list;
 }
@@ -303,7 +314,7 @@ int markedOption(const OptionList& list) {
     return static_cast<int>(marked - list.begin()) + 1;
 }
 
-int toggleField(const char* picture) {
+int toggleField(const std::string& picture) {
     return RIGHTTEXT(GETPROPERTY(window, picture, "Picture").text(), 1) == "1" ? 1 : 0;
 }
 
@@ -339,7 +350,8 @@ void stepOption(int step) {
 
 void defineCreatorKeys() {
     // Enter builds, wherever the focus is but on another button.
-    DEFINEWINDOWKEY(window, NoModifier, Key::Enter, [] { DOMETHOD(window, "ButCreate", "Click"); });
+    DEFINEWINDOWKEY(window, NoModifier, Key::Enter,
+                    [] { DOMETHOD(window, createButton, "Click"); });
     DEFINEWINDOWKEY(window, NoModifier, Key::Up, [] { stepOption(-1); });
     DEFINEWINDOWKEY(window, NoModifier, Key::Down, [] { stepOption(1); });
 }
@@ -351,16 +363,16 @@ SettingsFields settingsShownInWindow() {
     SettingsFields fields;
     fields.Mix = markedOption(state.AMIX);
     fields.Ind = markedOption(state.AIND);
-    fields.Next = toggleField("ImageNext");
-    fields.Timer = toggleField("ImageTimer");
+    fields.Next = toggleField(togglePicture(noSkippingToggle));
+    fields.Timer = toggleField(togglePicture(timeLimitToggle));
     fields.Rep = markedOption(state.AREP);
-    fields.Auto = toggleField("ImageAuto");
-    fields.Hint = toggleField("ImageHint");
-    fields.Stat = toggleField("ImageStat");
-    fields.Log = spinnerValue("spnLog");
-    fields.Clr = spinnerValue("spnCLR");
-    fields.Scr = spinnerValue("spnScr");
-    fields.Ole = spinnerValue("spnOle");
+    fields.Auto = toggleField(togglePicture(automaticNextToggle));
+    fields.Hint = toggleField(togglePicture(hintToggle));
+    fields.Stat = toggleField(togglePicture(statisticsToggle));
+    fields.Log = spinnerValue(journalSpinner);
+    fields.Clr = spinnerValue(colourSchemeSpinner);
+    fields.Scr = spinnerValue(windowSizeSpinner);
+    fields.Ole = spinnerValue(officeSpinner);
     return fields;
 }
 
@@ -381,12 +393,12 @@ bool BUILDCREATORWINDOW() {
     defineOptionSections();
     defineModeSection();
     defineAdditionalSection();
-    LBLBOX("lblW", 0, 0, 519, 799, 1, {white, white});
+    LBLBOX(windowBorderPrefix, 0, 0, 519, 799, 1, {white, white});
     defineCreatorKeys();
     ENDWINDOW();
     // The title bar took the focus for its drag label; a teacher who types a
     // path at once types it into the test file's box.
-    DOMETHOD(window, "txtFP", "SetFocus");
+    DOMETHOD(window, testFileBox, "SetFocus");
     return true;
 }
 

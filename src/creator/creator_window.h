@@ -13,14 +13,13 @@
 // folder is not writable by the user (an installation for the whole system).
 #pragma once
 
+#include "creator/creator_controls.h"
 #include "markup/settings_fields.h"
 
 #include <string>
 #include <vector>
 
 namespace zolvaro {
-
-inline constexpr const char* creatorWindowName = "WinGen";
 
 // One entry of an option group: its caption and its mark, "1" for the
 // selected entry and "0" for the others.
@@ -75,16 +74,17 @@ bool BUILDCREATORWINDOW();
 void CREATETEST();
 
 // Adds one option group to `window` (whose definition may be open): for entry
-// i of `list` the picture "Im" + suffix + "_" + i at (left, top) showing "O1"
-// or "O0" and the label "Lb" + suffix + "_" + i at (left + 20, top), each
+// i of `list` the picture optionPicture(suffix, i) at (left, top) showing "O1"
+// or "O0" and the label optionLabel(suffix, i) at (left + 20, top), each
 // calling CHANGEOGR when clicked; top grows by `step` per entry. `list` must
 // outlive the window.
 void CRETEOGR(int top, int left, int step, OptionList& list, const std::string& window,
               const std::string& suffix);
 
-// Selects the entry that `control` ("ImMix_2", "LbMix_2") stands for: its
-// last character is the entry number, the text between the first two
-// characters and the last "_" (inclusive) the group. Marks it and unmarks the
+// Selects the entry that `control` ("ImMix_2", "LbMix_2": optionPicture and
+// optionLabel of creator_controls.h) stands for: its last character is the
+// entry number, the text between the first two characters and the last "_"
+// the group. Marks it and unmarks the
 // others, in `list` and in the group's pictures; returns `list`.
 OptionList& CHANGEOGR(const std::string& window, const std::string& control, OptionList& list);
 

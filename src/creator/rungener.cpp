@@ -1,6 +1,7 @@
 // RUNGENER over the creator window's controls and the message dialog.
 #include "creator/rungener.h"
 
+#include "creator/creator_controls.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* creatorWindow = "WinGen";
+constexpr const char* creatorWindow = creatorWindowName;
 
 std::string boxText(const std::string& box) {
     return GETPROPERTY(creatorWindow, box, "Value").text();
@@ -55,8 +56,8 @@ void removeAbandonedOutput(const BuildResult& result, const std::string& PATHRES
 BuildRequest requestFromWindow(const CreatorState& creator, const std::string& workFolder) {
     const ProcessState& process = processState();
     BuildRequest request;
-    request.CFILETEST = boxText("txtFP");
-    request.CFILEPROT = boxText("txtFP1");
+    request.CFILETEST = boxText(testFileBox);
+    request.CFILEPROT = boxText(protocolFileBox);
     request.AINI = creator.AINI;
     request.masterExecutable = process.FILESTARTFULL;
     request.directories = {workFolder, creator.PATHRESULT};
@@ -93,7 +94,7 @@ bool WindowBuildFrontEnd::confirm(const std::string& text) {
 }
 
 void WindowBuildFrontEnd::showProgress(const std::string& text) {
-    SETPROPERTY(creatorWindow, "lblPr", "Value", text);
+    SETPROPERTY(creatorWindow, progressLabel, "Value", text);
     DOEVENTS();
 }
 

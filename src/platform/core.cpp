@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 
 namespace zolvaro::detail {
 
@@ -113,6 +114,22 @@ void ensureApplication() {
 }
 
 // ---------------------------------------------------------------- records
+
+void expectKnownName(bool known, std::string_view kind, std::string_view window,
+                     std::string_view name) {
+    if (known || !toolkitChecksNames())
+        return;
+    const int kindLength = static_cast<int>(kind.size());
+    const int nameLength = static_cast<int>(name.size());
+    const int windowLength = static_cast<int>(window.size());
+    if (kind == "window")
+        std::fprintf(stderr, "toolkit: unknown window \"%.*s\"\n", windowLength, window.data());
+    else
+        std::fprintf(stderr, "toolkit: unknown %.*s \"%.*s\" of window \"%.*s\"\n", kindLength,
+                     kind.data(), nameLength, name.data(), windowLength, window.data());
+    std::fflush(stderr);
+    assert(known && "an unknown name was given to the toolkit");
+}
 
 Control::Control(WindowRecord& window, std::string name, QObject* /*owner*/)
     : window_(window), name_(std::move(name)) {}
@@ -371,6 +388,14 @@ bool DEFINEMODALWINDOW(const std::string& name, Placement placement, const Windo
 
 void ENDWINDOW() {
     openDefinition() = nullptr;
+}
+
+bool toolkitChecksNames() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
 }
 
 bool ISWINDOWDEFINED(const std::string& name) {

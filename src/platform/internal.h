@@ -37,6 +37,14 @@ Colour fromQColor(const QColor& colour);
 QFont toQFont(const Font& font);
 Qt::Alignment toQtAlignment(Alignment alignment);
 
+// A name the caller gave that names nothing (`known` false) is the caller's
+// fault: in builds that keep assertions it is told on standard error
+// ("toolkit: unknown control "Grdi1" of window "WinTest"") and the program
+// stops at an assertion; elsewhere nothing happens. `kind` is "window",
+// "control", "property" or "method"; `name` is unused for a window.
+void expectKnownName(bool known, std::string_view kind, std::string_view window,
+                     std::string_view name);
+
 // Makes the application object on first use.
 void ensureApplication();
 

@@ -1,6 +1,7 @@
 // GETPROPERTY, SETPROPERTY and DOMETHOD: the properties and methods common to
-// every widget control and those of windows; the kinds add their own.
-// Also the persistent drawings of a window.
+// every widget control and those of windows; the kinds add their own. Also
+// the list of every property and method name, against which each name given
+// is checked, and the persistent drawings of a window.
 #include "platform/internal.h"
 #include "platform/widgets.h"
 #include "platform/window_widget.h"
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QToolTip>
+#include <algorithm>
+#include <iterator>
 
 namespace zolvaro::detail {
 
@@ -222,6 +225,91 @@ void addDrawing(const std::string& window, Drawing drawing) {
 
 } // namespace
 
+namespace {
+
+// Every property and method name some window or control knows, upper-cased.
+bool isKnownProperty(std::string_view key) {
+    static constexpr std::string_view known[] = {"ACCESSIBLEHIDDEN", "ACCESSIBLENAME",
+                                                 "ACTIVECONTROL",    "BACKCOLOR",
+                                                 "CAPTION",          "COL",
+                                                 "ENABLED",          "FONTCOLOR",
+                                                 "HEIGHT",           "ITEM",
+                                                 "ITEMCOUNT",        "NAME",
+                                                 "PICTURE",          "PRESSED",
+                                                 "RANGEMAX",         "ROW",
+                                                 "TABSTOP",          "TAKESINPUT",
+                                                 "TOOLTIPBACKCOLOR", "VALUE",
+                                                 "VISIBLE",          "WIDTH"};
+    return std::find(std::begin(known), std::end(known), key) != std::end(known);
+}
+
+bool isKnownMethod(std::string_view key) {
+    static constexpr std::string_view known[] = {
+        "ADDITEM", "CENTER",  "CLICK",   "DELETEALLITEMS", "DISABLEUPDATE", "ENABLEUPDATE", "HIDE",
+        "REFRESH", "RELEASE", "REPAINT", "SETFOCUS",       "SHOW",          "TABAFTER"};
+    return std::find(std::begin(known), std::end(known), key) != std::end(known);
+}
+
+// Whether a caller may name a window or control that is not there.
+enum class Absence { Fault, Allowed };
+
+// The window and control (null for the window itself) that a name pair
+// addresses; false when either is missing, which is a fault unless allowed.
+bool addressed(const std::string& window, const std::string& control, Absence absence,
+               WindowRecord*& record, Control*& found) {
+    record = findWindow(window);
+    found = nullptr;
+    if (record == nullptr) {
+        expectKnownName(absence == Absence::Allowed, "window", window, "");
+        return false;
+    }
+    if (control.empty())
+        return true;
+    found = record->find(control);
+    if (found == nullptr) {
+        expectKnownName(absence == Absence::Allowed, "control", record->name(), control);
+        return false;
+    }
+    return true;
+}
+
+PropertyValue readProperty(const std::string& window, const std::string& control,
+                           const std::string& property, int index, Absence absence) {
+    const std::string key = nameKey(property);
+    expectKnownName(isKnownProperty(key), "property", window, property);
+    WindowRecord* record = nullptr;
+    Control* found = nullptr;
+    if (!addressed(window, control, absence, record, found))
+        return {};
+    return found == nullptr ? windowProperty(*record, key) : found->get(key, index);
+}
+
+bool writeProperty(const std::string& window, const std::string& control,
+                   const std::string& property, int index, const PropertyValue& value,
+                   Absence absence) {
+    const std::string key = nameKey(property);
+    expectKnownName(isKnownProperty(key), "property", window, property);
+    WindowRecord* record = nullptr;
+    Control* found = nullptr;
+    if (!addressed(window, control, absence, record, found))
+        return false;
+    return found == nullptr ? setWindowProperty(*record, key, value)
+                            : found->set(key, index, value);
+}
+
+bool runMethod(const std::string& window, const std::string& control, const std::string& method,
+               const PropertyValue& argument, Absence absence) {
+    const std::string key = nameKey(method);
+    expectKnownName(isKnownMethod(key), "method", window, method);
+    WindowRecord* record = nullptr;
+    Control* found = nullptr;
+    if (!addressed(window, control, absence, record, found))
+        return false;
+    return found == nullptr ? windowMethod(*record, key) : found->invoke(key, argument);
+}
+
+} // namespace
+
 } // namespace zolvaro::detail
 
 namespace zolvaro {
@@ -230,26 +318,12 @@ using namespace detail;
 
 PropertyValue GETPROPERTY(const std::string& window, const std::string& control,
                           const std::string& property, int index) {
-    WindowRecord* record = findWindow(window);
-    if (record == nullptr)
-        return {};
-    const std::string key = nameKey(property);
-    if (control.empty())
-        return windowProperty(*record, key);
-    const Control* found = record->find(control);
-    return found == nullptr ? PropertyValue{} : found->get(key, index);
+    return readProperty(window, control, property, index, Absence::Fault);
 }
 
 bool SETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
                  int index, const PropertyValue& value) {
-    WindowRecord* record = findWindow(window);
-    if (record == nullptr)
-        return false;
-    const std::string key = nameKey(property);
-    if (control.empty())
-        return setWindowProperty(*record, key, value);
-    Control* found = record->find(control);
-    return found != nullptr && found->set(key, index, value);
+    return writeProperty(window, control, property, index, value, Absence::Fault);
 }
 
 bool SETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
@@ -259,14 +333,22 @@ bool SETPROPERTY(const std::string& window, const std::string& control, const st
 
 bool DOMETHOD(const std::string& window, const std::string& control, const std::string& method,
               const PropertyValue& argument) {
-    WindowRecord* record = findWindow(window);
-    if (record == nullptr)
-        return false;
-    const std::string key = nameKey(method);
-    if (control.empty())
-        return windowMethod(*record, key);
-    Control* found = record->find(control);
-    return found != nullptr && found->invoke(key, argument);
+    return runMethod(window, control, method, argument, Absence::Fault);
+}
+
+PropertyValue propertyIfPresent(const std::string& window, const std::string& control,
+                                const std::string& property, int index) {
+    return readProperty(window, control, property, index, Absence::Allowed);
+}
+
+bool setPropertyIfPresent(const std::string& window, const std::string& control,
+                          const std::string& property, const PropertyValue& value) {
+    return writeProperty(window, control, property, 0, value, Absence::Allowed);
+}
+
+bool doMethodIfPresent(const std::string& window, const std::string& control,
+                       const std::string& method, const PropertyValue& argument) {
+    return runMethod(window, control, method, argument, Absence::Allowed);
 }
 
 void DRAWGRADIENT(const std::string& window, int top, int left, int bottom, int right, Colour from,

@@ -14,8 +14,15 @@
 // window name is asked for, the empty name stands for the window whose
 // definition is open.
 //
-// Nothing here raises an error: an unknown window, control or property reads
-// as nothing and is not changed, and the functions that can be refused say so
+// A window, control, property or method name that names nothing, given to
+// GETPROPERTY, SETPROPERTY or DOMETHOD, is the caller's fault (a misspelt
+// name): where assertions are kept (debug builds and our CI trees) the names
+// are told on standard error and the program stops at an assertion; elsewhere
+// it reads as nothing and changes nothing. A caller that asks for a window or
+// control that may be absent (one that exists only for some questions, a
+// dialog that may be closed already) says so: it asks ISWINDOWDEFINED or
+// ISCONTROLDEFINED first, or uses the forms "if present" below. Elsewhere
+// nothing here raises an error, and the functions that can be refused say so
 // by their result.
 #pragma once
 
@@ -340,6 +347,20 @@ bool SETPROPERTY(const std::string& window, const std::string& control, const st
 // "Hide". An empty control name addresses the window.
 bool DOMETHOD(const std::string& window, const std::string& control, const std::string& method,
               const PropertyValue& argument = {});
+
+// The same for a window or control that may be absent: nothing (false) when
+// it is, without a fault. The property or method name must still be one the
+// toolkit knows.
+PropertyValue propertyIfPresent(const std::string& window, const std::string& control,
+                                const std::string& property, int index = 0);
+bool setPropertyIfPresent(const std::string& window, const std::string& control,
+                          const std::string& property, const PropertyValue& value);
+bool doMethodIfPresent(const std::string& window, const std::string& control,
+                       const std::string& method, const PropertyValue& argument = {});
+
+// Whether an unknown name stops the program (assertions are kept in this
+// build); false where it reads as nothing.
+bool toolkitChecksNames();
 
 // ---------------------------------------------------------------- drawings
 

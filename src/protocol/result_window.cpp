@@ -40,12 +40,13 @@ void showResultWindow(const SessionSummary& summary) {
         return;
     DRAWGRADIENT(window, 0, 0, bandBottom, resultWindowWidth - 1, scheme.colour3, scheme.colour1,
                  GradientDirection::Downward);
-    defineLabel(window, "lblTit", 30, 30, texts.title, Font{"Arial", 16, true}, white);
-    defineLabel(window, "lbl1", 90, 30, texts.distributionHeading, Font{"Times", 14, true}, black);
-    defineLabel(window, "lbl2", 130, 100, texts.distribution, Font{"Times", 14}, black);
-    defineLabel(window, "lblRez", 230, 30, texts.grade,
+    defineLabel(window, resultTitleLabel, 30, 30, texts.title, Font{"Arial", 16, true}, white);
+    defineLabel(window, distributionHeadingLabel, 90, 30, texts.distributionHeading,
+                Font{"Times", 14, true}, black);
+    defineLabel(window, distributionLabel, 130, 100, texts.distribution, Font{"Times", 14}, black);
+    defineLabel(window, gradeLabel, 230, 30, texts.grade,
                 Font{.name = "Arial", .points = 16, .underline = true}, Colour{255, 0, 0});
-    DEFINEBUTTON(window, "ButOk",
+    DEFINEBUTTON(window, resultOkButton,
                  Placement{resultWindowWidth / 2 - 70, resultWindowHeight - 40, 140, 25},
                  {.caption = texts.okCaption,
                   .font = Font{"Arial", 12, true},
@@ -53,13 +54,14 @@ void showResultWindow(const SessionSummary& summary) {
                   .spokenText = [](const std::string&) { return "ОК"_cp1251; }});
     // A screen reader names the window, which has no title bar, by its title.
     SETPROPERTY(window, "", "AccessibleName", TRIMTEXT(texts.title));
-    LBLBOX("lblWH", 0, 0, resultWindowHeight - 1, resultWindowWidth - 1, 1,
+    LBLBOX(resultBorderPrefix, 0, 0, resultWindowHeight - 1, resultWindowWidth - 1, 1,
            {scheme.colour3, scheme.colour3});
     // Enter and Esc close the window as "Ok" does.
     for (const Key key : {Key::Enter, Key::Escape})
-        DEFINEWINDOWKEY(window, NoModifier, key, [window] { DOMETHOD(window, "ButOk", "Click"); });
+        DEFINEWINDOWKEY(window, NoModifier, key,
+                        [window] { DOMETHOD(window, resultOkButton, "Click"); });
     ENDWINDOW();
-    DOMETHOD(window, "lblTit", "SetFocus");
+    DOMETHOD(window, resultTitleLabel, "SetFocus");
     DOMETHOD(window, "", "Center");
     ACTIVATEWINDOW(window);
 }

@@ -14,7 +14,15 @@
 
 namespace zolvaro {
 
-inline constexpr std::string_view resultWindowName = "WinRez";
+inline constexpr const char* resultWindowName = "WinRez";
+// Its controls: the title, the distribution's heading and lines, the grade,
+// "Ok", and the prefix of its border's four lines.
+inline constexpr const char* resultTitleLabel = "lblTit";
+inline constexpr const char* distributionHeadingLabel = "lbl1";
+inline constexpr const char* distributionLabel = "lbl2";
+inline constexpr const char* gradeLabel = "lblRez";
+inline constexpr const char* resultOkButton = "ButOk";
+inline constexpr const char* resultBorderPrefix = "lblWH";
 inline constexpr int resultWindowWidth = 350;
 inline constexpr int resultWindowHeight = 320;
 

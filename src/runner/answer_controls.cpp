@@ -6,6 +6,7 @@
 #include "platform/toolkit.h"
 #include "runner/answer_entry.h"
 #include "runner/assistive_texts.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_state.h"
 #include "runner/runner_texts.h"
 #include "runner/window_layout.h"
@@ -32,17 +33,18 @@ Placement placementOf(const PixelRectangle& place) {
 // Shows button `number` (1 to 9) pressed or released.
 void paintChoiceButton(const RunnerState& state, int number, bool pressed) {
     const std::string digit = std::to_string(number);
-    SETPROPERTY(window, "BOt" + digit, "Picture",
+    SETPROPERTY(window, choicePicturePrefix + digit, "Picture",
                 pressed ? state.pictures.CPICTBUT1 : state.pictures.CPICTBUT0);
     // The picture is painted before the digit changes colour. Painted at once
     // rather than by letting every waiting event through: a key typed right
     // after this one must wait for this one's answer (the next digit, or the
     // Enter that confirms).
-    DOMETHOD(window, "BOt" + digit, "Repaint");
-    SETPROPERTY(window, "LOt" + digit, "FontColor", pressed ? white : black);
-    DOMETHOD(window, "LOt" + digit, "Refresh");
-    SETPROPERTY(window, "LOt" + digit, "AccessibleName", choiceButtonName(number, pressed));
-    SETPROPERTY(window, "LOt" + digit, "Pressed", pressed);
+    DOMETHOD(window, choicePicturePrefix + digit, "Repaint");
+    SETPROPERTY(window, choiceLabelPrefix + digit, "FontColor", pressed ? white : black);
+    DOMETHOD(window, choiceLabelPrefix + digit, "Refresh");
+    SETPROPERTY(window, choiceLabelPrefix + digit, "AccessibleName",
+                choiceButtonName(number, pressed));
+    SETPROPERTY(window, choiceLabelPrefix + digit, "Pressed", pressed);
 }
 
 // The clicks on the order labels since they were built: the label's place
@@ -58,13 +60,13 @@ std::vector<OrderStep>& orderSteps() {
 }
 
 void showOrderNumber(int place, int number) {
-    const std::string name = "lblAn" + std::to_string(place);
+    const std::string name = orderLabel(place);
     SETPROPERTY(window, name, "Caption", std::to_string(number));
     SETPROPERTY(window, name, "AccessibleName", orderLabelName(place, number));
 }
 
 void stepOrderLabel(int place, int itemCount) {
-    const std::string name = "lblAn" + std::to_string(place);
+    const std::string name = orderLabel(place);
     const int shown = static_cast<int>(READNUMBER(GETPROPERTY(window, name, "Caption").text()));
     orderSteps().push_back({place, shown});
     showOrderNumber(place, nextOrderNumber(shown, itemCount));
@@ -112,10 +114,10 @@ void DIRRECTAN() {
     } else {
         options.maxLength = 255;
     }
-    DEFINETEXTBOX(window, "txtDV", placementOf(answerBoxPlace(state.scale, kind)), options);
-    SETPROPERTY(window, "txtDV", "AccessibleName", answerEntryCaption());
+    DEFINETEXTBOX(window, answerBox, placementOf(answerBoxPlace(state.scale, kind)), options);
+    SETPROPERTY(window, answerBox, "AccessibleName", answerEntryCaption());
     // Tab reads on from the question's hint to the answer, then to "OtR".
-    DOMETHOD(window, "txtDV", "TabAfter", std::string("ButHint1"));
+    DOMETHOD(window, answerBox, "TabAfter", std::string(litHintButton));
 }
 
 void RANGEAN() {
@@ -127,7 +129,7 @@ void RANGEAN() {
     const Colour background = sharedSettings().ACLR.colour3;
     orderSteps().clear();
     for (int number = 1; number <= 9; ++number) {
-        const std::string name = "lblAn" + std::to_string(number);
+        const std::string name = orderLabel(number);
         DEFINELABEL(window, name, placementOf(orderLabelPlace(state.scale, number)),
                     {.text = std::to_string(number),
                      .font = Font{"Arial", state.fonts.FONT14, true},
@@ -138,7 +140,7 @@ void RANGEAN() {
                      .onClick = [number, itemCount] { stepOrderLabel(number, itemCount); }});
         SETPROPERTY(window, name, "AccessibleName", orderLabelName(number, number));
         DOMETHOD(window, name, "TabAfter",
-                 number == 1 ? std::string("ButHint1") : "lblAn" + std::to_string(number - 1));
+                 number == 1 ? std::string(litHintButton) : orderLabel(number - 1));
         if (number > itemCount)
             SETPROPERTY(window, name, "Enabled", false);
         DOMETHOD(window, name, "Refresh");
@@ -151,7 +153,7 @@ void UNDOORDERSTEP() {
         return;
     const OrderStep step = steps.back();
     steps.pop_back();
-    if (ISCONTROLDEFINED(window, "lblAn" + std::to_string(step.place)))
+    if (ISCONTROLDEFINED(window, orderLabel(step.place)))
         showOrderNumber(step.place, step.shownBefore);
 }
 

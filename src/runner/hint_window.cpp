@@ -55,8 +55,10 @@ void showHintWindow(const HintWindowRequest& request) {
     const std::string page = request.PATHTMP + std::string(hintPageFileName);
     writePageQuietly(page, request.hintHtml);
 
-    const int left = GETPROPERTY(request.runnerWindow, "", "Col").integer() + columnOffset;
-    const int top = GETPROPERTY(request.runnerWindow, "", "Row").integer() +
+    // Without that window (a gallery of the hint alone) it is placed as over
+    // one at the screen's corner.
+    const int left = propertyIfPresent(request.runnerWindow, "", "Col").integer() + columnOffset;
+    const int top = propertyIfPresent(request.runnerWindow, "", "Row").integer() +
                     request.scale.vertical(designRowOffset);
     const RunnerScale& scale = request.scale;
     const int width = scale.horizontal(hintWindowWidth);
@@ -68,7 +70,7 @@ void showHintWindow(const HintWindowRequest& request) {
     if (!DEFINEMODALWINDOW(window, Placement{left, top, width, height}, options))
         return;
     SETWINTOP(window, hintWindowTitle(request.gridLabel), CloseButton::With);
-    DEFINELABEL(window, "LblLB", Placement{0, height - 2, width, 1}, {.background = white});
+    DEFINELABEL(window, hintBottomLine, Placement{0, height - 2, width, 1}, {.background = white});
     // Esc closes the hint; the page text keys act here as in the runner window.
     DEFINEWINDOWKEY(window, NoModifier, Key::Escape, [window] { DOMETHOD(window, "", "Release"); });
     const double KH = scale.KH();

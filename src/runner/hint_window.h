@@ -10,6 +10,7 @@
 // title bar's close button.
 #pragma once
 
+#include "runner/runner_controls.h"
 #include "runner/screen_scale.h"
 
 #include <string>
@@ -17,7 +18,9 @@
 
 namespace zolvaro {
 
-inline constexpr std::string_view hintWindowName = "WinHint";
+inline constexpr const char* hintWindowName = "WinHint";
+// The white line along its bottom edge.
+inline constexpr const char* hintBottomLine = "LblLB";
 // The page of the hint in the temporary directory, rewritten at each use.
 inline constexpr std::string_view hintPageFileName = "hint.htm";
 
@@ -32,8 +35,9 @@ struct HintWindowRequest {
     std::string gridLabel;
     // The temporary directory, a Windows-1251 path ending with its separator.
     std::string PATHTMP;
-    // The window the hint is placed over, and the runner's scale.
-    std::string runnerWindow = "WinTest";
+    // The window the hint is placed over (as over one at the screen's corner
+    // when there is none), and the runner's scale.
+    std::string runnerWindow = runnerWindowName;
     RunnerScale scale{0, designWindowWidth, designWindowHeight};
 };
 

@@ -6,6 +6,7 @@
 #include "runner/answer_controls.h"
 #include "runner/clock_and_statistics.h"
 #include "runner/page.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_state.h"
 #include "runner/runner_texts.h"
 #include "runner/session_recording.h"
@@ -45,18 +46,18 @@ void writeQuestionPage(const QuestionRecord& record) {
 void setChoiceButtonsShown(bool shown, std::size_t pressable) {
     for (std::size_t number = 1; number <= 9; ++number) {
         const std::string digit = std::to_string(number);
-        SETPROPERTY(window, "BOt" + digit, "Visible", shown);
-        SETPROPERTY(window, "LOt" + digit, "Visible", shown);
+        SETPROPERTY(window, choicePicturePrefix + digit, "Visible", shown);
+        SETPROPERTY(window, choiceLabelPrefix + digit, "Visible", shown);
         if (shown)
-            SETPROPERTY(window, "LOt" + digit, "Enabled", number <= pressable);
+            SETPROPERTY(window, choiceLabelPrefix + digit, "Enabled", number <= pressable);
     }
 }
 
 // The entry controls of the question's answer kind.
 void showEntryControls(const QuestionRecord& record) {
-    RELEASECONTROL(window, "txtDV");
+    RELEASECONTROL(window, answerBox);
     for (int number = 1; number <= 9; ++number) {
-        const std::string name = "lblAn" + std::to_string(number);
+        const std::string name = orderLabel(number);
         if (ISCONTROLDEFINED(window, name)) {
             SETPROPERTY(window, name, "Enabled", true);
             RELEASECONTROL(window, name);
@@ -78,7 +79,7 @@ void showEntryControls(const QuestionRecord& record) {
 
 void OTED(bool open) {
     RunnerState& state = runnerState();
-    state.ROWQUE = GETPROPERTY(window, "Grid1", "Value").integer();
+    state.ROWQUE = GETPROPERTY(window, questionGrid, "Value").integer();
     if (!state.LTEMA)
         return;
     for (const std::string& entry : state.ABUTOT) {
@@ -88,16 +89,16 @@ void OTED(bool open) {
         }
     }
     if (!open) {
-        if (GETPROPERTY(window, "OtR", "Enabled").flag())
+        if (GETPROPERTY(window, confirmButton, "Enabled").flag())
             showPage(state, blankPageFileName);
-        SETPROPERTY(window, "lblNQ", "Caption", std::string());
+        SETPROPERTY(window, questionNumberLabel, "Caption", std::string());
     } else if (const QuestionRecord* record = currentRecord(state)) {
-        SETPROPERTY(window, "lblTQ", "Caption", threeDigitLabel(record->seconds));
+        SETPROPERTY(window, questionClock, "Caption", threeDigitLabel(record->seconds));
     }
-    SETPROPERTY(window, "OtR", "Enabled", open);
-    SETPROPERTY(window, "TmrQ", "Enabled", false);
-    SETPROPERTY(window, "ButHint", "Enabled", false);
-    SETPROPERTY(window, "ButHint1", "Enabled", false);
+    SETPROPERTY(window, confirmButton, "Enabled", open);
+    SETPROPERTY(window, questionTimer, "Enabled", false);
+    SETPROPERTY(window, hintButton, "Enabled", false);
+    SETPROPERTY(window, litHintButton, "Enabled", false);
 }
 
 void CLICKBIL() {
@@ -111,7 +112,7 @@ void CLICKBIL() {
         return;
     }
     if (settings.Next == 1)
-        SETPROPERTY(window, "Grid1", "Enabled", false);
+        SETPROPERTY(window, questionGrid, "Enabled", false);
     OTED(true);
     record = currentRecord(state);
     if (record == nullptr)
@@ -119,15 +120,15 @@ void CLICKBIL() {
     recordSessionEvent(state, EntryKind::Opening, state.ROWQUE);
     writeQuestionPage(*record);
     showPage(state, questionPageFileName);
-    SETPROPERTY(window, "lblNQ", "Caption",
+    SETPROPERTY(window, questionNumberLabel, "Caption",
                 questionCaption(state.AGRID[static_cast<std::size_t>(state.ROWQUE) - 1].label));
     showEntryControls(*record);
     const bool hint = offersHint(settings.Hint, record->hintHtml);
-    SETPROPERTY(window, "ButHint", "Enabled", hint);
-    SETPROPERTY(window, "ButHint1", "Enabled", hint);
-    SETPROPERTY(window, "TmrQ", "Enabled", true);
-    if (ISCONTROLDEFINED(window, "txtDV"))
-        DOMETHOD(window, "txtDV", "SetFocus");
+    SETPROPERTY(window, hintButton, "Enabled", hint);
+    SETPROPERTY(window, litHintButton, "Enabled", hint);
+    SETPROPERTY(window, questionTimer, "Enabled", true);
+    if (ISCONTROLDEFINED(window, answerBox))
+        DOMETHOD(window, answerBox, "SetFocus");
 }
 
 } // namespace zolvaro

@@ -7,6 +7,7 @@
 #include "runner/answer_controls.h"
 #include "runner/assistive_texts.h"
 #include "runner/question_navigation.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_state.h"
 #include "runner/runner_texts.h"
 #include "runner/session_end.h"
@@ -23,23 +24,23 @@ namespace {
 const std::string window = runnerWindowName;
 
 bool questionIsOpen() {
-    return runnerState().LTEMA && GETPROPERTY(window, "OtR", "Enabled").flag();
+    return runnerState().LTEMA && GETPROPERTY(window, confirmButton, "Enabled").flag();
 }
 
 // The entry of the open question takes the focus: its answer box, else "OtR",
 // whose Enter confirms and whose neighbours by Tab are the choice buttons.
 void focusOpenQuestion() {
-    if (ISCONTROLDEFINED(window, "txtDV"))
-        DOMETHOD(window, "txtDV", "SetFocus");
+    if (ISCONTROLDEFINED(window, answerBox))
+        DOMETHOD(window, answerBox, "SetFocus");
     else
-        DOMETHOD(window, "OtR", "SetFocus");
+        DOMETHOD(window, confirmButton, "SetFocus");
 }
 
 void announceOpenQuestion(std::string prefix) {
     if (questionIsOpen()) {
         if (!prefix.empty())
             prefix += ". ";
-        prefix += GETPROPERTY(window, "lblNQ", "Caption").text();
+        prefix += GETPROPERTY(window, questionNumberLabel, "Caption").text();
     }
     if (!prefix.empty())
         ANNOUNCE(window, prefix);
@@ -51,39 +52,40 @@ void pressDigit(int number) {
     if (!questionIsOpen())
         return;
     const std::string digit = std::to_string(number);
-    if (ISCONTROLDEFINED(window, "lblAn" + digit))
-        DOMETHOD(window, "lblAn" + digit, "Click");
+    if (ISCONTROLDEFINED(window, orderLabelPrefix + digit))
+        DOMETHOD(window, orderLabelPrefix + digit, "Click");
     else
-        DOMETHOD(window, "LOt" + digit, "Click");
+        DOMETHOD(window, choiceLabelPrefix + digit, "Click");
 }
 
 // Up and Down outside the grid move its current row as they do in it, and
 // give it the focus: from an answer box or "OtR" the pupil goes on to another
 // question without Tab.
 void stepGridRow(int step) {
-    if (!runnerState().LTEMA || !GETPROPERTY(window, "Grid1", "Enabled").flag())
+    if (!runnerState().LTEMA || !GETPROPERTY(window, questionGrid, "Enabled").flag())
         return;
-    const int rows = GETPROPERTY(window, "Grid1", "ItemCount").integer();
-    const int current = GETPROPERTY(window, "Grid1", "Value").integer();
+    const int rows = GETPROPERTY(window, questionGrid, "ItemCount").integer();
+    const int current = GETPROPERTY(window, questionGrid, "Value").integer();
     if (rows == 0)
         return;
     const int next = current == 0 ? 1 : std::clamp(current + step, 1, rows);
-    SETPROPERTY(window, "Grid1", "Value", next);
-    DOMETHOD(window, "Grid1", "SetFocus");
+    SETPROPERTY(window, questionGrid, "Value", next);
+    DOMETHOD(window, questionGrid, "SetFocus");
 }
 
 // With no current row (right after "Start") the first question not yet
 // answered becomes current, else the first; a grid without rows stays so.
 void makeFirstUnansweredRowCurrent() {
     const RunnerState& state = runnerState();
-    if (!state.LTEMA || GETPROPERTY(window, "Grid1", "Value").integer() != 0 || state.AUSER.empty())
+    if (!state.LTEMA || GETPROPERTY(window, questionGrid, "Value").integer() != 0 ||
+        state.AUSER.empty())
         return;
     const auto unanswered =
         std::find_if(state.AUSER.begin(), state.AUSER.end(), [](const QuestionRecord& record) {
             return record.verdict == Verdict::Unanswered;
         });
     const auto row = unanswered == state.AUSER.end() ? 1 : unanswered - state.AUSER.begin() + 1;
-    SETPROPERTY(window, "Grid1", "Value", static_cast<int>(row));
+    SETPROPERTY(window, questionGrid, "Value", static_cast<int>(row));
 }
 
 void changePageTextSize(int percent) {
@@ -110,24 +112,24 @@ void DEFINERUNNERKEYS() {
     // The boxes and the grid are named by what the labels beside them say;
     // the hint labels show only "?".
     SETPROPERTY(window, "", "AccessibleName", runnerWindowSpokenName(runnerState().ATEMA.title));
-    SETPROPERTY(window, "txtFio", "AccessibleName", ALANG(1));
-    SETPROPERTY(window, "txtGrup", "AccessibleName", ALANG(2));
-    SETPROPERTY(window, "Grid1", "AccessibleName", ALANG(3));
+    SETPROPERTY(window, nameBox, "AccessibleName", ALANG(1));
+    SETPROPERTY(window, groupBox, "AccessibleName", ALANG(2));
+    SETPROPERTY(window, questionGrid, "AccessibleName", ALANG(3));
     // The grey "?" is the red one's shadow: one stop for Tab and for a
     // reader is enough.
-    SETPROPERTY(window, "ButHint", "TabStop", false);
-    SETPROPERTY(window, "ButHint", "AccessibleHidden", true);
-    SETPROPERTY(window, "ButHint1", "AccessibleName", hintToolTip());
+    SETPROPERTY(window, hintButton, "TabStop", false);
+    SETPROPERTY(window, hintButton, "AccessibleHidden", true);
+    SETPROPERTY(window, litHintButton, "AccessibleName", hintToolTip());
     // A bar says the count its caption names; the caption over it and the
     // clocks' units (in the clocks' names) are not read again.
-    for (const auto& [bar, caption] :
-         {std::pair{"progQwR", "lblQwR"}, std::pair{"progQwN", "lblQwN"},
-          std::pair{"progQwO", "lblQwO"}}) {
+    for (const auto& [bar, caption] : {std::pair{rightAnswersBar, rightAnswersLabel},
+                                       std::pair{wrongAnswersBar, wrongAnswersLabel},
+                                       std::pair{remainingQuestionsBar, remainingQuestionsLabel}}) {
         SETPROPERTY(window, bar, "AccessibleName", GETPROPERTY(window, caption, "Caption").text());
         SETPROPERTY(window, caption, "AccessibleHidden", true);
     }
-    SETPROPERTY(window, "lblTT1", "AccessibleHidden", true);
-    SETPROPERTY(window, "txtTQ1", "AccessibleHidden", true);
+    SETPROPERTY(window, testClockUnit, "AccessibleHidden", true);
+    SETPROPERTY(window, questionClockUnit, "AccessibleHidden", true);
     DEFINEWINDOWKEY(window, NoModifier, Key::Backspace, [] {
         if (questionIsOpen())
             UNDOORDERSTEP();
@@ -135,9 +137,8 @@ void DEFINERUNNERKEYS() {
     for (int number = 1; number <= 9; ++number) {
         DEFINEWINDOWKEY(window, NoModifier, letterKey(static_cast<char>('0' + number)),
                         [number] { pressDigit(number); });
-        SETPROPERTY(window, "LOt" + std::to_string(number), "AccessibleName",
-                    choiceButtonName(number, false));
-        SETPROPERTY(window, "LOt" + std::to_string(number), "Pressed", false);
+        SETPROPERTY(window, choiceLabel(number), "AccessibleName", choiceButtonName(number, false));
+        SETPROPERTY(window, choiceLabel(number), "Pressed", false);
     }
     DEFINEWINDOWKEY(window, ControlModifier, Key::Plus,
                     [] { changePageTextSize(enlargedPageTextPercent(pageTextPercent())); });
@@ -154,7 +155,7 @@ void PRESSSTART() {
     }
     STARTTEMA();
     if (runnerState().LTEMA)
-        DOMETHOD(window, "Grid1", "SetFocus");
+        DOMETHOD(window, questionGrid, "SetFocus");
 }
 
 void OPENQUESTION() {
@@ -183,14 +184,14 @@ void CONFIRMANSWER() {
                                       state.AGRID[static_cast<std::size_t>(row) - 1].verdictDigit);
     if (questionIsOpen())
         focusOpenQuestion();
-    else if (GETPROPERTY(window, "Grid1", "Enabled").flag())
-        DOMETHOD(window, "Grid1", "SetFocus");
+    else if (GETPROPERTY(window, questionGrid, "Enabled").flag())
+        DOMETHOD(window, questionGrid, "SetFocus");
     if (judged)
         announceOpenQuestion(verdict);
 }
 
 void OPENHINT() {
-    if (!runnerState().LTEMA || !GETPROPERTY(window, "ButHint1", "Enabled").flag())
+    if (!runnerState().LTEMA || !GETPROPERTY(window, litHintButton, "Enabled").flag())
         return;
     const int before = pageTextPercent();
     SHOWHINT();
@@ -203,8 +204,8 @@ void focusSessionEntry() {
         return;
     if (questionIsOpen())
         focusOpenQuestion();
-    else if (GETPROPERTY(window, "Grid1", "Enabled").flag())
-        DOMETHOD(window, "Grid1", "SetFocus");
+    else if (GETPROPERTY(window, questionGrid, "Enabled").flag())
+        DOMETHOD(window, questionGrid, "SetFocus");
 }
 
 void APPLYPAGETEXTSIZE() {

@@ -19,6 +19,7 @@
 #include "runner/answer_entry.h"
 #include "runner/question_selection.h"
 #include "runner/runner_colours.h"
+#include "runner/runner_controls.h"
 #include "runner/screen_scale.h"
 #include "runner/session_record_file.h"
 
@@ -38,9 +39,6 @@ struct GridRow {
     std::vector<std::string> cells() const { return {verdictDigit, label}; }
     friend bool operator==(const GridRow&, const GridRow&) = default;
 };
-
-// The name of the runner window.
-inline constexpr const char* runnerWindowName = "WinTest";
 
 struct RunnerState {
     // The executable whose resources hold the test: the running one when

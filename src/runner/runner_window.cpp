@@ -9,6 +9,7 @@
 #include "runner/answer_controls.h"
 #include "runner/assistive_texts.h"
 #include "runner/question_navigation.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_keyboard.h"
 #include "runner/runner_texts.h"
 #include "runner/session_hooks.h"
@@ -43,7 +44,7 @@ void defineFrame(const RunnerState& state) {
                  {.caption = processState().CTITAPP,
                   .background = colours.colour2,
                   .icon = "MAIN",
-                  .onPaint = [] { DOMETHOD(window, "Start", "Refresh"); }});
+                  .onPaint = [] { DOMETHOD(window, startButton, "Refresh"); }});
     DEFINEHOTKEY(window, AltModifier, letterKey('X'), ALTX);
     DEFINEHOTKEY(window, AltModifier, Key::F4, ALTX);
     const PixelRectangle header = headerBandPlace(state.scale);
@@ -69,34 +70,34 @@ void defineLabel(const RunnerState& state, const char* name, LabelOptions option
 void defineHeaderControls(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
-    defineLabel(state, "LblName_",
+    defineLabel(state, programNameLabel,
                 {.text = processState().CNAMEAPP,
                  .font = font("Times", fonts.FONT14, true),
                  .fontColour = colours.colour1});
-    defineLabel(state, "lblFio", {.text = ALANG(1), .font = font("Arial", fonts.FONT11)});
+    defineLabel(state, nameCaption, {.text = ALANG(1), .font = font("Arial", fonts.FONT11)});
     const Action enterStarts = [] {
         if (!runnerState().LTEMA)
             PRESSSTART();
     };
-    DEFINETEXTBOX(window, "txtFio", placeOf(state, "txtFio"),
+    DEFINETEXTBOX(window, nameBox, placeOf(state, nameBox),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
                    .maxLength = 255,
                    .onEnter = enterStarts});
-    defineLabel(state, "lblGrup", {.text = ALANG(2), .font = font("Arial", fonts.FONT11)});
-    DEFINETEXTBOX(window, "txtGrup", placeOf(state, "txtGrup"),
+    defineLabel(state, groupCaption, {.text = ALANG(2), .font = font("Arial", fonts.FONT11)});
+    DEFINETEXTBOX(window, groupBox, placeOf(state, groupBox),
                   {.font = font("Arial", fonts.FONT10, true),
                    .background = colours.colour1,
                    .maxLength = 255,
                    .letterCase = LetterCase::Upper,
                    .onEnter = enterStarts});
-    DEFINEBUTTON(window, "Start", placeOf(state, "Start"),
+    DEFINEBUTTON(window, startButton, placeOf(state, startButton),
                  {.caption = std::string(startCaption),
                   .font = font("Times", fonts.FONT14),
                   .toolTip = startKeysToolTip(),
                   .onClick = PRESSSTART,
                   .spokenText = startButtonSpokenText});
-    defineLabel(state, "lblLine1", {.background = colours.colour3});
+    defineLabel(state, headerLine, {.background = colours.colour3});
 }
 
 // The grid, the question caption and the hint labels.
@@ -104,7 +105,7 @@ void defineQuestionControls(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
     const int indication = state.indicationSetting;
-    DEFINEGRID(window, "Grid1", placeOf(state, "Grid1"),
+    DEFINEGRID(window, questionGrid, placeOf(state, questionGrid),
                {.columnWidths = {0, gridLabelColumnWidth(state.scale)},
                 .font = font("Times", fonts.FONT11, true),
                 .currentBackground = colours.colour3,
@@ -121,27 +122,27 @@ void defineQuestionControls(const RunnerState& state) {
                     [indication](const std::vector<std::string>& row) {
                         return gridRowSpokenText(indication, row);
                     }});
-    defineLabel(state, "lblNQ", {.font = font("Arial", fonts.FONT11, true)});
-    defineLabel(state, "ButHint",
+    defineLabel(state, questionNumberLabel, {.font = font("Arial", fonts.FONT11, true)});
+    defineLabel(state, hintButton,
                 {.text = std::string(hintCaption),
                  .font = font("Verdana", fonts.FONT14, true),
                  .fontColour = Colour{64, 64, 64},
                  .alignment = Alignment::Centre,
                  .toolTip = hintKeysToolTip(),
                  .onClick = OPENHINT});
-    defineLabel(state, "ButHint1",
+    defineLabel(state, litHintButton,
                 {.text = std::string(hintCaption),
                  .font = font("Verdana", fonts.FONT14, true),
                  .fontColour = Colour{255, 0, 0},
                  .alignment = Alignment::Centre,
                  .toolTip = hintKeysToolTip(),
                  .onClick = OPENHINT});
-    defineLabel(state, "lblLine2", {.background = colours.colour3});
+    defineLabel(state, footerLine, {.background = colours.colour3});
 }
 
 void defineStatistics(const RunnerState& state) {
     const FontSizes& fonts = state.fonts;
-    defineLabel(state, "lblStat",
+    defineLabel(state, statisticsHeading,
                 {.text = ALANG(6), .font = font("Arial", fonts.FONT12), .fitText = true});
     const struct {
         const char* bar;
@@ -149,9 +150,9 @@ void defineStatistics(const RunnerState& state) {
         int caption;
         Colour background;
         Colour fill;
-    } rows[] = {{"progQwR", "lblQwR", 8, {96, 192, 96}, {0, 128, 0}},
-                {"progQwN", "lblQwN", 7, {192, 96, 96}, {128, 0, 0}},
-                {"progQwO", "lblQwO", 9, {96, 96, 192}, {0, 0, 128}}};
+    } rows[] = {{rightAnswersBar, rightAnswersLabel, 8, {96, 192, 96}, {0, 128, 0}},
+                {wrongAnswersBar, wrongAnswersLabel, 7, {192, 96, 96}, {128, 0, 0}},
+                {remainingQuestionsBar, remainingQuestionsLabel, 9, {96, 96, 192}, {0, 0, 128}}};
     for (const auto& row : rows) {
         DEFINEPROGRESSBAR(window, row.bar, placeOf(state, row.bar),
                           {.minimum = 0,
@@ -166,7 +167,7 @@ void defineStatistics(const RunnerState& state) {
                      .alignment = Alignment::Centre});
     }
     if (sharedSettings().AINITEST.Stat == 0)
-        defineLabel(state, "lblNoSt",
+        defineLabel(state, statisticsOffLabel,
                     {.text = statisticsOffCaption(),
                      .font = font("Arial", fonts.FONT12),
                      .alignment = Alignment::Centre});
@@ -188,35 +189,37 @@ void defineClocks(const RunnerState& state) {
     };
     const Colour bright = unpackedColour(runningClockColour);
     const Colour dark = unpackedColour(idleClockColour);
-    clockLabel("lblTT2", ALANG(4), font("Arial", fonts.FONT10), white);
-    clockLabel("lblTT", "000", font("Arial", fonts.FONT20, false, true), dark, minutesSpokenText);
-    clockLabel("lblTT1", std::string(minutesCaption), font("Arial", fonts.FONT9), bright);
-    defineLabel(state, "lblls", {.background = white});
-    clockLabel("lblTQ2", ALANG(3), font("Arial", fonts.FONT10), white);
-    clockLabel("lblTQ", "000", font("Arial", fonts.FONT20, false, true), dark, secondsSpokenText);
-    clockLabel("txtTQ1", std::string(secondsCaption), font("Arial", fonts.FONT9), bright);
+    clockLabel(testClockCaption, ALANG(4), font("Arial", fonts.FONT10), white);
+    clockLabel(testClock, "000", font("Arial", fonts.FONT20, false, true), dark, minutesSpokenText);
+    clockLabel(testClockUnit, std::string(minutesCaption), font("Arial", fonts.FONT9), bright);
+    defineLabel(state, clocksLine, {.background = white});
+    clockLabel(questionClockCaption, ALANG(3), font("Arial", fonts.FONT10), white);
+    clockLabel(questionClock, "000", font("Arial", fonts.FONT20, false, true), dark,
+               secondsSpokenText);
+    clockLabel(questionClockUnit, std::string(secondsCaption), font("Arial", fonts.FONT9), bright);
 }
 
 // The answer entry area: its heading, the nine choice buttons and "OtR".
 void defineAnswerArea(const RunnerState& state) {
     const ColourScheme& colours = sharedSettings().ACLR;
     const FontSizes& fonts = state.fonts;
-    defineLabel(state, "lblLine3", {.background = colours.colour3});
+    defineLabel(state, answerAreaLine, {.background = colours.colour3});
     defineLabel(
-        state, "lblVOt",
+        state, answerHeading,
         {.text = answerEntryCaption(), .font = font("Arial", fonts.FONT12), .fitText = true});
     for (int number = 1; number <= 9; ++number) {
         const std::string digit = std::to_string(number);
-        DEFINEIMAGE(window, "BOt" + digit, placeOf(state, "BOt" + digit),
+        DEFINEIMAGE(window, choicePicturePrefix + digit,
+                    placeOf(state, choicePicturePrefix + digit),
                     {.picture = state.pictures.CPICTBUT0, .stretch = Stretch::ToSize});
-        const std::string label = "LOt" + digit;
+        const std::string label = choiceLabelPrefix + digit;
         DEFINELABEL(window, label, placeOf(state, label),
                     {.text = digit,
                      .font = font("Times", fonts.FONT14, true),
                      .alignment = Alignment::Centre,
                      .onClick = [label] { CLICKBUTOT(label); }});
     }
-    DEFINEBUTTON(window, "OtR", placeOf(state, "OtR"),
+    DEFINEBUTTON(window, confirmButton, placeOf(state, confirmButton),
                  {.caption = std::string(confirmCaption),
                   .font = font("Times", fonts.FONT14),
                   .toolTip = confirmKeysToolTip(),
@@ -236,10 +239,10 @@ void offerInterruptedSessionOnShow() {
 }
 
 void defineTimers() {
-    DEFINETIMER(window, "TmrTst", 60000, TIMERTST);
-    SETPROPERTY(window, "TmrTst", "Enabled", false);
-    DEFINETIMER(window, "TmrQ", 1000, TIMERQ);
-    SETPROPERTY(window, "TmrQ", "Enabled", false);
+    DEFINETIMER(window, testTimer, 60000, TIMERTST);
+    SETPROPERTY(window, testTimer, "Enabled", false);
+    DEFINETIMER(window, questionTimer, 1000, TIMERQ);
+    SETPROPERTY(window, questionTimer, "Enabled", false);
     DEFINETIMER(window, sessionSecondTimer, 1000, countSessionSecond);
     SETPROPERTY(window, sessionSecondTimer, "Enabled", false);
     // Started by RUNTEST: fires once, as soon as the window shows.
@@ -262,9 +265,9 @@ bool BUILDRUNNERWINDOW(RunnerState& state) {
     defineTimers();
     DEFINERUNNERKEYS();
     ENDWINDOW();
-    SETPROPERTY(window, "OtR", "Enabled", false);
-    SETPROPERTY(window, "ButHint", "Enabled", false);
-    SETPROPERTY(window, "ButHint1", "Enabled", false);
+    SETPROPERTY(window, confirmButton, "Enabled", false);
+    SETPROPERTY(window, hintButton, "Enabled", false);
+    SETPROPERTY(window, litHintButton, "Enabled", false);
     const PixelRectangle view = htmlViewPlace(state.scale);
     state.OWACTIVEX.New(window, "Shell.Explorer.2", view.row, view.column, view.width, view.height);
     state.OWACTIVEX.setAccessibleName("Страница теста"_cp1251);
@@ -273,7 +276,7 @@ bool BUILDRUNNERWINDOW(RunnerState& state) {
     state.OWACTIVEX.setTextScale(state.scale.KH() * pageTextPercent() / 100.0);
     state.OACTIVEX = state.OWACTIVEX.Load();
     state.OACTIVEX.Navigate(processState().PATHTMP + std::string(descriptionPageFileName));
-    DOMETHOD(window, "txtFio", "SetFocus");
+    DOMETHOD(window, nameBox, "SetFocus");
     const ScreenPoint origin = centredWindowOrigin(
         state.NSCRWIDTH, state.NSCRHEIGHT, state.scale.windowWidth(), state.scale.windowHeight());
     SETPROPERTY(window, "", "Col", origin.column);

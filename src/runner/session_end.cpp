@@ -2,6 +2,7 @@
 #include "runner/session_end.h"
 
 #include "runner/clock_and_statistics.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_texts.h"
 
 #include <ctime>
@@ -22,8 +23,10 @@ constexpr int remainingCaption = 9;
 
 StatisticsDisplay displayOf(const std::array<int, 3>& values, int askedCount, bool withNumbers) {
     const std::array<int, 3> captions = {rightCaption, wrongCaption, remainingCaption};
-    const std::array<const char*, 3> bars = {"progQwR", "progQwN", "progQwO"};
-    const std::array<const char*, 3> labels = {"lblQwR", "lblQwN", "lblQwO"};
+    const std::array<const char*, 3> bars = {rightAnswersBar, wrongAnswersBar,
+                                             remainingQuestionsBar};
+    const std::array<const char*, 3> labels = {rightAnswersLabel, wrongAnswersLabel,
+                                               remainingQuestionsLabel};
     StatisticsDisplay display;
     for (std::size_t index = 0; index < 3; ++index) {
         StatisticsRow& row = display.rows[index];

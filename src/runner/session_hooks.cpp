@@ -15,6 +15,7 @@
 #include "runner/answer_entry.h"
 #include "runner/hint_window.h"
 #include "runner/question_navigation.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_state.h"
 #include "runner/runner_texts.h"
 #include "runner/session_clocks.h"
@@ -49,7 +50,7 @@ QuestionRecord* currentQuestion(RunnerState& state) {
 std::vector<int> shownOrderNumbers(std::size_t itemCount) {
     std::vector<int> numbers;
     for (std::size_t label = 1; label <= itemCount && label <= 9; ++label) {
-        const std::string name = "lblAn" + std::to_string(label);
+        const std::string name = orderLabel(label);
         numbers.push_back(static_cast<int>(READNUMBER(GETPROPERTY(window, name, "Value").text())));
     }
     return numbers;
@@ -61,9 +62,9 @@ std::string enteredAnswer(const RunnerState& state, const QuestionRecord& questi
     switch (answerKindOf(question.answerType)) {
     case AnswerKind::Text:
     case AnswerKind::Number: // the box writes the typed digits with the mask's decimals
-        return GETPROPERTY(window, "txtDV", "Value").text();
+        return GETPROPERTY(window, answerBox, "Value").text();
     case AnswerKind::Date:
-        return DATETEXT(GETPROPERTY(window, "txtDV", "Value").date());
+        return DATETEXT(GETPROPERTY(window, answerBox, "Value").date());
     case AnswerKind::Order:
         return orderAnswerText(shownOrderNumbers(question.rightAnswer.size()));
     case AnswerKind::Choice:
@@ -77,16 +78,16 @@ std::string enteredAnswer(const RunnerState& state, const QuestionRecord& questi
 void applyJudgedAnswer(RunnerState& state, const AnswerConfirmation& judged) {
     GridRow& row = state.AGRID[static_cast<std::size_t>(state.ROWQUE) - 1];
     row.verdictDigit = judged.verdictDigit;
-    SETPROPERTY(window, "Grid1", "Item", state.ROWQUE, row.cells());
+    SETPROPERTY(window, questionGrid, "Item", state.ROWQUE, row.cells());
     if (judged.enableGrid)
-        SETPROPERTY(window, "Grid1", "Enabled", true);
-    SETPROPERTY(window, "TmrQ", "Enabled", false);
+        SETPROPERTY(window, questionGrid, "Enabled", true);
+    SETPROPERTY(window, questionTimer, "Enabled", false);
     OTED(false);
     STATIS();
     if (judged.endsSession) {
         ENDTEMA(automaticSessionEnd);
     } else if (judged.advanceRow != 0) {
-        SETPROPERTY(window, "Grid1", "Value", judged.advanceRow);
+        SETPROPERTY(window, questionGrid, "Value", judged.advanceRow);
         CLICKBIL();
     }
 }
@@ -100,8 +101,8 @@ SessionResults finishedSessionResults(const RunnerState& state, std::int64_t end
     SessionResults results;
     results.AUSER = state.AUSER;
     ProtocolFacts& facts = results.facts;
-    facts.userName = GETPROPERTY(window, "txtFio", "Value").text();
-    facts.group = GETPROPERTY(window, "txtGrup", "Value").text();
+    facts.userName = GETPROPERTY(window, nameBox, "Value").text();
+    facts.group = GETPROPERTY(window, groupBox, "Value").text();
     facts.date = dateAt(endWallClockSeconds);
     facts.continuity = state.continuity;
     facts.workingSeconds = state.workingSeconds;
@@ -157,7 +158,7 @@ void forgetInterruption(RunnerState& state) {
 SessionResultsOutcome writeResultsOfEndedSession(RunnerState& state) {
     const std::int64_t end = sessionEndWallClock(state);
     state.TIME2 = timeOfDayTextAt(end);
-    SETPROPERTY(window, "TmrTst", "Enabled", false);
+    SETPROPERTY(window, testTimer, "Enabled", false);
     SETPROPERTY(window, sessionSecondTimer, "Enabled", false);
     OTED(false);
     recordSessionFinishing(state, end, processState().FILESTARTFULL);
@@ -177,25 +178,25 @@ void showStatisticsRows(const StatisticsDisplay& display) {
 // The window as it stands between sessions (session_end.h).
 void returnWindowToIdle(RunnerState& state) {
     const IdleRunnerValues idle = idleRunnerValues();
-    SETPROPERTY(window, "Start", "Caption", idle.startCaption);
-    SETPROPERTY(window, "txtFio", "Enabled", true);
-    SETPROPERTY(window, "txtFio", "Value", idle.nameBoxValue);
-    DOMETHOD(window, "txtFio", "SetFocus");
+    SETPROPERTY(window, startButton, "Caption", idle.startCaption);
+    SETPROPERTY(window, nameBox, "Enabled", true);
+    SETPROPERTY(window, nameBox, "Value", idle.nameBoxValue);
+    DOMETHOD(window, nameBox, "SetFocus");
     showStatisticsRows(idleStatistics());
-    for (const char* clock : {"lblTT", "lblTQ"}) {
+    for (const char* clock : {testClock, questionClock}) {
         SETPROPERTY(window, clock, "Caption", idle.clockLabel);
         SETPROPERTY(window, clock, "FontColor", unpackedColour(idleClockColour));
     }
-    RELEASECONTROL(window, "txtDV");
+    RELEASECONTROL(window, answerBox);
     for (int number = 1; number <= 9; ++number) {
         const std::string digit = std::to_string(number);
-        RELEASECONTROL(window, "lblAn" + digit);
-        SETPROPERTY(window, "BOt" + digit, "Visible", true);
-        SETPROPERTY(window, "LOt" + digit, "Visible", true);
-        SETPROPERTY(window, "LOt" + digit, "Enabled", true);
+        RELEASECONTROL(window, orderLabelPrefix + digit);
+        SETPROPERTY(window, choicePicturePrefix + digit, "Visible", true);
+        SETPROPERTY(window, choiceLabelPrefix + digit, "Visible", true);
+        SETPROPERTY(window, choiceLabelPrefix + digit, "Enabled", true);
     }
-    DOMETHOD(window, "Grid1", "DeleteAllItems");
-    SETPROPERTY(window, "Grid1", "Enabled", true);
+    DOMETHOD(window, questionGrid, "DeleteAllItems");
+    SETPROPERTY(window, questionGrid, "Enabled", true);
     state.OACTIVEX.Navigate(processState().PATHTMP + std::string(descriptionPageFileName));
     state.LTEMA = false;
 }
@@ -215,7 +216,7 @@ void OTREADY() {
     if (judged.outcome == ConfirmationOutcome::Refused) {
         MSG2(processState().CNAMEAPP, judged.message);
         if (judged.focusAnswerBox && state.LTEMA)
-            DOMETHOD(window, "txtDV", "SetFocus");
+            DOMETHOD(window, answerBox, "SetFocus");
     } else if (judged.outcome == ConfirmationOutcome::Judged) {
         applyJudgedAnswer(state, judged);
     }
@@ -223,14 +224,14 @@ void OTREADY() {
 
 void TIMERTST() {
     RunnerState& state = runnerState();
-    SETPROPERTY(window, "TmrTst", "Enabled", false);
+    SETPROPERTY(window, testTimer, "Enabled", false);
     const TestMinuteStep step = countTestMinute(state.NTMR1, state.ATEMA.timeLimitMinutes);
     recordSessionEvent(state, EntryKind::Clock);
-    SETPROPERTY(window, "lblTT", "Caption", step.label);
+    SETPROPERTY(window, testClock, "Caption", step.label);
     if (!step.timeIsUp) {
         // A session taken up again began with the rest of its minute.
-        SETPROPERTY(window, "TmrTst", "Value", testMinuteMilliseconds);
-        SETPROPERTY(window, "TmrTst", "Enabled", true);
+        SETPROPERTY(window, testTimer, "Value", testMinuteMilliseconds);
+        SETPROPERTY(window, testTimer, "Enabled", true);
         return;
     }
     MSG2(processState().CNAMEAPP, step.message);
@@ -242,9 +243,9 @@ void TIMERQ() {
     const QuestionSecondStep step = countQuestionSecond(state.AUSER, state.ROWQUE);
     if (!step.counted)
         return;
-    SETPROPERTY(window, "TmrQ", "Enabled", false);
-    SETPROPERTY(window, "lblTQ", "Caption", step.label);
-    SETPROPERTY(window, "TmrQ", "Enabled", true);
+    SETPROPERTY(window, questionTimer, "Enabled", false);
+    SETPROPERTY(window, questionClock, "Caption", step.label);
+    SETPROPERTY(window, questionTimer, "Enabled", true);
 }
 
 void ENDTEMA(int mode) {

@@ -9,6 +9,7 @@
 #include "runner/clock_and_statistics.h"
 #include "runner/question_navigation.h"
 #include "runner/question_selection.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_keyboard.h"
 #include "runner/runner_texts.h"
 #include "runner/session_end.h"
@@ -111,8 +112,8 @@ int askDuringOffer(const std::string& text, const std::vector<std::string>& capt
 // The session of `restored` in the state and the window, as STARTTEMA would
 // have left it had the pupil given its answers in one go.
 void restoreSession(RunnerState& state, const RestoredSession& restored) {
-    SETPROPERTY(window, "txtFio", "Value", restored.userName);
-    SETPROPERTY(window, "txtGrup", "Value", restored.group);
+    SETPROPERTY(window, nameBox, "Value", restored.userName);
+    SETPROPERTY(window, groupBox, "Value", restored.group);
     state.AUSER = restored.records;
     state.AGRID.clear();
     const std::vector<std::string> labels =
@@ -132,7 +133,7 @@ void goOnWithSession(RunnerState& state, const RestoredSession& restored) {
     const long long limit = state.ATEMA.timeLimitMinutes;
     const bool clockRuns = testClockAtStart(limit, sharedSettings().AINITEST.Timer).runs;
     if (limit > 0 && clockRuns && state.NTMR1 >= limit) {
-        SETPROPERTY(window, "TmrTst", "Enabled", false);
+        SETPROPERTY(window, testTimer, "Enabled", false);
         MSG2(processState().CNAMEAPP, ALANGMSG(timeIsUpMessage));
         ENDTEMA(automaticSessionEnd);
         return;
@@ -142,7 +143,7 @@ void goOnWithSession(RunnerState& state, const RestoredSession& restored) {
         return;
     }
     if (restored.openRow != 0) {
-        SETPROPERTY(window, "Grid1", "Value", restored.openRow);
+        SETPROPERTY(window, questionGrid, "Value", restored.openRow);
         OTED(false);
         CLICKBIL();
     }
@@ -251,8 +252,8 @@ void recordSessionFinishing(RunnerState& state, std::int64_t endWallClockSeconds
     entry.wallClockSeconds = endWallClockSeconds;
     entry.TIME2 = state.TIME2;
     entry.resultsPlace = FILESTARTFULL;
-    entry.userName = GETPROPERTY(window, "txtFio", "Value").text();
-    entry.group = GETPROPERTY(window, "txtGrup", "Value").text();
+    entry.userName = GETPROPERTY(window, nameBox, "Value").text();
+    entry.group = GETPROPERTY(window, groupBox, "Value").text();
     appendToRecord(state, entry);
 }
 
@@ -287,7 +288,7 @@ bool deferExitDuringInterruptedSessionOffer() {
     if (!offerAsking().asking)
         return false;
     offerAsking().exitDeferred = true;
-    DOMETHOD("WinMsg", "", "Release");
+    DOMETHOD(messageDialogName, "", "Release");
     return true;
 }
 

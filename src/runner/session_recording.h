@@ -68,14 +68,11 @@ void recordSessionFinishing(RunnerState& state, std::int64_t endWallClockSeconds
 // it stays, and the next start of the test offers the session again.
 void finishSessionRecord(RunnerState& state, const SessionResultsOutcome& outcome);
 
-// The name of the timer that counts the session's working seconds and
-// writes the clocks into the record every recordedClockSeconds of them.
-inline constexpr const char* sessionSecondTimer = "TmrSes";
-inline constexpr int recordedClockSeconds = 5;
-
-// The name of the one-shot timer of the runner window that offers an
+// The timer sessionSecondTimer (runner_controls.h) counts the session's
+// working seconds and writes the clocks into the record every
+// recordedClockSeconds of them; interruptedSessionTimer offers an
 // interrupted session once the window shows.
-inline constexpr const char* interruptedSessionTimer = "TmrRsm";
+inline constexpr int recordedClockSeconds = 5;
 
 // The timer's action: see the head of this file. Nothing when a session runs
 // already.

@@ -7,6 +7,7 @@
 #include "platform/toolkit.h"
 #include "runner/clock_and_statistics.h"
 #include "runner/question_navigation.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_texts.h"
 #include "runner/session_clocks.h"
 #include "runner/session_hooks.h"
@@ -40,19 +41,19 @@ void startTestClock(const RunnerState& state) {
         return;
     if (clock.runs && state.NTMR1 > 0)
         clock.label = threeDigitLabel(state.ATEMA.timeLimitMinutes - state.NTMR1);
-    SETPROPERTY(window, "TmrTst", "Value",
+    SETPROPERTY(window, testTimer, "Value",
                 firstTestMinuteMilliseconds(state.workingSeconds, state.NTMR1));
-    SETPROPERTY(window, "TmrTst", "Enabled", clock.runs);
-    SETPROPERTY(window, "lblTT", "Caption", clock.label);
+    SETPROPERTY(window, testTimer, "Enabled", clock.runs);
+    SETPROPERTY(window, testClock, "Caption", clock.label);
     if (clock.runs)
-        SETPROPERTY(window, "lblTT", "FontColor", unpackedColour(runningClockColour));
+        SETPROPERTY(window, testClock, "FontColor", unpackedColour(runningClockColour));
 }
 
 void fillGrid(const RunnerState& state) {
-    DOMETHOD(window, "Grid1", "DisableUpdate");
+    DOMETHOD(window, questionGrid, "DisableUpdate");
     for (const GridRow& row : state.AGRID)
-        DOMETHOD(window, "Grid1", "AddItem", row.cells());
-    DOMETHOD(window, "Grid1", "EnableUpdate");
+        DOMETHOD(window, questionGrid, "AddItem", row.cells());
+    DOMETHOD(window, questionGrid, "EnableUpdate");
 }
 
 } // namespace
@@ -86,9 +87,9 @@ void buildSessionQuestions(RunnerState& state) {
 
 void STARTTEMA() {
     RunnerState& state = runnerState();
-    if (isBlankText(GETPROPERTY(window, "txtFio", "Value").text())) {
+    if (isBlankText(GETPROPERTY(window, nameBox, "Value").text())) {
         MSG2(processState().CNAMEAPP, ALANGMSG(2));
-        DOMETHOD(window, "txtFio", "SetFocus");
+        DOMETHOD(window, nameBox, "SetFocus");
         return;
     }
     buildSessionQuestions(state);
@@ -98,18 +99,18 @@ void STARTTEMA() {
     state.continuity = SessionContinuity{};
     state.continuity.sessionIdentifier = newSessionIdentifier();
     state.endWallClockSeconds.reset();
-    recordSessionStart(state, GETPROPERTY(window, "txtFio", "Value").text(),
-                       GETPROPERTY(window, "txtGrup", "Value").text());
+    recordSessionStart(state, GETPROPERTY(window, nameBox, "Value").text(),
+                       GETPROPERTY(window, groupBox, "Value").text());
     enterSession(state);
 }
 
 void enterSession(RunnerState& state) {
-    SETPROPERTY(window, "Start", "Caption", std::string(stopCaption));
+    SETPROPERTY(window, startButton, "Caption", std::string(stopCaption));
     startTestClock(state);
     SETPROPERTY(window, sessionSecondTimer, "Enabled", true);
-    SETPROPERTY(window, "lblTQ", "FontColor", unpackedColour(runningClockColour));
+    SETPROPERTY(window, questionClock, "FontColor", unpackedColour(runningClockColour));
     state.LTEMA = true;
-    SETPROPERTY(window, "txtFio", "Enabled", false);
+    SETPROPERTY(window, nameBox, "Enabled", false);
     OTED(false);
     STATIS();
     fillGrid(state);

@@ -1,6 +1,8 @@
 // The runner window's places from the design layout and the scale.
 #include "runner/window_layout.h"
 
+#include "runner/runner_controls.h"
+
 #include <cassert>
 
 namespace zolvaro {
@@ -33,38 +35,40 @@ void appendFixedControls(const RunnerScale& scale, std::vector<ControlPlace>& pl
     const auto add = [&](std::string name, int column, int row, int width, int height) {
         places.push_back({std::move(name), scaled(scale, column, row, width, height), false});
     };
-    add("LblName_", 5, 55, 120, 25);
-    add("lblFio", 130, 45, 110, 20);
-    add("txtFio", 230, 40, 280, 25);
-    add("lblGrup", 530, 45, 60, 20);
-    add("txtGrup", 590, 40, 80, 25);
-    add("Start", 715, 35, 75, 30);
-    places.push_back({"lblLine1", horizontalLine(scale, 75), false});
-    add("Grid1", 715, 78, 75, 400);
-    add("lblNQ", 310, 80, 100, 18);
-    add("ButHint", 662, 78, 35, 20);
-    add("ButHint1", 660, 77, 35, 20);
-    places.push_back({"lblLine2", horizontalLine(scale, 480), false});
-    places.push_back(heading(scale, "lblStat", 150, 485));
-    add("progQwR", 20, 510, 180, 20);
-    add("lblQwR", 20, 512, 180, 18);
-    add("progQwN", 20, 530, 180, 20);
-    add("lblQwN", 20, 532, 180, 18);
-    add("progQwO", 20, 550, 180, 20);
-    add("lblQwO", 20, 552, 180, 18);
-    add("lblNoSt", 20, 530, 180, 30);
-    add("lblTT2", 210, 510, 60, 30);
-    add("lblTT", 269, 510, 51, 30);
-    add("lblTT1", 319, 510, 41, 30);
-    places.push_back(
-        {"lblls", {scale.horizontal(211), scale.vertical(540), scale.horizontal(148), 1}, false});
-    add("lblTQ2", 210, 541, 60, 30);
-    add("lblTQ", 269, 541, 51, 30);
-    add("txtTQ1", 319, 541, 41, 30);
+    add(programNameLabel, 5, 55, 120, 25);
+    add(nameCaption, 130, 45, 110, 20);
+    add(nameBox, 230, 40, 280, 25);
+    add(groupCaption, 530, 45, 60, 20);
+    add(groupBox, 590, 40, 80, 25);
+    add(startButton, 715, 35, 75, 30);
+    places.push_back({headerLine, horizontalLine(scale, 75), false});
+    add(questionGrid, 715, 78, 75, 400);
+    add(questionNumberLabel, 310, 80, 100, 18);
+    add(hintButton, 662, 78, 35, 20);
+    add(litHintButton, 660, 77, 35, 20);
+    places.push_back({footerLine, horizontalLine(scale, 480), false});
+    places.push_back(heading(scale, statisticsHeading, 150, 485));
+    add(rightAnswersBar, 20, 510, 180, 20);
+    add(rightAnswersLabel, 20, 512, 180, 18);
+    add(wrongAnswersBar, 20, 530, 180, 20);
+    add(wrongAnswersLabel, 20, 532, 180, 18);
+    add(remainingQuestionsBar, 20, 550, 180, 20);
+    add(remainingQuestionsLabel, 20, 552, 180, 18);
+    add(statisticsOffLabel, 20, 530, 180, 30);
+    add(testClockCaption, 210, 510, 60, 30);
+    add(testClock, 269, 510, 51, 30);
+    add(testClockUnit, 319, 510, 41, 30);
+    places.push_back({clocksLine,
+                      {scale.horizontal(211), scale.vertical(540), scale.horizontal(148), 1},
+                      false});
+    add(questionClockCaption, 210, 541, 60, 30);
+    add(questionClock, 269, 541, 51, 30);
+    add(questionClockUnit, 319, 541, 41, 30);
     const int lineTop = scale.vertical(480);
-    places.push_back(
-        {"lblLine3", {scale.horizontal(375), lineTop, 1, scale.windowHeight() - lineTop}, false});
-    places.push_back(heading(scale, "lblVOt", 540, 485));
+    places.push_back({answerAreaLine,
+                      {scale.horizontal(375), lineTop, 1, scale.windowHeight() - lineTop},
+                      false});
+    places.push_back(heading(scale, answerHeading, 540, 485));
 }
 
 } // namespace
@@ -74,11 +78,12 @@ std::vector<ControlPlace> runnerControlPlaces(const RunnerScale& scale) {
     appendFixedControls(scale, places);
     for (int number = 1; number <= 9; ++number) {
         const std::string digit = std::to_string(number);
-        places.push_back({"BOt" + digit, scaled(scale, choiceColumn(number), 510, 40, 30), false});
         places.push_back(
-            {"LOt" + digit, scaled(scale, choiceColumn(number) + 5, 514, 30, 25), false});
+            {choicePicturePrefix + digit, scaled(scale, choiceColumn(number), 510, 40, 30), false});
+        places.push_back({choiceLabelPrefix + digit,
+                          scaled(scale, choiceColumn(number) + 5, 514, 30, 25), false});
     }
-    places.push_back({"OtR", scaled(scale, 480, 550, 220, 22), false});
+    places.push_back({confirmButton, scaled(scale, 480, 550, 220, 22), false});
     return places;
 }
 

@@ -13,12 +13,13 @@ namespace zolvaro {
 
 namespace {
 
-const std::string dialogName = "WinMsg";
+const std::string dialogName = messageDialogName;
 constexpr Colour frameGrey{128, 128, 128};
 
+// The second button exists only in a dialog of two.
 void enableButtons(bool enabled) {
-    for (const char* button : {"But1", "But2"})
-        SETPROPERTY(dialogName, button, "Enabled", enabled);
+    SETPROPERTY(dialogName, messageFirstButton, "Enabled", enabled);
+    setPropertyIfPresent(dialogName, messageSecondButton, "Enabled", enabled);
 }
 
 // While the quiet period runs, a key event starts it again.
@@ -72,11 +73,11 @@ int MSG2(const std::string& title, const std::string& text,
     if (!DEFINEMODALWINDOW(dialogName, Placement{0, 0, geometry.width, geometry.height}, options))
         return result;
     SETWINTOP(dialogName, title);
-    DEFINELABEL(dialogName, "lblMess",
+    DEFINELABEL(dialogName, messageText,
                 Placement{0, 40, geometry.width, 20 * static_cast<int>(geometry.lines)},
                 {.text = text, .alignment = Alignment::Centre});
     const auto close = [] { DOMETHOD(dialogName, "", "Release"); };
-    DEFINEBUTTON(dialogName, "But1",
+    DEFINEBUTTON(dialogName, messageFirstButton,
                  Placement{geometry.firstButtonColumn, geometry.buttonRow, 120, 20},
                  {.caption = twoButtons ? captions[0] : "Ok",
                   .onClick = twoButtons ? Action([&result, close] {
@@ -88,22 +89,24 @@ int MSG2(const std::string& title, const std::string& text,
                   .spokenText = twoButtons ? std::function<std::string(const std::string&)>()
                                            : [](const std::string&) { return "ОК"_cp1251; }});
     if (twoButtons) {
-        DEFINEBUTTON(dialogName, "But2",
+        DEFINEBUTTON(dialogName, messageSecondButton,
                      Placement{geometry.secondButtonColumn, geometry.buttonRow, 120, 20},
                      {.caption = captions[1], .onClick = close});
     }
-    LBLBOX("lblW", 0, 0, geometry.height - 1, geometry.width - 1, 1, {white, frameGrey});
+    LBLBOX(messageBorderPrefix, 0, 0, geometry.height - 1, geometry.width - 1, 1,
+           {white, frameGrey});
     // Enter presses the first button, Esc the second or the only one.
     DEFINEWINDOWKEY(dialogName, NoModifier, Key::Enter,
-                    [] { DOMETHOD(dialogName, "But1", "Click"); });
-    DEFINEWINDOWKEY(dialogName, NoModifier, Key::Escape,
-                    [twoButtons] { DOMETHOD(dialogName, twoButtons ? "But2" : "But1", "Click"); });
+                    [] { DOMETHOD(dialogName, messageFirstButton, "Click"); });
+    DEFINEWINDOWKEY(dialogName, NoModifier, Key::Escape, [twoButtons] {
+        DOMETHOD(dialogName, twoButtons ? messageSecondButton : messageFirstButton, "Click");
+    });
     if (guarded) {
         enableButtons(false);
         DEFINETIMER(dialogName, messageQuietTimer, messageQuietMilliseconds, endQuietPeriod);
     }
     ENDWINDOW();
-    DOMETHOD(dialogName, "lblMess", "SetFocus");
+    DOMETHOD(dialogName, messageText, "SetFocus");
     ANNOUNCE(dialogName, text);
     DOMETHOD(dialogName, "", "Center");
     ACTIVATEWINDOW(dialogName);

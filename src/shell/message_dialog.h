@@ -39,6 +39,15 @@ enum class AnswerGuard {
 inline constexpr int messageQuietMilliseconds = 1000;
 inline constexpr const char* messageQuietTimer = "TmrQuiet";
 
+// The names of the dialog and of its controls: the text, the first button
+// ("Ok" when it is the only one) and the second, and the prefix of its
+// border's four lines.
+inline constexpr const char* messageDialogName = "WinMsg";
+inline constexpr const char* messageText = "lblMess";
+inline constexpr const char* messageFirstButton = "But1";
+inline constexpr const char* messageSecondButton = "But2";
+inline constexpr const char* messageBorderPrefix = "lblW";
+
 // Shows the modal window "WinMsg" with the title in its drawn title bar, the
 // text and one "Ok" button, or two buttons with the first two of `captions`,
 // and returns when it has closed: 1 when the first of two buttons was pressed,

@@ -16,20 +16,20 @@ void SETWINTOP(const std::string& window, const std::string& title, CloseButton 
     DRAWTEXTOUT(window, 5, 10, title, black, Font{.name = "Times", .points = 11});
     DRAWLINE(window, 25, 1, 25, width - 2, white);
     const bool withClose = closeButton == CloseButton::With;
-    DEFINELABEL(window, "LblWin", Placement{0, 1, withClose ? width - 30 : width, 25},
+    DEFINELABEL(window, frameDragLabel, Placement{0, 1, withClose ? width - 30 : width, 25},
                 {.onClick = [window] { MOVEACTIVEWINDOW(window); }});
     // Dragging is for the mouse: Tab and screen readers pass the drag label by.
-    SETPROPERTY(window, "LblWin", "TabStop", false);
-    SETPROPERTY(window, "LblWin", "AccessibleHidden", true);
+    SETPROPERTY(window, frameDragLabel, "TabStop", false);
+    SETPROPERTY(window, frameDragLabel, "AccessibleHidden", true);
     // A reader calls the window by its title.
     SETPROPERTY(window, "", "AccessibleName", TRIMTEXT(title));
     if (withClose) {
         DEFINEBITMAPBUTTON(
-            window, "WinClose", Placement{width - 30, 9, 26, 13},
+            window, frameCloseButton, Placement{width - 30, 9, 26, 13},
             {.picture = "WC", .onClick = [window] { DOMETHOD(window, "", "Release"); }});
-        SETPROPERTY(window, "WinClose", "AccessibleName", "Закрыть"_cp1251);
+        SETPROPERTY(window, frameCloseButton, "AccessibleName", "Закрыть"_cp1251);
     }
-    DOMETHOD(window, "LblWin", "SetFocus");
+    DOMETHOD(window, frameDragLabel, "SetFocus");
 }
 
 void LBLBOX(const std::string& prefix, int top, int left, int bottom, int right, int thickness,

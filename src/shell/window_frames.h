@@ -17,6 +17,10 @@ enum class CloseButton { Without, With };
 // at column 10, row 5 in black "Times" 11, a white line on row 25; the drag
 // label "LblWin" and, with a close button, the bitmap button "WinClose" that
 // releases the window. The focus goes to "LblWin".
+// The names of the title bar's drag label and close button.
+inline constexpr const char* frameDragLabel = "LblWin";
+inline constexpr const char* frameCloseButton = "WinClose";
+
 void SETWINTOP(const std::string& window, const std::string& title,
                CloseButton closeButton = CloseButton::Without);
 

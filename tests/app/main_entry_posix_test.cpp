@@ -4,6 +4,7 @@
 #include "app/main_entry.h"
 #include "markup/file_system_path.h"
 #include "runner/runner_fixture.h"
+#include "shell/message_dialog.h"
 
 #include <sys/stat.h>
 
@@ -16,8 +17,8 @@ TEST_F(ProgramStartOnPosix, TheScratchDirectoryIsClosedToOtherUsers) {
     const std::string executable = makeExecutable(SettingsFields{});
     unsigned scratchMode = 0;
     testing::onWindowShown([&](const std::string& window) {
-        if (window == "WinMsg") {
-            testing::click("WinMsg", "But1");
+        if (window == messageDialogName) {
+            testing::click(messageDialogName, messageFirstButton);
             return;
         }
         struct stat status {};

@@ -2,9 +2,13 @@
 // file name, the working directory and the private scratch directory, and a
 // test executable run from MAIN to its window and back.
 #include "app/main_entry.h"
+#include "creator/creator_controls.h"
 #include "markup/file_system_path.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_fixture.h"
 #include "runner/session_recording.h"
+#include "shell/message_dialog.h"
+#include "shell/window_frames.h"
 
 namespace zolvaro {
 namespace {
@@ -21,9 +25,9 @@ TEST_F(ProgramStart, ASecondStartOfTheSameFileStopsWithAMessage) {
     std::vector<std::string> shown;
     bool onTop = false;
     testing::onWindowShown([&](const std::string& window) {
-        shown.push_back(window + ": " + GETPROPERTY(window, "lblMess", "Value").text());
+        shown.push_back(window + ": " + GETPROPERTY(window, messageText, "Value").text());
         onTop = testing::staysOnTop(window);
-        testing::click(window, "But1");
+        testing::click(window, messageFirstButton);
     });
     EXPECT_EQ(MAIN(executable), 0);
     EXPECT_EQ(shown, std::vector<std::string>{"WinMsg: Программа уже запущена"_cp1251});
@@ -58,16 +62,16 @@ TEST_F(ProgramStart, TheMasterFileNameRunsTheCreatorAndAnyOtherTheRunner) {
         std::vector<std::string> shown;
         testing::onWindowShown([&shown](const std::string& window) {
             shown.push_back(window);
-            if (window == "WinGen")
-                testing::click(window, "WinClose");
+            if (window == creatorWindowName)
+                testing::click(window, frameCloseButton);
         });
         const std::string path = (folder / test.name).string();
         ASSERT_TRUE(testing::makeTestExecutable(path, {}));
         EXPECT_EQ(MAIN(path), 0);
         if (test.creator) {
-            EXPECT_EQ(shown, std::vector<std::string>{"WinGen"}) << test.name;
+            EXPECT_EQ(shown, std::vector<std::string>{creatorWindowName}) << test.name;
             EXPECT_TRUE(boxes.empty()) << test.name;
-            EXPECT_FALSE(ISWINDOWDEFINED("WinGen")) << test.name;
+            EXPECT_FALSE(ISWINDOWDEFINED(creatorWindowName)) << test.name;
         } else {
             ASSERT_EQ(boxes.size(), 1u) << test.name;
             EXPECT_EQ(boxes[0].first, test.box) << test.name;
@@ -87,9 +91,9 @@ TEST_F(ProgramStart, ATestExecutableOpensItsWindowRunsASessionAndClosesClean) {
         std::string exitMessage;
     } seen;
     testing::onWindowShown([&](const std::string& window) {
-        if (window == "WinMsg") {
-            seen.exitMessage = GETPROPERTY("WinMsg", "lblMess", "Value").text();
-            testing::click("WinMsg", "But1");
+        if (window == messageDialogName) {
+            seen.exitMessage = GETPROPERTY(messageDialogName, messageText, "Value").text();
+            testing::click(messageDialogName, messageFirstButton);
             return;
         }
         // The window takes input once the offer of an interrupted session has run.
@@ -99,7 +103,7 @@ TEST_F(ProgramStart, ATestExecutableOpensItsWindowRunsASessionAndClosesClean) {
         seen.scratchMade = std::filesystem::is_directory(toFileSystemPath(processState().PATHTMP));
         startSession();
         openRow(1);
-        click("LOt2");
+        click(choiceLabel(2));
         seen.sessionRan = runnerState().LTEMA && runnerState().ABUTOT[1] == "1";
         // Refused while the session runs; possible again once it is over
         // (standing in for the end of the session here).

@@ -13,8 +13,11 @@
 #include "markup/text.h"
 #include "markup/windows1251.h"
 #include "platform/child_process.h"
+#include "protocol/result_window.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_fixture.h"
 #include "runner/session_recording.h"
+#include "shell/message_dialog.h"
 
 #include <filesystem>
 #include <map>
@@ -48,16 +51,16 @@ void enterAnswer(const QuestionRecord& question, const std::string& key) {
     case AnswerKind::Choice:
         for (std::size_t button = 0; button < key.size(); ++button)
             if (key[button] == '1')
-                testing::click(window, "LOt" + std::to_string(button + 1));
+                testing::click(window, choiceLabel(button + 1));
         break;
     case AnswerKind::Text:
-        testing::type(window, "txtDV", windows1251ToUtf8(key.substr(0, key.find("=="))));
+        testing::type(window, answerBox, windows1251ToUtf8(key.substr(0, key.find("=="))));
         break;
     case AnswerKind::Number:
-        testing::type(window, "txtDV", key);
+        testing::type(window, answerBox, key);
         break;
     case AnswerKind::Date: // typed as digits into the mask "99.99.9999"
-        testing::type(window, "txtDV", key.substr(0, 2) + key.substr(3, 2) + key.substr(6));
+        testing::type(window, answerBox, key.substr(0, 2) + key.substr(3, 2) + key.substr(6));
         break;
     case AnswerKind::Order: {
         // Label k shows k at first, and one more (after n: 1) with each click.
@@ -65,7 +68,7 @@ void enterAnswer(const QuestionRecord& question, const std::string& key) {
         for (int label = 1; label <= itemCount; ++label) {
             const int clicks = (key[label - 1] - '0' - label + itemCount) % itemCount;
             for (int click = 0; click < clicks; ++click)
-                testing::click(window, "lblAn" + std::to_string(label));
+                testing::click(window, orderLabel(label));
         }
         break;
     }
@@ -104,14 +107,14 @@ TEST_F(BuiltTestSession, ExampleDocumentIsBuiltStartedAndTakenWithItsPictures) {
         int right = 0;
     } seen;
     testing::onWindowShown([&](const std::string& window) {
-        if (window == "WinMsg") {
-            seen.messages.push_back(GETPROPERTY("WinMsg", "lblMess", "Value").text());
-            testing::click("WinMsg", "But1"); // "Да" for the Stop question
+        if (window == messageDialogName) {
+            seen.messages.push_back(GETPROPERTY(messageDialogName, messageText, "Value").text());
+            testing::click(messageDialogName, messageFirstButton); // "Да" for the Stop question
             return;
         }
-        if (window == "WinRez") {
-            seen.resultGrade = GETPROPERTY("WinRez", "lblRez", "Value").text();
-            testing::click("WinRez", "ButOk");
+        if (window == resultWindowName) {
+            seen.resultGrade = GETPROPERTY(resultWindowName, gradeLabel, "Value").text();
+            testing::click(resultWindowName, resultOkButton);
             return;
         }
         ASSERT_EQ(window, runnerWindowName);
@@ -124,9 +127,9 @@ TEST_F(BuiltTestSession, ExampleDocumentIsBuiltStartedAndTakenWithItsPictures) {
                 seen.unpacked.push_back(entry.path().filename().string());
         }
         startSession();
-        const int rows = get("Grid1", "ItemCount").integer();
+        const int rows = get(questionGrid, "ItemCount").integer();
         for (int row = 1; row <= rows; ++row) {
-            if (!openRow(row) || !enabled("OtR"))
+            if (!openRow(row) || !enabled(confirmButton))
                 continue;
             ++seen.questionsOpened;
             for (const std::string& name : pictureReferences(readWholeFile(work + "que.htm"))) {
@@ -143,13 +146,13 @@ TEST_F(BuiltTestSession, ExampleDocumentIsBuiltStartedAndTakenWithItsPictures) {
                 row == 1 ? std::string(question.rightAnswer.rbegin(), question.rightAnswer.rend())
                          : question.rightAnswer;
             enterAnswer(question, key);
-            click("OtR");
+            click(confirmButton);
         }
         for (const QuestionRecord& question : runnerState().AUSER) {
             seen.answers.push_back(question.answer1);
             seen.right += question.verdict == Verdict::Right ? 1 : 0;
         }
-        click("Start"); // Stop
+        click(startButton); // Stop
         EXPECT_FALSE(runnerState().LTEMA);
         testing::pressHotKey(window, AltModifier, letterKey('X'));
     });

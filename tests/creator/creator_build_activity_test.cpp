@@ -4,6 +4,7 @@
 // without a dialog and without an executable. The presses come from a timer of
 // the window, which fires while the conversion lets the window's events in.
 // POSIX only: the close case starts the suite through a shell wrapper.
+#include "creator/creator_controls.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
 #include "markup/file_system_path.h"
@@ -11,8 +12,10 @@
 #include "platform/child_process.h"
 #include "platform/toolkit.h"
 #include "platform/warm_office_suite.h"
+#include "shell/message_dialog.h"
 #include "shell/process_state.h"
 #include "shell/shell_fixture.h"
+#include "shell/window_frames.h"
 #include "support/scratch_directory.h"
 #include "support/toolkit_testing.h"
 
@@ -62,17 +65,17 @@ protected:
             dialogs.push_back(title + ":" + text);
         });
         testing::onWindowShown([this](const std::string& shown) {
-            if (shown != "WinMsg")
+            if (shown != messageDialogName)
                 return;
-            dialogs.push_back(GETPROPERTY("WinMsg", "lblMess", "Value").text());
-            testing::click("WinMsg", "But1");
+            dialogs.push_back(GETPROPERTY(messageDialogName, messageText, "Value").text());
+            testing::click(messageDialogName, messageFirstButton);
         });
         PREPARECREATOR();
         ASSERT_TRUE(BUILDCREATORWINDOW());
         ASSERT_TRUE(testing::showWindow(window));
         dialogs.clear(); // the manual's warnings of PREPARECREATOR
         creatorState().office.progressInterval = 50ms;
-        SETPROPERTY(window, "txtFP", "Value", scratch.file("physics.doc"));
+        SETPROPERTY(window, testFileBox, "Value", scratch.file("physics.doc"));
     }
     void TearDown() override {
         testing::answerMessageBoxes({});
@@ -87,9 +90,9 @@ protected:
         DEFINETIMER(window, "tmrPress", 100, [this, control] {
             SETPROPERTY(window, "tmrPress", "Enabled", false);
             press.pressed = true;
-            press.createEnabled = GETPROPERTY(window, "ButCreate", "Enabled").flag();
-            press.boxEnabled = GETPROPERTY(window, "txtFP", "Enabled").flag();
-            press.progress = GETPROPERTY(window, "lblPr", "Value").text();
+            press.createEnabled = GETPROPERTY(window, createButton, "Enabled").flag();
+            press.boxEnabled = GETPROPERTY(window, testFileBox, "Enabled").flag();
+            press.progress = GETPROPERTY(window, progressLabel, "Value").text();
             press.accepted = testing::click(window, control);
         });
     }
@@ -108,8 +111,8 @@ protected:
 };
 
 TEST_F(CreatorBuildActivityTest, ASecondPressDuringTheConversionStartsNoSecondBuild) {
-    pressDuringConversion("ButCreate");
-    ASSERT_TRUE(testing::click(window, "ButCreate"));
+    pressDuringConversion(createButton);
+    ASSERT_TRUE(testing::click(window, createButton));
     ASSERT_TRUE(press.pressed) << "the conversion let the window's events in";
     EXPECT_TRUE(press.accepted);
     EXPECT_EQ(press.progress, "*** Идет обработка ***"_cp1251);
@@ -121,9 +124,9 @@ TEST_F(CreatorBuildActivityTest, ASecondPressDuringTheConversionStartsNoSecondBu
     EXPECT_EQ(namesIn(scratch.path() / "READYTEST"), std::set<std::string>{"physics.exe"});
     EXPECT_TRUE(fs::is_empty(scratch.path() / "exts"));
     // The window takes input again.
-    EXPECT_TRUE(GETPROPERTY(window, "ButCreate", "Enabled").flag());
-    EXPECT_TRUE(GETPROPERTY(window, "ImMix_2", "Enabled").flag());
-    EXPECT_EQ(GETPROPERTY(window, "lblPr", "Value").text(), "");
+    EXPECT_TRUE(GETPROPERTY(window, createButton, "Enabled").flag());
+    EXPECT_TRUE(GETPROPERTY(window, optionPicture(questionOrderGroup, 2), "Enabled").flag());
+    EXPECT_EQ(GETPROPERTY(window, progressLabel, "Value").text(), "");
 }
 
 TEST_F(CreatorBuildActivityTest, ClosingTheWindowDuringTheConversionAbandonsTheBuild) {
@@ -134,9 +137,9 @@ TEST_F(CreatorBuildActivityTest, ClosingTheWindowDuringTheConversionAbandonsTheB
                                 "\"\nsleep 5\nexec soffice \"$@\"\n");
     fs::permissions(wrapper, fs::perms::owner_all);
     creatorState().office.program = wrapper.string();
-    pressDuringConversion("WinClose");
+    pressDuringConversion(frameCloseButton);
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(testing::click(window, "ButCreate"));
+    ASSERT_TRUE(testing::click(window, createButton));
     ASSERT_TRUE(press.pressed);
     EXPECT_TRUE(press.accepted) << "the close button takes input while a build runs";
     EXPECT_FALSE(ISWINDOWDEFINED(window));
@@ -162,7 +165,7 @@ TEST_F(CreatorBuildActivityTest, TheWindowBuildsThroughItsWarmSuiteAndEndsItWhen
     std::shared_ptr<WarmOfficeSuite> suite = creatorState().office.warmSuite;
     ASSERT_TRUE(suite);
     for (int build = 0; build < 2; ++build) {
-        ASSERT_TRUE(testing::click(window, "ButCreate"));
+        ASSERT_TRUE(testing::click(window, createButton));
         ASSERT_EQ(dialogs.size(), 2u * (build + 1)) << dialogs.back();
         EXPECT_TRUE(dialogs.back().starts_with("Исполняемый файл создан!"_cp1251))
             << dialogs.back();
@@ -177,7 +180,7 @@ TEST_F(CreatorBuildActivityTest, TheWindowBuildsThroughItsWarmSuiteAndEndsItWhen
     const long group = suite->suiteProcessGroup().value_or(0);
     ASSERT_GT(group, 1);
     suite.reset();
-    ASSERT_TRUE(testing::click(window, "WinClose"));
+    ASSERT_TRUE(testing::click(window, frameCloseButton));
     EXPECT_FALSE(creatorState().office.warmSuite);
     bool suiteRuns = true;
     for (int look = 0; look < 100 && suiteRuns; ++look) {

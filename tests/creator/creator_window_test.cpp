@@ -4,6 +4,7 @@
 // build from "Создать" with a stand-in conversion, the manual and the link,
 // and the creator's folder for a program that cannot write beside itself.
 #include "creator/create_settings.h"
+#include "creator/creator_controls.h"
 #include "creator/creator_window.h"
 #include "creator/rungener.h"
 #include "markup/colour_schemes.h"
@@ -12,8 +13,10 @@
 #include "markup/windows1251.h"
 #include "platform/office_conversion.h"
 #include "platform/toolkit.h"
+#include "shell/message_dialog.h"
 #include "shell/process_state.h"
 #include "shell/shell_fixture.h"
+#include "shell/window_frames.h"
 #include "support/scratch_directory.h"
 #include "support/screen_reader_check.h"
 #include "support/toolkit_testing.h"
@@ -95,10 +98,10 @@ protected:
                 {}};
         };
         testing::onWindowShown([this](const std::string& shown) {
-            if (shown != "WinMsg")
+            if (shown != messageDialogName)
                 return;
-            dialogs.push_back(GETPROPERTY("WinMsg", "lblMess", "Value").text());
-            testing::click("WinMsg", "But1");
+            dialogs.push_back(GETPROPERTY(messageDialogName, messageText, "Value").text());
+            testing::click(messageDialogName, messageFirstButton);
         });
     }
 
@@ -113,32 +116,54 @@ protected:
 TEST_F(CreatorWindowTest, EveryControlIsAtItsPlace) {
     open();
     struct Place {
-        const char* name;
+        std::string name;
         int left, top, width, height; // 0: fits its content
     };
     const Place places[] = {
-        {"ImgBG0", 30, 60, 740, 110},    {"lblFP", 50, 85, 0, 0},
-        {"txtFP", 180, 85, 410, 25},     {"Lbl1", 50, 120, 0, 0},
-        {"txtFP1", 180, 120, 410, 25},   {"LblPr", 180, 150, 410, 20},
-        {"ButCreate", 630, 90, 115, 20}, {"ButShow", 630, 115, 115, 20},
-        {"ImgBG1", 30, 205, 240, 100},   {"ImMix_1", 50, 220, 16, 16},
-        {"LbMix_1", 70, 220, 0, 0},      {"ImMix_3", 50, 270, 16, 16},
-        {"LbMix_3", 70, 270, 0, 0},      {"ImgBG2", 280, 205, 240, 100},
-        {"ImInd_2", 300, 245, 16, 16},   {"LbInd_2", 320, 245, 0, 0},
-        {"ImgBG3", 530, 205, 240, 100},  {"ImRep_3", 550, 270, 16, 16},
-        {"LbRep_1", 570, 220, 0, 0},     {"ImgBG4", 30, 335, 365, 160},
-        {"ImageTimer", 50, 355, 16, 16}, {"Timer", 70, 355, 0, 0},
-        {"ImageAuto", 50, 380, 16, 16},  {"Auto", 70, 380, 0, 0},
-        {"ImageNext", 50, 405, 16, 16},  {"Next", 70, 405, 0, 0},
-        {"ImageHint", 50, 430, 16, 16},  {"Hint", 70, 430, 0, 0},
-        {"ImageStat", 50, 455, 16, 16},  {"Stat", 70, 455, 0, 0},
-        {"ImgBG5", 405, 335, 365, 160},  {"Lbl12", 425, 360, 0, 0},
-        {"LblClr", 585, 360, 145, 25},   {"spnCLR", 730, 360, 20, 25},
-        {"Lbl14", 425, 390, 0, 0},       {"LblScr", 585, 390, 145, 25},
-        {"spnScr", 730, 390, 20, 25},    {"Lbl15", 425, 420, 0, 0},
-        {"LblLog", 585, 420, 145, 25},   {"spnLog", 730, 420, 20, 25},
-        {"Lbl16", 425, 450, 0, 0},       {"LblOle", 585, 450, 145, 25},
-        {"spnOle", 730, 450, 20, 25},    {"hlWWW", 650, 500, 0, 0},
+        {filesPanel, 30, 60, 740, 110},
+        {testFileCaption, 50, 85, 0, 0},
+        {testFileBox, 180, 85, 410, 25},
+        {protocolFileCaption, 50, 120, 0, 0},
+        {protocolFileBox, 180, 120, 410, 25},
+        {progressLabel, 180, 150, 410, 20},
+        {createButton, 630, 90, 115, 20},
+        {helpButton, 630, 115, 115, 20},
+        {questionOrderPanel, 30, 205, 240, 100},
+        {optionPicture(questionOrderGroup, 1), 50, 220, 16, 16},
+        {optionLabel(questionOrderGroup, 1), 70, 220, 0, 0},
+        {optionPicture(questionOrderGroup, 3), 50, 270, 16, 16},
+        {optionLabel(questionOrderGroup, 3), 70, 270, 0, 0},
+        {answerIndicationPanel, 280, 205, 240, 100},
+        {optionPicture(answerIndicationGroup, 2), 300, 245, 16, 16},
+        {optionLabel(answerIndicationGroup, 2), 320, 245, 0, 0},
+        {attemptsPanel, 530, 205, 240, 100},
+        {optionPicture(attemptsGroup, 3), 550, 270, 16, 16},
+        {optionLabel(attemptsGroup, 1), 570, 220, 0, 0},
+        {modePanel, 30, 335, 365, 160},
+        {togglePicture(timeLimitToggle), 50, 355, 16, 16},
+        {timeLimitToggle, 70, 355, 0, 0},
+        {togglePicture(automaticNextToggle), 50, 380, 16, 16},
+        {automaticNextToggle, 70, 380, 0, 0},
+        {togglePicture(noSkippingToggle), 50, 405, 16, 16},
+        {noSkippingToggle, 70, 405, 0, 0},
+        {togglePicture(hintToggle), 50, 430, 16, 16},
+        {hintToggle, 70, 430, 0, 0},
+        {togglePicture(statisticsToggle), 50, 455, 16, 16},
+        {statisticsToggle, 70, 455, 0, 0},
+        {additionalPanel, 405, 335, 365, 160},
+        {colourSchemeCaption, 425, 360, 0, 0},
+        {colourSchemeLabel, 585, 360, 145, 25},
+        {colourSchemeSpinner, 730, 360, 20, 25},
+        {windowSizeCaption, 425, 390, 0, 0},
+        {windowSizeLabel, 585, 390, 145, 25},
+        {windowSizeSpinner, 730, 390, 20, 25},
+        {journalCaption, 425, 420, 0, 0},
+        {journalLabel, 585, 420, 145, 25},
+        {journalSpinner, 730, 420, 20, 25},
+        {officeCaption, 425, 450, 0, 0},
+        {officeLabel, 585, 450, 145, 25},
+        {officeSpinner, 730, 450, 20, 25},
+        {manualLink, 650, 500, 0, 0},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
@@ -157,9 +182,9 @@ TEST_F(CreatorWindowTest, EveryControlIsAtItsPlace) {
     }
     // The fitted labels are as wide as their texts: the longest toggle text
     // stays inside its panel.
-    EXPECT_LT(70 + GETPROPERTY(window, "Auto", "Width").integer(), 395);
-    EXPECT_GT(GETPROPERTY(window, "Auto", "Width").integer(),
-              GETPROPERTY(window, "Stat", "Width").integer());
+    EXPECT_LT(70 + GETPROPERTY(window, automaticNextToggle, "Width").integer(), 395);
+    EXPECT_GT(GETPROPERTY(window, automaticNextToggle, "Width").integer(),
+              GETPROPERTY(window, statisticsToggle, "Width").integer());
 }
 
 TEST_F(CreatorWindowTest, TheWindowItsTextsAndDrawings) {
@@ -168,34 +193,34 @@ TEST_F(CreatorWindowTest, TheWindowItsTextsAndDrawings) {
     EXPECT_EQ(GETPROPERTY(window, "", "Width").integer(), 800);
     EXPECT_EQ(GETPROPERTY(window, "", "Height").integer(), 520);
     EXPECT_EQ(GETPROPERTY(window, "", "BackColor").colour(), creatorColourScheme.colour2);
-    const std::pair<const char*, std::string> texts[] = {
-        {"lblFP", "Файл теста"_cp1251},
-        {"Lbl1", "Файл протокола"_cp1251},
-        {"LbMix_2", "  По тесту"_cp1251},
-        {"LbInd_3", "  Правильно - неправильно"_cp1251},
-        {"LbRep_1", "  Одна попытка"_cp1251},
-        {"Timer", "  Установить ограничение времени "_cp1251},
-        {"Auto", "  Автоматически выбирать следующий вопрос "_cp1251},
-        {"Next", "  Запретить переход на следующий вопрос"_cp1251},
-        {"Hint", "  Разрешить пользоваться подсказкой"_cp1251},
-        {"Stat", "  Включить показ статистики"_cp1251},
-        {"Lbl12", "Цветовая схема"_cp1251},
-        {"Lbl14", "Размер окна"_cp1251},
-        {"Lbl15", "Журнал тестирования"_cp1251},
-        {"Lbl16", "Обработка с помощью"_cp1251},
-        {"hlWWW", "Руководство"_cp1251},
+    const std::pair<std::string, std::string> texts[] = {
+        {testFileCaption, "Файл теста"_cp1251},
+        {protocolFileCaption, "Файл протокола"_cp1251},
+        {optionLabel(questionOrderGroup, 2), "  По тесту"_cp1251},
+        {optionLabel(answerIndicationGroup, 3), "  Правильно - неправильно"_cp1251},
+        {optionLabel(attemptsGroup, 1), "  Одна попытка"_cp1251},
+        {timeLimitToggle, "  Установить ограничение времени "_cp1251},
+        {automaticNextToggle, "  Автоматически выбирать следующий вопрос "_cp1251},
+        {noSkippingToggle, "  Запретить переход на следующий вопрос"_cp1251},
+        {hintToggle, "  Разрешить пользоваться подсказкой"_cp1251},
+        {statisticsToggle, "  Включить показ статистики"_cp1251},
+        {colourSchemeCaption, "Цветовая схема"_cp1251},
+        {windowSizeCaption, "Размер окна"_cp1251},
+        {journalCaption, "Журнал тестирования"_cp1251},
+        {officeCaption, "Обработка с помощью"_cp1251},
+        {manualLink, "Руководство"_cp1251},
     };
     for (const auto& [control, expected] : texts)
         EXPECT_EQ(text(control), expected) << control;
-    EXPECT_EQ(GETPROPERTY(window, "ButCreate", "Caption").text(), "Создать"_cp1251);
-    EXPECT_EQ(GETPROPERTY(window, "ButShow", "Caption").text(), "Справка"_cp1251);
-    EXPECT_EQ(GETPROPERTY(window, "LblPr", "FontColor").colour(), (Colour{255, 0, 0}));
-    EXPECT_EQ(GETPROPERTY(window, "Timer", "FontColor").colour(), (Colour{0, 0, 128}));
-    EXPECT_EQ(picture("ImgBG3"), "f1");
+    EXPECT_EQ(GETPROPERTY(window, createButton, "Caption").text(), "Создать"_cp1251);
+    EXPECT_EQ(GETPROPERTY(window, helpButton, "Caption").text(), "Справка"_cp1251);
+    EXPECT_EQ(GETPROPERTY(window, progressLabel, "FontColor").colour(), (Colour{255, 0, 0}));
+    EXPECT_EQ(GETPROPERTY(window, timeLimitToggle, "FontColor").colour(), (Colour{0, 0, 128}));
+    EXPECT_EQ(picture(attemptsPanel), "f1");
     // The drawn title bar, the section bands (dark at their top, light at
     // their bottom) and the white frame.
     const testing::Picture shown = testing::windowPicture(window);
-    EXPECT_TRUE(ISCONTROLDEFINED(window, "WinClose"));
+    EXPECT_TRUE(ISCONTROLDEFINED(window, frameCloseButton));
     const auto darkness = [](Colour colour) { return colour.red + colour.green + colour.blue; };
     for (const auto& [row, column] : {std::pair{40, 40}, {185, 260}, {185, 300}, {315, 700}}) {
         EXPECT_EQ(shown.at(column, row), creatorColourScheme.colour3) << row << "," << column;
@@ -210,27 +235,30 @@ TEST_F(CreatorWindowTest, WithoutSettingsFileEverythingStartsOnOneButTheSuiteTha
     fs::create_directory(scratch.path() / "help");
     writeWholeFile(scratch.path() / "help" / "index.html", "<html></html>");
     open();
-    for (const char* group : {"Mix", "Ind", "Rep"}) {
+    for (const char* group : {questionOrderGroup, answerIndicationGroup, attemptsGroup}) {
         const std::string name = std::string("Im") + group + "_";
         EXPECT_EQ(picture(name + "1"), "O1") << group;
         EXPECT_EQ(picture(name + "2"), "O0") << group;
         EXPECT_EQ(picture(name + "3"), "O0") << group;
     }
-    for (const char* toggle : {"ImageTimer", "ImageAuto", "ImageNext", "ImageHint", "ImageStat"})
+    for (const std::string& toggle :
+         {togglePicture(timeLimitToggle), togglePicture(automaticNextToggle),
+          togglePicture(noSkippingToggle), togglePicture(hintToggle),
+          togglePicture(statisticsToggle)})
         EXPECT_EQ(picture(toggle), "C1") << toggle;
-    for (const char* spinner : {"spnCLR", "spnScr", "spnLog"})
+    for (const char* spinner : {colourSchemeSpinner, windowSizeSpinner, journalSpinner})
         EXPECT_EQ(value(spinner), 1) << spinner;
-    EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[0].colour2);
-    EXPECT_EQ(text("LblScr"), "Во весь экран"_cp1251);
-    EXPECT_EQ(text("LblLog"), "Вести журнал "_cp1251);
+    EXPECT_EQ(GETPROPERTY(window, colourSchemeLabel, "BackColor").colour(), ACOLORSTEST[0].colour2);
+    EXPECT_EQ(text(windowSizeLabel), "Во весь экран"_cp1251);
+    EXPECT_EQ(text(journalLabel), "Вести журнал "_cp1251);
     // Microsoft Word is registered on none of the systems the tests run on
     // (Linux, Wine): the first build is made with OpenOffice.org.
     ASSERT_FALSE(isMicrosoftWordRegistered());
-    EXPECT_EQ(value("spnOle"), 2);
-    EXPECT_EQ(text("LblOle"), "OpenOffice.org");
+    EXPECT_EQ(value(officeSpinner), 2);
+    EXPECT_EQ(text(officeLabel), "OpenOffice.org");
     EXPECT_EQ(creatorState().AINI.Ole, 2);
-    EXPECT_EQ(text("txtFP"), "");
-    EXPECT_EQ(text("txtFP1"), "");
+    EXPECT_EQ(text(testFileBox), "");
+    EXPECT_EQ(text(protocolFileBox), "");
     SettingsFields firstStart;
     firstStart.Ole = 2;
     EXPECT_EQ(settingsShownInWindow(), firstStart);
@@ -256,30 +284,30 @@ TEST_F(CreatorWindowTest, ASettingsFileRestoresTheOptionsAndTheProtocolBox) {
     saved.Ole = 2;
     writeSettings(saved, {"/docs/tests/Physics.doc", "/docs/p.rtf"});
     open();
-    EXPECT_EQ(picture("ImMix_3"), "O1");
-    EXPECT_EQ(picture("ImMix_1"), "O0");
-    EXPECT_EQ(picture("ImInd_2"), "O1");
-    EXPECT_EQ(picture("ImRep_2"), "O1");
-    EXPECT_EQ(picture("ImageNext"), "C0");
-    EXPECT_EQ(picture("ImageTimer"), "C0");
-    EXPECT_EQ(picture("ImageAuto"), "C1");
-    EXPECT_EQ(picture("ImageHint"), "C0");
-    EXPECT_EQ(value("spnCLR"), 8);
-    EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[7].colour2);
-    EXPECT_EQ(text("LblScr"), "Минимальный размер"_cp1251);
-    EXPECT_EQ(text("LblLog"), "Не вести журнал"_cp1251);
-    EXPECT_EQ(text("LblOle"), "OpenOffice.org");
+    EXPECT_EQ(picture(optionPicture(questionOrderGroup, 3)), "O1");
+    EXPECT_EQ(picture(optionPicture(questionOrderGroup, 1)), "O0");
+    EXPECT_EQ(picture(optionPicture(answerIndicationGroup, 2)), "O1");
+    EXPECT_EQ(picture(optionPicture(attemptsGroup, 2)), "O1");
+    EXPECT_EQ(picture(togglePicture(noSkippingToggle)), "C0");
+    EXPECT_EQ(picture(togglePicture(timeLimitToggle)), "C0");
+    EXPECT_EQ(picture(togglePicture(automaticNextToggle)), "C1");
+    EXPECT_EQ(picture(togglePicture(hintToggle)), "C0");
+    EXPECT_EQ(value(colourSchemeSpinner), 8);
+    EXPECT_EQ(GETPROPERTY(window, colourSchemeLabel, "BackColor").colour(), ACOLORSTEST[7].colour2);
+    EXPECT_EQ(text(windowSizeLabel), "Минимальный размер"_cp1251);
+    EXPECT_EQ(text(journalLabel), "Не вести журнал"_cp1251);
+    EXPECT_EQ(text(officeLabel), "OpenOffice.org");
     EXPECT_EQ(settingsShownInWindow(), saved);
     // The protocol box shows the saved path, the test box starts empty, but
     // its chooser opens in the saved document's folder.
-    EXPECT_EQ(text("txtFP1"), "/docs/p.rtf");
-    EXPECT_EQ(text("txtFP"), "");
+    EXPECT_EQ(text(protocolFileBox), "/docs/p.rtf");
+    EXPECT_EQ(text(testFileBox), "");
     std::string startFolder;
     testing::answerFileDialogs([&](const std::vector<FileFilter>&, const std::string& folder) {
         startFolder = folder;
         return std::string();
     });
-    ASSERT_TRUE(testing::clickAt(window, "txtFP", 400, 12));
+    ASSERT_TRUE(testing::clickAt(window, testFileBox, 400, 12));
     EXPECT_EQ(startFolder, "/docs/tests/");
 }
 
@@ -290,37 +318,37 @@ TEST_F(CreatorWindowTest, OutOfRangeSavedNumbersStillSelectOneOptionEach) {
     saved.Log = 5;
     writeSettings(saved, {"", ""});
     open();
-    EXPECT_EQ(picture("ImMix_1"), "O1");
-    EXPECT_EQ(value("spnCLR"), 1);
-    EXPECT_EQ(value("spnLog"), 2);
-    EXPECT_EQ(text("LblLog"), "Не вести журнал"_cp1251);
+    EXPECT_EQ(picture(optionPicture(questionOrderGroup, 1)), "O1");
+    EXPECT_EQ(value(colourSchemeSpinner), 1);
+    EXPECT_EQ(value(journalSpinner), 2);
+    EXPECT_EQ(text(journalLabel), "Не вести журнал"_cp1251);
     EXPECT_EQ(settingsShownInWindow().Mix, 1);
 }
 
 TEST_F(CreatorWindowTest, ClickingAnOptionSelectsItAloneInItsGroup) {
     open();
     CreatorWindowState& state = creatorWindowState();
-    ASSERT_TRUE(testing::click(window, "LbInd_3"));
-    EXPECT_EQ(picture("ImInd_1"), "O0");
-    EXPECT_EQ(picture("ImInd_2"), "O0");
-    EXPECT_EQ(picture("ImInd_3"), "O1");
+    ASSERT_TRUE(testing::click(window, optionLabel(answerIndicationGroup, 3)));
+    EXPECT_EQ(picture(optionPicture(answerIndicationGroup, 1)), "O0");
+    EXPECT_EQ(picture(optionPicture(answerIndicationGroup, 2)), "O0");
+    EXPECT_EQ(picture(optionPicture(answerIndicationGroup, 3)), "O1");
     EXPECT_EQ(state.AIND[2].flag, "1");
     EXPECT_EQ(state.AIND[0].flag, "0");
     // Again on the selected one: nothing changes. The other groups keep theirs.
-    ASSERT_TRUE(testing::click(window, "ImInd_3"));
-    EXPECT_EQ(picture("ImInd_3"), "O1");
-    EXPECT_EQ(picture("ImMix_1"), "O1");
-    ASSERT_TRUE(testing::click(window, "ImRep_2"));
-    ASSERT_TRUE(testing::click(window, "LbMix_3"));
+    ASSERT_TRUE(testing::click(window, optionPicture(answerIndicationGroup, 3)));
+    EXPECT_EQ(picture(optionPicture(answerIndicationGroup, 3)), "O1");
+    EXPECT_EQ(picture(optionPicture(questionOrderGroup, 1)), "O1");
+    ASSERT_TRUE(testing::click(window, optionPicture(attemptsGroup, 2)));
+    ASSERT_TRUE(testing::click(window, optionLabel(questionOrderGroup, 3)));
     const SettingsFields shown = settingsShownInWindow();
     EXPECT_EQ(shown.Mix, 3);
     EXPECT_EQ(shown.Ind, 3);
     EXPECT_EQ(shown.Rep, 2);
     // CHANGEOGR changes the list in place and gives it back.
-    OptionList& changed = CHANGEOGR(window, "ImMix_2", state.AMIX);
+    OptionList& changed = CHANGEOGR(window, optionPicture(questionOrderGroup, 2), state.AMIX);
     EXPECT_EQ(&changed, &state.AMIX);
-    EXPECT_EQ(picture("ImMix_2"), "O1");
-    EXPECT_EQ(picture("ImMix_3"), "O0");
+    EXPECT_EQ(picture(optionPicture(questionOrderGroup, 2)), "O1");
+    EXPECT_EQ(picture(optionPicture(questionOrderGroup, 3)), "O0");
 }
 
 TEST_F(CreatorWindowTest, TogglesSwitchByPictureAndByLabel) {
@@ -329,11 +357,12 @@ TEST_F(CreatorWindowTest, TogglesSwitchByPictureAndByLabel) {
         const char* label;
         int SettingsFields::*field;
     };
-    for (const Toggle& toggle :
-         {Toggle{"Timer", &SettingsFields::Timer}, Toggle{"Auto", &SettingsFields::Auto},
-          Toggle{"Next", &SettingsFields::Next}, Toggle{"Hint", &SettingsFields::Hint},
-          Toggle{"Stat", &SettingsFields::Stat}}) {
-        const std::string image = std::string("Image") + toggle.label;
+    for (const Toggle& toggle : {Toggle{timeLimitToggle, &SettingsFields::Timer},
+                                 Toggle{automaticNextToggle, &SettingsFields::Auto},
+                                 Toggle{noSkippingToggle, &SettingsFields::Next},
+                                 Toggle{hintToggle, &SettingsFields::Hint},
+                                 Toggle{statisticsToggle, &SettingsFields::Stat}}) {
+        const std::string image = std::string(togglePicturePrefix) + toggle.label;
         ASSERT_TRUE(testing::click(window, toggle.label));
         EXPECT_EQ(picture(image), "C0") << toggle.label;
         EXPECT_EQ(settingsShownInWindow().*toggle.field, 0) << toggle.label;
@@ -349,18 +378,18 @@ TEST_F(CreatorWindowTest, TogglesSwitchByPictureAndByLabel) {
 TEST_F(CreatorWindowTest, SpinnersWrapAndTheirLabelsFollow) {
     writeSettings(SettingsFields{}, {"", ""});
     open();
-    EXPECT_EQ(value("spnOle"), 1) << "a saved choice of MS Office is kept";
+    EXPECT_EQ(value(officeSpinner), 1) << "a saved choice of MS Office is kept";
     using testing::SpecialKey;
     // spnCLR: 1 down to 8, 8 up to 1; the sample follows the scheme.
-    ASSERT_TRUE(testing::pressKey(window, "spnCLR", SpecialKey::Down));
-    EXPECT_EQ(value("spnCLR"), 8);
-    EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[7].colour2);
-    ASSERT_TRUE(testing::pressKey(window, "spnCLR", SpecialKey::Up));
-    EXPECT_EQ(value("spnCLR"), 1);
-    EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[0].colour2);
+    ASSERT_TRUE(testing::pressKey(window, colourSchemeSpinner, SpecialKey::Down));
+    EXPECT_EQ(value(colourSchemeSpinner), 8);
+    EXPECT_EQ(GETPROPERTY(window, colourSchemeLabel, "BackColor").colour(), ACOLORSTEST[7].colour2);
+    ASSERT_TRUE(testing::pressKey(window, colourSchemeSpinner, SpecialKey::Up));
+    EXPECT_EQ(value(colourSchemeSpinner), 1);
+    EXPECT_EQ(GETPROPERTY(window, colourSchemeLabel, "BackColor").colour(), ACOLORSTEST[0].colour2);
     for (int scheme = 2; scheme <= 4; ++scheme)
-        ASSERT_TRUE(testing::pressKey(window, "spnCLR", SpecialKey::Up));
-    EXPECT_EQ(GETPROPERTY(window, "LblClr", "BackColor").colour(), ACOLORSTEST[3].colour2);
+        ASSERT_TRUE(testing::pressKey(window, colourSchemeSpinner, SpecialKey::Up));
+    EXPECT_EQ(GETPROPERTY(window, colourSchemeLabel, "BackColor").colour(), ACOLORSTEST[3].colour2);
     EXPECT_EQ(creatorWindowState().NCOLORTEST, 4);
     EXPECT_EQ(settingsShownInWindow().Clr, 4);
     struct Row {
@@ -369,9 +398,10 @@ TEST_F(CreatorWindowTest, SpinnersWrapAndTheirLabelsFollow) {
         std::string first, second;
     };
     for (const Row& row :
-         {Row{"spnScr", "LblScr", "Во весь экран"_cp1251, "Минимальный размер"_cp1251},
-          Row{"spnLog", "LblLog", "Вести журнал "_cp1251, "Не вести журнал"_cp1251},
-          Row{"spnOle", "LblOle", "MicroSoft Office", "OpenOffice.org"}}) {
+         {Row{windowSizeSpinner, windowSizeLabel, "Во весь экран"_cp1251,
+              "Минимальный размер"_cp1251},
+          Row{journalSpinner, journalLabel, "Вести журнал "_cp1251, "Не вести журнал"_cp1251},
+          Row{officeSpinner, officeLabel, "MicroSoft Office", "OpenOffice.org"}}) {
         ASSERT_TRUE(testing::pressKey(window, row.spinner, SpecialKey::Up));
         EXPECT_EQ(value(row.spinner), 2) << row.spinner;
         EXPECT_EQ(text(row.label), row.second) << row.spinner;
@@ -400,17 +430,17 @@ TEST_F(CreatorWindowTest, FileChoosersUseTheirFiltersAndKeepTheBoxOnCancel) {
             return answer;
         });
     // The small button at the right end of each box.
-    ASSERT_TRUE(testing::clickAt(window, "txtFP", 400, 12));
+    ASSERT_TRUE(testing::clickAt(window, testFileBox, 400, 12));
     EXPECT_EQ(creatorState().CFILETEST, answer);
-    EXPECT_EQ(text("txtFP"), answer);
+    EXPECT_EQ(text(testFileBox), answer);
     answer = "";
-    ASSERT_TRUE(testing::clickAt(window, "txtFP", 400, 12));
+    ASSERT_TRUE(testing::clickAt(window, testFileBox, 400, 12));
     EXPECT_EQ(creatorState().CFILETEST, "");
-    EXPECT_EQ(text("txtFP"), "/home/teacher/Тесты/Physics.doc"_cp1251);
+    EXPECT_EQ(text(testFileBox), "/home/teacher/Тесты/Physics.doc"_cp1251);
     answer = "/home/teacher/p.rtf";
-    ASSERT_TRUE(testing::clickAt(window, "txtFP1", 400, 12));
+    ASSERT_TRUE(testing::clickAt(window, protocolFileBox, 400, 12));
     EXPECT_EQ(creatorState().CFILEPROT, answer);
-    EXPECT_EQ(text("txtFP1"), answer);
+    EXPECT_EQ(text(protocolFileBox), answer);
     ASSERT_EQ(asked.size(), 3u);
     ASSERT_EQ(asked[0].filters.size(), 2u);
     EXPECT_EQ(asked[0].filters[0].description, "Файл теста (doc)"_cp1251);
@@ -422,8 +452,8 @@ TEST_F(CreatorWindowTest, FileChoosersUseTheirFiltersAndKeepTheBoxOnCancel) {
     EXPECT_EQ(asked[2].filters[0].description, "Файл протокол  (rtf)"_cp1251);
     EXPECT_EQ(asked[2].filters[0].mask, "*.rtf");
     // Typing into the box is a choice as well; the text box keeps what is typed.
-    ASSERT_TRUE(testing::type(window, "txtFP1", "x"));
-    EXPECT_EQ(text("txtFP1"), "/home/teacher/p.rtfx");
+    ASSERT_TRUE(testing::type(window, protocolFileBox, "x"));
+    EXPECT_EQ(text(protocolFileBox), "/home/teacher/p.rtfx");
 }
 
 TEST_F(CreatorWindowTest, CreateBuildsWhatTheBoxesAndControlsShow) {
@@ -435,20 +465,20 @@ TEST_F(CreatorWindowTest, CreateBuildsWhatTheBoxesAndControlsShow) {
     // the path typed with blanks around it counts.
     testing::answerFileDialogs(
         [](const std::vector<FileFilter>&, const std::string&) { return std::string(); });
-    ASSERT_TRUE(testing::type(window, "txtFP", " " + scratch.file("Physics.doc") + " "));
-    ASSERT_TRUE(testing::clickAt(window, "txtFP", 400, 12));
-    ASSERT_TRUE(testing::click(window, "LbMix_3"));
-    ASSERT_TRUE(testing::click(window, "Hint"));
-    ASSERT_TRUE(testing::pressKey(window, "spnCLR", testing::SpecialKey::Up));
-    ASSERT_TRUE(testing::pressKey(window, "spnCLR", testing::SpecialKey::Up));
+    ASSERT_TRUE(testing::type(window, testFileBox, " " + scratch.file("Physics.doc") + " "));
+    ASSERT_TRUE(testing::clickAt(window, testFileBox, 400, 12));
+    ASSERT_TRUE(testing::click(window, optionLabel(questionOrderGroup, 3)));
+    ASSERT_TRUE(testing::click(window, hintToggle));
+    ASSERT_TRUE(testing::pressKey(window, colourSchemeSpinner, testing::SpecialKey::Up));
+    ASSERT_TRUE(testing::pressKey(window, colourSchemeSpinner, testing::SpecialKey::Up));
     // The first start chose OpenOffice.org: no need to change the suite.
-    ASSERT_TRUE(testing::click(window, "ButCreate"));
+    ASSERT_TRUE(testing::click(window, createButton));
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_TRUE(dialogs[1].starts_with("Исполняемый файл создан!"_cp1251)) << dialogs[1];
     EXPECT_EQ(suites, std::vector<OfficeSuite>{OfficeSuite::OpenOffice});
     EXPECT_TRUE(fs::exists(scratch.path() / "READYTEST" / "Physics.exe"));
     EXPECT_TRUE(creatorState().CTHEME.starts_with("INITEST 3,1,1,1,1,1,0,1,1, 3,1,2,0 INITEST"));
-    EXPECT_EQ(text("lblPr"), "");
+    EXPECT_EQ(text(progressLabel), "");
     // The settings written back are those of the window; the next start
     // restores them.
     SettingsFields expected;
@@ -463,7 +493,7 @@ TEST_F(CreatorWindowTest, CreateBuildsWhatTheBoxesAndControlsShow) {
     testing::releaseAllWindows();
     open();
     EXPECT_EQ(settingsShownInWindow(), expected);
-    EXPECT_EQ(picture("ImMix_3"), "O1");
+    EXPECT_EQ(picture(optionPicture(questionOrderGroup, 3)), "O1");
 }
 
 // The same build by keys alone: Tab reaches every control that takes input,
@@ -477,11 +507,11 @@ TEST_F(CreatorWindowTest, EveryControlByKeyboardAndCreateByEnter) {
     useStandInConversion();
     const auto press = [](SpecialKey key) { ASSERT_TRUE(testing::pressFocusedKey(window, key)); };
     // A path typed at once goes into the test file's box.
-    EXPECT_EQ(testing::focusedControl(window), "txtFP");
+    EXPECT_EQ(testing::focusedControl(window), testFileBox);
     for (const char character : std::string("a.doc"))
         ASSERT_TRUE(testing::pressFocusedCharacter(window, character));
-    EXPECT_EQ(text("txtFP"), "a.doc");
-    SETPROPERTY(window, "txtFP", "Value", std::string());
+    EXPECT_EQ(text(testFileBox), "a.doc");
+    SETPROPERTY(window, testFileBox, "Value", std::string());
     // Once round the chain from the first control: every input control is on it.
     std::vector<std::string> reached;
     for (int step = 0; step < 80; ++step) {
@@ -492,35 +522,38 @@ TEST_F(CreatorWindowTest, EveryControlByKeyboardAndCreateByEnter) {
         if (reached.empty() || reached.back() != focused)
             reached.push_back(focused);
     }
-    for (const char* control :
-         {"txtFP", "txtFP1", "ButCreate", "ButShow", "LbMix_1", "LbMix_3", "LbInd_2", "LbRep_3",
-          "Timer", "Auto", "Next", "Hint", "Stat", "spnCLR", "spnScr", "spnLog", "spnOle", "hlWWW"})
+    for (const std::string& control : std::vector<std::string>{
+             testFileBox, protocolFileBox, createButton, helpButton,
+             optionLabel(questionOrderGroup, 1), optionLabel(questionOrderGroup, 3),
+             optionLabel(answerIndicationGroup, 2), optionLabel(attemptsGroup, 3), timeLimitToggle,
+             automaticNextToggle, noSkippingToggle, hintToggle, statisticsToggle,
+             colourSchemeSpinner, windowSizeSpinner, journalSpinner, officeSpinner, manualLink})
         EXPECT_NE(std::find(reached.begin(), reached.end(), control), reached.end()) << control;
-    EXPECT_EQ(std::find(reached.begin(), reached.end(), "LblWin"), reached.end())
+    EXPECT_EQ(std::find(reached.begin(), reached.end(), frameDragLabel), reached.end())
         << "the drag label is for the mouse";
 
-    const auto tabTo = [&press](const char* control) {
+    const auto tabTo = [&press](const std::string& control) {
         for (int step = 0; step < 80 && testing::focusedControl(window) != control; ++step)
             press(SpecialKey::Tab);
         ASSERT_EQ(testing::focusedControl(window), control);
     };
-    tabTo("txtFP");
-    ASSERT_TRUE(testing::type(window, "txtFP", scratch.file("Physics.doc")));
-    tabTo("LbMix_1");
+    tabTo(testFileBox);
+    ASSERT_TRUE(testing::type(window, testFileBox, scratch.file("Physics.doc")));
+    tabTo(optionLabel(questionOrderGroup, 1));
     press(SpecialKey::Down);
     press(SpecialKey::Down);
     press(SpecialKey::Down); // no further than the last
-    EXPECT_EQ(testing::focusedControl(window), "LbMix_3");
-    EXPECT_EQ(picture("ImMix_3"), "O1");
-    EXPECT_TRUE(testing::accessibleFacts(window, "LbMix_3").pressed);
-    EXPECT_FALSE(testing::accessibleFacts(window, "LbMix_1").pressed);
+    EXPECT_EQ(testing::focusedControl(window), optionLabel(questionOrderGroup, 3));
+    EXPECT_EQ(picture(optionPicture(questionOrderGroup, 3)), "O1");
+    EXPECT_TRUE(testing::accessibleFacts(window, optionLabel(questionOrderGroup, 3)).pressed);
+    EXPECT_FALSE(testing::accessibleFacts(window, optionLabel(questionOrderGroup, 1)).pressed);
     press(SpecialKey::Up);
     press(SpecialKey::Down);
-    tabTo("Hint");
+    tabTo(hintToggle);
     press(SpecialKey::Space);
-    EXPECT_EQ(picture("ImageHint"), "C0");
-    EXPECT_FALSE(testing::accessibleFacts(window, "Hint").pressed);
-    tabTo("spnCLR");
+    EXPECT_EQ(picture(togglePicture(hintToggle)), "C0");
+    EXPECT_FALSE(testing::accessibleFacts(window, hintToggle).pressed);
+    tabTo(colourSchemeSpinner);
     press(SpecialKey::Up);
     press(SpecialKey::Up);
     press(SpecialKey::Enter);
@@ -533,18 +566,18 @@ TEST_F(CreatorWindowTest, AReaderFindsEveryObjectNamedInRussianAndTheSpinnersVal
     open();
     EXPECT_EQ(::testing::PrintToString(testing::screenReaderStumbles(window)), "{}");
     const struct {
-        const char* control;
+        std::string control;
         std::string name;
         std::string value;
     } named[] = {
         {"", "Zolvaro-QX, версия 2.0"_cp1251, ""},
-        {"txtFP", "Файл теста"_cp1251, ""},
-        {"txtFP1", "Файл протокола"_cp1251, ""},
-        {"spnScr", "Размер окна"_cp1251, "Во весь экран"_cp1251},
-        {"spnLog", "Журнал тестирования"_cp1251, "Вести журнал"_cp1251},
-        {"spnOle", "Обработка с помощью"_cp1251, "OpenOffice.org"},
-        {"spnCLR", "Цветовая схема"_cp1251, "Схема 1"_cp1251},
-        {"LbMix_1", "По порядку"_cp1251, ""},
+        {testFileBox, "Файл теста"_cp1251, ""},
+        {protocolFileBox, "Файл протокола"_cp1251, ""},
+        {windowSizeSpinner, "Размер окна"_cp1251, "Во весь экран"_cp1251},
+        {journalSpinner, "Журнал тестирования"_cp1251, "Вести журнал"_cp1251},
+        {officeSpinner, "Обработка с помощью"_cp1251, "OpenOffice.org"},
+        {colourSchemeSpinner, "Цветовая схема"_cp1251, "Схема 1"_cp1251},
+        {optionLabel(questionOrderGroup, 1), "По порядку"_cp1251, ""},
     };
     for (const auto& one : named) {
         SCOPED_TRACE(one.control);
@@ -555,8 +588,9 @@ TEST_F(CreatorWindowTest, AReaderFindsEveryObjectNamedInRussianAndTheSpinnersVal
         }
     }
     // A spinner's value follows it.
-    SETPROPERTY(window, "spnScr", "Value", 2);
-    EXPECT_EQ(testing::accessibleFacts(window, "spnScr").value, "Минимальный размер"_cp1251);
+    SETPROPERTY(window, windowSizeSpinner, "Value", 2);
+    EXPECT_EQ(testing::accessibleFacts(window, windowSizeSpinner).value,
+              "Минимальный размер"_cp1251);
 }
 
 TEST_F(CreatorWindowTest, HelpAndLinkOpenTheirAddresses) {
@@ -569,8 +603,8 @@ TEST_F(CreatorWindowTest, HelpAndLinkOpenTheirAddresses) {
         opened.push_back(address);
         return true;
     });
-    ASSERT_TRUE(testing::click(window, "ButShow"));
-    ASSERT_TRUE(testing::click(window, "hlWWW"));
+    ASSERT_TRUE(testing::click(window, helpButton));
+    ASSERT_TRUE(testing::click(window, manualLink));
     // Both the manual.
     const std::string manual = scratch.file("help/index.html");
     EXPECT_EQ(opened, (std::vector<std::string>{manual, manual}));
@@ -584,11 +618,11 @@ TEST_F(CreatorWindowTest, HelpAndLinkSayWhenTheBrowserCannotBeStarted) {
     open();
     testing::answerAddressOpening([](const std::string&) { return false; });
     testing::onWindowShown([this](const std::string& shown) {
-        dialogs.push_back(shown + ":" + GETPROPERTY(shown, "lblMess", "Value").text());
-        testing::click(shown, "But1");
+        dialogs.push_back(shown + ":" + GETPROPERTY(shown, messageText, "Value").text());
+        testing::click(shown, messageFirstButton);
     });
-    ASSERT_TRUE(testing::click(window, "ButShow"));
-    ASSERT_TRUE(testing::click(window, "hlWWW"));
+    ASSERT_TRUE(testing::click(window, helpButton));
+    ASSERT_TRUE(testing::click(window, manualLink));
     const std::string said =
         "WinMsg:Не могу открыть справку в браузере\r\n"_cp1251 + scratch.file("help/index.html");
     EXPECT_EQ(dialogs, (std::vector<std::string>{said, said}));
@@ -607,7 +641,7 @@ TEST_F(CreatorWindowTest, AProgramCopiedWithoutItsManualSaysSoAndHelpDoesNothing
         opened.push_back(address);
         return true;
     });
-    ASSERT_TRUE(testing::click(window, "ButShow"));
+    ASSERT_TRUE(testing::click(window, helpButton));
     EXPECT_TRUE(opened.empty());
 }
 
@@ -620,16 +654,16 @@ TEST_F(CreatorWindowTest, AHelpFileThatCannotBeOpenedIsReportedAndHelpDoesNothin
         opened.push_back(address);
         return true;
     });
-    ASSERT_TRUE(testing::click(window, "ButShow"));
+    ASSERT_TRUE(testing::click(window, helpButton));
     EXPECT_TRUE(opened.empty());
     // The link still leads where an installation puts the manual.
-    ASSERT_TRUE(testing::click(window, "hlWWW"));
+    ASSERT_TRUE(testing::click(window, manualLink));
     ASSERT_EQ(opened.size(), 1u);
     const std::string installed =
         fromFileSystemPath(fs::path("/share/zolvaro/help/index.html").make_preferred());
     EXPECT_TRUE(opened[0].ends_with(installed)) << opened[0];
     // The window opened all the same.
-    EXPECT_TRUE(ISCONTROLDEFINED(window, "ButCreate"));
+    EXPECT_TRUE(ISCONTROLDEFINED(window, createButton));
 }
 
 TEST_F(CreatorWindowTest, CreatetestRunsTheWindowCentredUntilItsCloseButton) {
@@ -638,13 +672,13 @@ TEST_F(CreatorWindowTest, CreatetestRunsTheWindowCentredUntilItsCloseButton) {
     testing::onWindowShown([&position, &focused](const std::string& shown) {
         position = testing::windowPosition(shown);
         focused = testing::focusedControl(shown);
-        testing::click(shown, "WinClose");
+        testing::click(shown, frameCloseButton);
     });
     CREATETEST();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(position.first, screen.x() + (screen.width() - 800) / 2);
     EXPECT_EQ(position.second, screen.y() + (screen.height() - 520) / 2);
-    EXPECT_EQ(focused, "txtFP") << "a path typed at once is not lost";
+    EXPECT_EQ(focused, testFileBox) << "a path typed at once is not lost";
     EXPECT_FALSE(ISWINDOWDEFINED(window));
 }
 
@@ -666,11 +700,11 @@ TEST_F(CreatorWindowTest, AProgramThatCannotWriteBesideItselfKeepsItsFilesAtHome
     EXPECT_EQ(creatorState().PATHRESULT, scratch.folder("Zolvaro/READYTEST"));
     EXPECT_TRUE(fs::is_directory(home / "READYTEST"));
     EXPECT_EQ(fs::current_path(), home);
-    EXPECT_EQ(picture("ImMix_2"), "O1");
+    EXPECT_EQ(picture(optionPicture(questionOrderGroup, 2)), "O1");
     useStandInConversion();
-    SETPROPERTY(window, "txtFP", "Value", scratch.file("Physics.doc"));
-    ASSERT_TRUE(testing::click(window, "LbMix_3"));
-    ASSERT_TRUE(testing::click(window, "ButCreate"));
+    SETPROPERTY(window, testFileBox, "Value", scratch.file("Physics.doc"));
+    ASSERT_TRUE(testing::click(window, optionLabel(questionOrderGroup, 3)));
+    ASSERT_TRUE(testing::click(window, createButton));
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_TRUE(fs::exists(home / "READYTEST" / "Physics.exe"));
     EXPECT_TRUE(fs::exists(home / "ccccc.htm"));

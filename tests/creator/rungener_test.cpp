@@ -4,10 +4,12 @@
 // failed resource, and the creator's own places (master, settings file,
 // output directory) are used.
 #include "creator/create_settings.h"
+#include "creator/creator_controls.h"
 #include "creator/rungener.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "platform/toolkit.h"
+#include "shell/message_dialog.h"
 #include "shell/process_state.h"
 #include "shell/shell_fixture.h"
 #include "support/scratch_directory.h"
@@ -60,25 +62,27 @@ protected:
             progress(std::chrono::milliseconds(0));
             workFolders.push_back(directories.PATHTMP);
             workFolderExisted.push_back(fs::is_directory(toFileSystemPath(directories.PATHTMP)));
-            labelWhileConverting = GETPROPERTY("WinGen", "lblPr", "Value").text();
+            labelWhileConverting = GETPROPERTY(creatorWindowName, progressLabel, "Value").text();
             if (writeBundle)
                 writeWholeFile(directories.PATHRESULT + "imgtest", "bundle");
             return ConvertedDocument{validBody, "", {}};
         };
-        DEFINEWINDOW("WinGen", {0, 0, 800, 520}, {});
-        DEFINEBROWSEBOX("WinGen", "txtFP", {180, 85, 410, 25}, {});
-        DEFINEBROWSEBOX("WinGen", "txtFP1", {180, 120, 410, 25}, {});
-        DEFINELABEL("WinGen", "LblPr", {180, 150, 410, 20}, {});
+        DEFINEWINDOW(creatorWindowName, {0, 0, 800, 520}, {});
+        DEFINEBROWSEBOX(creatorWindowName, testFileBox, {180, 85, 410, 25}, {});
+        DEFINEBROWSEBOX(creatorWindowName, protocolFileBox, {180, 120, 410, 25}, {});
+        DEFINELABEL(creatorWindowName, progressLabel, {180, 150, 410, 20}, {});
         ENDWINDOW();
-        testing::showWindow("WinGen");
+        testing::showWindow(creatorWindowName);
         testing::onWindowShown([this](const std::string& window) {
-            if (window != "WinMsg")
+            if (window != messageDialogName)
                 return;
-            dialogs.push_back({GETPROPERTY("WinMsg", "lblMess", "Value").text(),
-                               GETPROPERTY("WinMsg", "But1", "Caption").text(),
-                               GETPROPERTY("WinMsg", "But2", "Caption").text()});
+            dialogs.push_back(
+                {GETPROPERTY(messageDialogName, messageText, "Value").text(),
+                 GETPROPERTY(messageDialogName, messageFirstButton, "Caption").text(),
+                 propertyIfPresent(messageDialogName, messageSecondButton, "Caption").text()});
             const bool question = !dialogs.back().secondButton.empty();
-            testing::click("WinMsg", question && !confirmBuild ? "But2" : "But1");
+            testing::click(messageDialogName,
+                           question && !confirmBuild ? messageSecondButton : messageFirstButton);
         });
         testing::answerMessageBoxes([this](const std::string& text, const std::string& title) {
             stopBoxes.push_back(title + ":" + text);
@@ -92,8 +96,8 @@ protected:
         ShellTest::TearDown();
     }
     void typePaths(const std::string& test, const std::string& protocol) {
-        SETPROPERTY("WinGen", "txtFP", "Value", test);
-        SETPROPERTY("WinGen", "txtFP1", "Value", protocol);
+        SETPROPERTY(creatorWindowName, testFileBox, "Value", test);
+        SETPROPERTY(creatorWindowName, protocolFileBox, "Value", protocol);
     }
 
     ScratchDirectory scratch;
@@ -112,7 +116,7 @@ TEST_F(RungenerTest, BuildsTheDocumentOfTheBoxAfterTheConfirmation) {
     typePaths("  " + scratch.file("Physics.doc") + " ", "");
     RUNGENER();
     EXPECT_EQ(labelWhileConverting, "*** Идет обработка ***"_cp1251);
-    EXPECT_EQ(GETPROPERTY("WinGen", "lblPr", "Value").text(), "");
+    EXPECT_EQ(GETPROPERTY(creatorWindowName, progressLabel, "Value").text(), "");
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0].text, "\"Механика\"\r\nВопросов - 1  Выбрано - 0  Время - 10min\r\n"
                                "Протокол - отсутствует"_cp1251);

@@ -23,9 +23,33 @@ TEST_F(WindowsTest, NamesIgnoreLetterCaseAndStayUniquePerWindow) {
     EXPECT_EQ(GETPROPERTY("WinTest", "МЕТКА"_cp1251, "Value").text(), "two");
     ENDWINDOW();
     EXPECT_FALSE(DEFINEWINDOW("WINTEST", Placement{0, 0, 10, 10}, {}));
-    EXPECT_TRUE(GETPROPERTY("WinTest", "lblMissing", "Caption").isNothing());
-    EXPECT_TRUE(GETPROPERTY("WinOther", "lblName", "Caption").isNothing());
-    EXPECT_FALSE(SETPROPERTY("WinTest", "lblName", "NoSuchProperty", 1));
+    // A control or window that may be absent is asked for as such.
+    EXPECT_TRUE(propertyIfPresent("WinTest", "lblMissing", "Caption").isNothing());
+    EXPECT_TRUE(propertyIfPresent("WinOther", "lblName", "Caption").isNothing());
+    EXPECT_EQ(propertyIfPresent("WinTest", "lblName", "Caption").text(), "one");
+    EXPECT_FALSE(setPropertyIfPresent("WinTest", "lblMissing", "Caption", "x"));
+    EXPECT_FALSE(doMethodIfPresent("WinOther", "", "Release"));
+    EXPECT_TRUE(doMethodIfPresent("WinTest", "lblName", "Hide"));
+}
+
+// A misspelt name is the caller's fault: where assertions are kept (our CI
+// trees) the program stops, saying what it did not find, instead of reading
+// nothing. Each death runs in a new start of the test program.
+TEST_F(WindowsTest, UnknownNamesStopTheProgramWhereAssertionsAreKept) {
+    if (!toolkitChecksNames())
+        GTEST_SKIP() << "assertions are not kept in this build";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    defineMainWindow();
+    ASSERT_TRUE(DEFINELABEL("", "lblName", Placement{10, 10, 100, 20}, {.text = "one"}));
+    ENDWINDOW();
+    EXPECT_DEATH(GETPROPERTY("WinTest", "lblNmae", "Caption"),
+                 "unknown control \"lblNmae\" of window \"WinTest\"");
+    EXPECT_DEATH(SETPROPERTY("WinTets", "lblName", "Caption", "two"), "unknown window \"WinTets\"");
+    EXPECT_DEATH(SETPROPERTY("WinTest", "lblName", "Captoin", "two"),
+                 "unknown property \"Captoin\"");
+    EXPECT_DEATH(DOMETHOD("WinTest", "lblName", "Clik"), "unknown method \"Clik\"");
+    EXPECT_DEATH(propertyIfPresent("WinTest", "lblName", "Vale"), "unknown property \"Vale\"")
+        << "only the window and the control may be absent";
 }
 
 TEST_F(WindowsTest, ReleasedWindowAndControlNamesCanBeUsedAgain) {

@@ -44,38 +44,51 @@ TEST_F(ResultWindowTest, HoldsEveryElementAtItsPlace) {
     const ColourScheme& scheme = sharedSettings().ACLR;
     bool shown = false;
     testing::onWindowShown([&](const std::string& window) {
-        ASSERT_EQ(window, "WinRez");
+        ASSERT_EQ(window, resultWindowName);
         shown = true;
-        EXPECT_EQ(GETPROPERTY("WinRez", "", "Width").integer(), 350);
-        EXPECT_EQ(GETPROPERTY("WinRez", "", "Height").integer(), 320);
-        EXPECT_EQ(GETPROPERTY("WinRez", "", "BackColor").colour(), scheme.colour1);
+        EXPECT_EQ(GETPROPERTY(resultWindowName, "", "Width").integer(), 350);
+        EXPECT_EQ(GETPROPERTY(resultWindowName, "", "Height").integer(), 320);
+        EXPECT_EQ(GETPROPERTY(resultWindowName, "", "BackColor").colour(), scheme.colour1);
         const auto [screenWidth, screenHeight] = SCREENSIZE();
-        EXPECT_EQ(testing::windowPosition("WinRez"),
+        EXPECT_EQ(testing::windowPosition(resultWindowName),
                   std::make_pair((screenWidth - 350) / 2, (screenHeight - 320) / 2));
         const Element elements[] = {
-            {"lblTit", 1, 30, 350, 30},  {"lbl1", 1, 90, 350, 30},     {"lbl2", 1, 130, 350, 100},
-            {"lblRez", 1, 230, 350, 30}, {"ButOk", 105, 280, 140, 25}, {"lblWH1", 0, 0, 349, 1},
-            {"lblWH2", 0, 0, 1, 319},    {"lblWH3", 0, 319, 349, 1},   {"lblWH4", 349, 0, 1, 320},
+            {resultTitleLabel, 1, 30, 350, 30},
+            {distributionHeadingLabel, 1, 90, 350, 30},
+            {distributionLabel, 1, 130, 350, 100},
+            {gradeLabel, 1, 230, 350, 30},
+            {resultOkButton, 105, 280, 140, 25},
+            {"lblWH1", 0, 0, 349, 1},
+            {"lblWH2", 0, 0, 1, 319},
+            {"lblWH3", 0, 319, 349, 1},
+            {"lblWH4", 349, 0, 1, 320},
         };
         for (const Element& element : elements) {
             SCOPED_TRACE(element.name);
-            EXPECT_EQ(GETPROPERTY("WinRez", element.name, "Col").integer(), element.column);
-            EXPECT_EQ(GETPROPERTY("WinRez", element.name, "Row").integer(), element.row);
-            EXPECT_EQ(GETPROPERTY("WinRez", element.name, "Width").integer(), element.width);
-            EXPECT_EQ(GETPROPERTY("WinRez", element.name, "Height").integer(), element.height);
+            EXPECT_EQ(GETPROPERTY(resultWindowName, element.name, "Col").integer(), element.column);
+            EXPECT_EQ(GETPROPERTY(resultWindowName, element.name, "Row").integer(), element.row);
+            EXPECT_EQ(GETPROPERTY(resultWindowName, element.name, "Width").integer(),
+                      element.width);
+            EXPECT_EQ(GETPROPERTY(resultWindowName, element.name, "Height").integer(),
+                      element.height);
         }
         for (const char* strip : {"lblWH1", "lblWH2", "lblWH3", "lblWH4"})
-            EXPECT_EQ(GETPROPERTY("WinRez", strip, "BackColor").colour(), scheme.colour3) << strip;
-        EXPECT_EQ(GETPROPERTY("WinRez", "lblTit", "Value").text(), "Результат тестирования"_cp1251);
-        EXPECT_EQ(GETPROPERTY("WinRez", "lbl1", "Value").text(), "Распределение ответов"_cp1251);
-        EXPECT_EQ(GETPROPERTY("WinRez", "lbl2", "Value").text(),
+            EXPECT_EQ(GETPROPERTY(resultWindowName, strip, "BackColor").colour(), scheme.colour3)
+                << strip;
+        EXPECT_EQ(GETPROPERTY(resultWindowName, resultTitleLabel, "Value").text(),
+                  "Результат тестирования"_cp1251);
+        EXPECT_EQ(GETPROPERTY(resultWindowName, distributionHeadingLabel, "Value").text(),
+                  "Распределение ответов"_cp1251);
+        EXPECT_EQ(GETPROPERTY(resultWindowName, distributionLabel, "Value").text(),
                   " Верно - 5   Неверно - 2   Осталось - 3\r\n\r\n Процент -    50%"_cp1251);
-        EXPECT_EQ(GETPROPERTY("WinRez", "lblRez", "Value").text(), " Оценка - хорошо"_cp1251);
-        EXPECT_EQ(GETPROPERTY("WinRez", "lblTit", "FontColor").colour(), white);
-        EXPECT_EQ(GETPROPERTY("WinRez", "lbl2", "FontColor").colour(), black);
-        EXPECT_EQ(GETPROPERTY("WinRez", "lblRez", "FontColor").colour(), (Colour{255, 0, 0}));
-        EXPECT_EQ(GETPROPERTY("WinRez", "ButOk", "Caption").text(), "Ok");
-        EXPECT_TRUE(testing::hasFocus("WinRez", "lblTit"));
+        EXPECT_EQ(GETPROPERTY(resultWindowName, gradeLabel, "Value").text(),
+                  " Оценка - хорошо"_cp1251);
+        EXPECT_EQ(GETPROPERTY(resultWindowName, resultTitleLabel, "FontColor").colour(), white);
+        EXPECT_EQ(GETPROPERTY(resultWindowName, distributionLabel, "FontColor").colour(), black);
+        EXPECT_EQ(GETPROPERTY(resultWindowName, gradeLabel, "FontColor").colour(),
+                  (Colour{255, 0, 0}));
+        EXPECT_EQ(GETPROPERTY(resultWindowName, resultOkButton, "Caption").text(), "Ok");
+        EXPECT_TRUE(testing::hasFocus(resultWindowName, resultTitleLabel));
 
         const struct {
             const char* utf8;
@@ -103,7 +116,7 @@ TEST_F(ResultWindowTest, HoldsEveryElementAtItsPlace) {
         }
 
         // The band runs from colour 3 at the top to colour 1 at row 160.
-        const testing::Picture picture = testing::windowPicture("WinRez");
+        const testing::Picture picture = testing::windowPicture(resultWindowName);
         const auto near = [](Colour seen, Colour expected) {
             return std::abs(seen.red - expected.red) <= 2 &&
                    std::abs(seen.green - expected.green) <= 2 &&
@@ -114,21 +127,21 @@ TEST_F(ResultWindowTest, HoldsEveryElementAtItsPlace) {
         EXPECT_FALSE(near(picture.at(5, 80), scheme.colour1)) << "halfway it is neither";
         EXPECT_FALSE(near(picture.at(5, 80), scheme.colour3));
         EXPECT_EQ(picture.at(5, 200), scheme.colour1);
-        EXPECT_EQ(::testing::PrintToString(testing::screenReaderStumbles("WinRez")), "{}");
+        EXPECT_EQ(::testing::PrintToString(testing::screenReaderStumbles(resultWindowName)), "{}");
 
-        EXPECT_TRUE(testing::click("WinRez", "ButOk"));
+        EXPECT_TRUE(testing::click(resultWindowName, resultOkButton));
     });
     showResultWindow(summaryOf(5, 2, 3, 50, "хорошо"_cp1251));
     EXPECT_TRUE(shown);
-    EXPECT_FALSE(ISWINDOWDEFINED("WinRez")) << "Ok closes the window";
+    EXPECT_FALSE(ISWINDOWDEFINED(resultWindowName)) << "Ok closes the window";
 }
 
 TEST_F(ResultWindowTest, ShowsTheCaptionAloneForAnEmptyGradeAndAHundredPerCent) {
     std::string grade, distribution;
     testing::onWindowShown([&](const std::string&) {
-        grade = GETPROPERTY("WinRez", "lblRez", "Value").text();
-        distribution = GETPROPERTY("WinRez", "lbl2", "Value").text();
-        testing::click("WinRez", "ButOk");
+        grade = GETPROPERTY(resultWindowName, gradeLabel, "Value").text();
+        distribution = GETPROPERTY(resultWindowName, distributionLabel, "Value").text();
+        testing::click(resultWindowName, resultOkButton);
     });
     showResultWindow(summaryOf(4, 0, 0, 100, ""));
     EXPECT_EQ(grade, " Оценка - "_cp1251);

@@ -14,6 +14,7 @@
 #include "protocol/results_table.h"
 #include "runner/answer_checking.h"
 #include "runner/session_clocks.h"
+#include "shell/message_dialog.h"
 #include "shell/shell_fixture.h"
 #include "storage/compressed_text.h"
 #include "storage/resource_store.h"
@@ -119,9 +120,9 @@ protected:
     bool runProtocol() {
         bool shown = false;
         testing::onWindowShown([&](const std::string& window) {
-            shown = window == "WinRez";
-            resultGrade = GETPROPERTY("WinRez", "lblRez", "Value").text();
-            testing::click("WinRez", "ButOk");
+            shown = window == resultWindowName;
+            resultGrade = GETPROPERTY(resultWindowName, gradeLabel, "Value").text();
+            testing::click(resultWindowName, resultOkButton);
         });
         outcome = PROTOCOL(results);
         return shown;
@@ -276,15 +277,15 @@ TEST_F(SessionResultsTest, ResultsThatCannotBeWrittenBesideTheTestAreKeptOrRepor
         std::string told;
         testing::onWindowShown([&](const std::string& window) {
             windows.push_back(window);
-            if (window == "WinMsg") {
-                told = GETPROPERTY("WinMsg", "lblMess", "Value").text();
-                DOMETHOD("WinMsg", "", "Release");
+            if (window == messageDialogName) {
+                told = GETPROPERTY(messageDialogName, messageText, "Value").text();
+                DOMETHOD(messageDialogName, "", "Release");
             } else {
-                testing::click(window, "ButOk");
+                testing::click(window, resultOkButton);
             }
         });
         outcome = PROTOCOL(results);
-        EXPECT_EQ(windows, (std::vector<std::string>{"WinMsg", "WinRez"}));
+        EXPECT_EQ(windows, (std::vector<std::string>{messageDialogName, resultWindowName}));
         EXPECT_EQ(windows1251ToUtf8(told), windows1251ToUtf8(test.told));
         EXPECT_EQ(outcome.protocolPlace, test.place);
         EXPECT_EQ(outcome.journalPlace, test.place);

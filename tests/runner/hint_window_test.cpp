@@ -4,8 +4,10 @@
 #include "markup/windows1251.h"
 #include "runner/hint_window.h"
 #include "runner/page.h"
+#include "runner/runner_controls.h"
 #include "shell/message_dialog.h"
 #include "shell/shell_fixture.h"
+#include "shell/window_frames.h"
 #include "support/scratch_directory.h"
 
 #include <QApplication>
@@ -40,13 +42,13 @@ protected:
         ShellTest::SetUp();
         // A stand-in for the runner window: a clickable label and the two
         // clocks, whose actions count (their intervals never pass in a test).
-        ASSERT_TRUE(DEFINEWINDOW("WinTest", Placement{40, 30, 800, 600}, {}));
+        ASSERT_TRUE(DEFINEWINDOW(runnerWindowName, Placement{40, 30, 800, 600}, {}));
         DEFINELABEL("", "lblClick", Placement{10, 10, 100, 20},
                     {.text = "x", .onClick = [this] { ++clicks; }});
-        DEFINETIMER("", "TmrQ", 60000, [this] { ++seconds; });
-        DEFINETIMER("", "TmrTst", 60000, [this] { timeIsUp(); });
+        DEFINETIMER("", questionTimer, 60000, [this] { ++seconds; });
+        DEFINETIMER("", testTimer, 60000, [this] { timeIsUp(); });
         ENDWINDOW();
-        testing::showWindow("WinTest");
+        testing::showWindow(runnerWindowName);
         request.hintHtml = "<p>Вспомните <b>закон</b> Ома</p>"_cp1251;
         request.gridLabel = "7";
         request.PATHTMP = scratch.path().string() + "/";
@@ -82,26 +84,26 @@ TEST_F(HintWindowTest, ShowsThePageInItsViewOverTheRunnerWindow) {
         std::string view;
     } seen;
     testing::onWindowShown([&](const std::string& window) {
-        if (window != "WinHint")
+        if (window != hintWindowName)
             return;
         seen.shown = true;
-        seen.position = testing::windowPosition("WinHint");
-        seen.runner = testing::windowPosition("WinTest");
-        seen.width = GETPROPERTY("WinHint", "", "Width").integer();
-        seen.height = GETPROPERTY("WinHint", "", "Height").integer();
-        seen.background = GETPROPERTY("WinHint", "", "BackColor").colour();
-        seen.lineRow = GETPROPERTY("WinHint", "LblLB", "Row").integer();
-        seen.lineColumn = GETPROPERTY("WinHint", "LblLB", "Col").integer();
-        seen.lineWidth = GETPROPERTY("WinHint", "LblLB", "Width").integer();
-        seen.lineHeight = GETPROPERTY("WinHint", "LblLB", "Height").integer();
-        seen.lineColour = GETPROPERTY("WinHint", "LblLB", "BackColor").colour();
-        seen.closeButton = ISCONTROLDEFINED("WinHint", "WinClose");
+        seen.position = testing::windowPosition(hintWindowName);
+        seen.runner = testing::windowPosition(runnerWindowName);
+        seen.width = GETPROPERTY(hintWindowName, "", "Width").integer();
+        seen.height = GETPROPERTY(hintWindowName, "", "Height").integer();
+        seen.background = GETPROPERTY(hintWindowName, "", "BackColor").colour();
+        seen.lineRow = GETPROPERTY(hintWindowName, hintBottomLine, "Row").integer();
+        seen.lineColumn = GETPROPERTY(hintWindowName, hintBottomLine, "Col").integer();
+        seen.lineWidth = GETPROPERTY(hintWindowName, hintBottomLine, "Width").integer();
+        seen.lineHeight = GETPROPERTY(hintWindowName, hintBottomLine, "Height").integer();
+        seen.lineColour = GETPROPERTY(hintWindowName, hintBottomLine, "BackColor").colour();
+        seen.closeButton = ISCONTROLDEFINED(hintWindowName, frameCloseButton);
         seen.view = shownViewTexts();
-        testing::click("WinHint", "WinClose");
+        testing::click(hintWindowName, frameCloseButton);
     });
     showHintWindow(request);
     ASSERT_TRUE(seen.shown);
-    EXPECT_FALSE(ISWINDOWDEFINED("WinHint"));
+    EXPECT_FALSE(ISWINDOWDEFINED(hintWindowName));
     EXPECT_EQ(seen.position.first, seen.runner.first + 20);
     EXPECT_EQ(seen.position.second, seen.runner.second + 102) << "80 rows scaled by 1.28";
     EXPECT_EQ(seen.width, 640) << "500 scaled by 1.28";
@@ -161,7 +163,7 @@ TEST_F(HintWindowTest, OnAFullScreenTheWindowAndItsTextAreScaledAsTheRunnersCont
             size = {GETPROPERTY(window, "", "Width").integer(),
                     GETPROPERTY(window, "", "Height").integer()};
             view = hintViewPicture();
-            testing::click(window, "WinClose");
+            testing::click(window, frameCloseButton);
         });
         showHintWindow(request);
         EXPECT_EQ(size, std::make_pair(screen.width, screen.height));
@@ -178,19 +180,19 @@ TEST_F(HintWindowTest, TheRunnersTimersKeepFiringWhileTheHintIsOpen) {
     bool hintOpenDuringMessage = false;
     bool hintOpenAfterEnd = false;
     testing::onWindowShown([&](const std::string& window) {
-        if (window == "WinMsg") {
-            hintOpenDuringMessage = ISWINDOWDEFINED("WinHint");
-            testing::click("WinMsg", "But1");
+        if (window == messageDialogName) {
+            hintOpenDuringMessage = ISWINDOWDEFINED(hintWindowName);
+            testing::click(messageDialogName, messageFirstButton);
             return;
         }
         // The runner window takes no clicks, but its clocks go on.
-        EXPECT_FALSE(testing::click("WinTest", "lblClick"));
+        EXPECT_FALSE(testing::click(runnerWindowName, "lblClick"));
         for (int second = 0; second < 3; ++second)
-            EXPECT_TRUE(testing::fireTimer("WinTest", "TmrQ"));
+            EXPECT_TRUE(testing::fireTimer(runnerWindowName, questionTimer));
         // The time runs out: the message and the end happen above the hint.
-        EXPECT_TRUE(testing::fireTimer("WinTest", "TmrTst"));
-        hintOpenAfterEnd = ISWINDOWDEFINED("WinHint");
-        testing::click("WinHint", "WinClose");
+        EXPECT_TRUE(testing::fireTimer(runnerWindowName, testTimer));
+        hintOpenAfterEnd = ISWINDOWDEFINED(hintWindowName);
+        testing::click(hintWindowName, frameCloseButton);
     });
     showHintWindow(request);
     EXPECT_EQ(clicks, 0);
@@ -198,7 +200,7 @@ TEST_F(HintWindowTest, TheRunnersTimersKeepFiringWhileTheHintIsOpen) {
     EXPECT_TRUE(sessionEnded);
     EXPECT_TRUE(hintOpenDuringMessage);
     EXPECT_TRUE(hintOpenAfterEnd) << "the hint stays open until the user closes it";
-    EXPECT_TRUE(testing::click("WinTest", "lblClick"));
+    EXPECT_TRUE(testing::click(runnerWindowName, "lblClick"));
     EXPECT_EQ(clicks, 1);
 }
 
@@ -206,7 +208,7 @@ TEST_F(HintWindowTest, EveryOpeningRewritesThePage) {
     std::string shown;
     testing::onWindowShown([&](const std::string&) {
         shown = shownViewTexts();
-        testing::click("WinHint", "WinClose");
+        testing::click(hintWindowName, frameCloseButton);
     });
     showHintWindow(request);
     const std::string first = shown;

@@ -3,6 +3,7 @@
 // an answer, the page text at 100 % and 200 % with every control in its
 // place, and that a mouse user sees no trace of any of it.
 #include "runner/assistive_texts.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_texts.h"
 #include "runner_fixture.h"
 #include "support/screen_reader_check.h"
@@ -45,21 +46,21 @@ SettingsFields indicatingSession() {
 TEST_F(RunnerAccess, EveryControlHasANameAndRoleAndTheChoicesTheirState) {
     ASSERT_TRUE(openRunner(indicatingSession()));
     struct Expected {
-        const char* control;
+        std::string control;
         std::string name;
         const char* role;
     };
     const Expected before[] = {
-        {"lblFio", "Фамилия И О"_cp1251, "label"},
-        {"txtFio", "", "text"},
-        {"Start", "Начать работу"_cp1251, "button"},
-        {"Grid1", "", "table"},
-        {"ButHint1", "Подсказка к вопросу"_cp1251, "button"},
-        {"lblTT2", "Тест"_cp1251, "label"},
-        {"lblTT", "0 минут"_cp1251, "label"},
-        {"progQwR", "Верно"_cp1251, "progress bar"},
-        {"LOt3", "Вариант 3"_cp1251, "check box"},
-        {"OtR", "Ответить"_cp1251, "button"},
+        {nameCaption, "Фамилия И О"_cp1251, "label"},
+        {nameBox, "", "text"},
+        {startButton, "Начать работу"_cp1251, "button"},
+        {questionGrid, "", "table"},
+        {litHintButton, "Подсказка к вопросу"_cp1251, "button"},
+        {testClockCaption, "Тест"_cp1251, "label"},
+        {testClock, "0 минут"_cp1251, "label"},
+        {rightAnswersBar, "Верно"_cp1251, "progress bar"},
+        {choiceLabel(3), "Вариант 3"_cp1251, "check box"},
+        {confirmButton, "Ответить"_cp1251, "button"},
         {"", "Тест: Физика"_cp1251, "window"},
     };
     for (const Expected& one : before) {
@@ -70,47 +71,48 @@ TEST_F(RunnerAccess, EveryControlHasANameAndRoleAndTheChoicesTheirState) {
             EXPECT_EQ(found.name, one.name);
         }
     }
-    EXPECT_TRUE(facts("OtR").disabled);
+    EXPECT_TRUE(facts(confirmButton).disabled);
 
     // The shadow of the hint label and the captions a bar or a clock says
     // already are not read twice.
-    for (const char* repeated : {"ButHint", "lblQwR", "lblTT1", "txtTQ1"})
+    for (const char* repeated : {hintButton, rightAnswersLabel, testClockUnit, questionClockUnit})
         EXPECT_TRUE(facts(repeated).hidden) << repeated;
 
     startSession();
-    EXPECT_EQ(facts("Start").name, "Закончить работу"_cp1251);
-    EXPECT_EQ(caption("lblTT"), "030");
-    EXPECT_EQ(facts("lblTT").name, "30 минут"_cp1251) << "a clock says what it shows";
-    EXPECT_EQ(facts("progQwO").value, "6") << "all six questions remain";
+    EXPECT_EQ(facts(startButton).name, "Закончить работу"_cp1251);
+    EXPECT_EQ(caption(testClock), "030");
+    EXPECT_EQ(facts(testClock).name, "30 минут"_cp1251) << "a clock says what it shows";
+    EXPECT_EQ(facts(remainingQuestionsBar).value, "6") << "all six questions remain";
     ASSERT_TRUE(openRow(1));
-    click("LOt3");
-    EXPECT_EQ(facts("LOt3").name, "Вариант 3, нажат"_cp1251);
-    EXPECT_TRUE(facts("LOt3").pressed);
-    click("LOt3");
-    EXPECT_EQ(facts("LOt3").name, "Вариант 3"_cp1251);
-    EXPECT_FALSE(facts("LOt3").pressed);
+    click(choiceLabel(3));
+    EXPECT_EQ(facts(choiceLabel(3)).name, "Вариант 3, нажат"_cp1251);
+    EXPECT_TRUE(facts(choiceLabel(3)).pressed);
+    click(choiceLabel(3));
+    EXPECT_EQ(facts(choiceLabel(3)).name, "Вариант 3"_cp1251);
+    EXPECT_FALSE(facts(choiceLabel(3)).pressed);
 
     // Tab reads on from the grid to the answer and then to "OtR".
     ASSERT_TRUE(openRow(2));
-    DOMETHOD(runnerWindowName, "Grid1", "SetFocus");
+    DOMETHOD(runnerWindowName, questionGrid, "SetFocus");
     ASSERT_TRUE(testing::pressFocusedKey(runnerWindowName, SpecialKey::Tab));
-    EXPECT_EQ(testing::focusedControl(runnerWindowName), "txtDV");
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), answerBox);
     ASSERT_TRUE(testing::pressFocusedKey(runnerWindowName, SpecialKey::Tab));
-    EXPECT_EQ(testing::focusedControl(runnerWindowName), "OtR");
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), confirmButton);
 
     // The order labels say their place and number, also after a step back;
     // Tab goes through them before "OtR".
     ASSERT_TRUE(openRow(5));
-    DOMETHOD(runnerWindowName, "Grid1", "SetFocus");
-    for (const char* next : {"lblAn1", "lblAn2", "lblAn3", "lblAn4", "OtR"}) {
+    DOMETHOD(runnerWindowName, questionGrid, "SetFocus");
+    for (const std::string& next : std::vector<std::string>{
+             orderLabel(1), orderLabel(2), orderLabel(3), orderLabel(4), confirmButton}) {
         ASSERT_TRUE(testing::pressFocusedKey(runnerWindowName, SpecialKey::Tab));
         EXPECT_EQ(testing::focusedControl(runnerWindowName), next);
     }
-    click("lblAn2");
-    EXPECT_EQ(facts("lblAn2").name, "Пункт 2, место 3"_cp1251);
+    click(orderLabel(2));
+    EXPECT_EQ(facts(orderLabel(2)).name, "Пункт 2, место 3"_cp1251);
     ASSERT_TRUE(testing::pressFocusedKey(runnerWindowName, SpecialKey::Backspace));
-    EXPECT_EQ(facts("lblAn2").name, "Пункт 2, место 2"_cp1251);
-    EXPECT_EQ(facts("lblAn1").role, "button");
+    EXPECT_EQ(facts(orderLabel(2)).name, "Пункт 2, место 2"_cp1251);
+    EXPECT_EQ(facts(orderLabel(1)).role, "button");
 }
 
 TEST_F(RunnerAccess, AReaderFindsEveryObjectOfEveryWindowNamedInRussian) {
@@ -124,7 +126,7 @@ TEST_F(RunnerAccess, AReaderFindsEveryObjectOfEveryWindowNamedInRussian) {
         message = stumbles(window);
         testing::click(window, "But1");
     });
-    click("Start"); // no name: a message
+    click(startButton); // no name: a message
     EXPECT_EQ(message, "{}") << "the message";
     startSession();
     ASSERT_TRUE(openRow(5)); // an ordering
@@ -167,9 +169,9 @@ TEST_F(RunnerAccess, AnOpenedQuestionAndAVerdictAreAnnouncedAndTheGridSaysTheRow
         pressCharacter('4');
         press(SpecialKey::Enter);
         EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), one.afterRight);
-        EXPECT_EQ(testing::focusedControl(runnerWindowName), "txtDV") << "the next question";
-        ASSERT_GE(facts("Grid1").rows.size(), 2u);
-        const std::string rowOne = facts("Grid1").rows[0];
+        EXPECT_EQ(testing::focusedControl(runnerWindowName), answerBox) << "the next question";
+        ASSERT_GE(facts(questionGrid).rows.size(), 2u);
+        const std::string rowOne = facts(questionGrid).rows[0];
         EXPECT_EQ(rowOne.substr(0, rowOne.find(" | ")), one.rowOne);
         testing::releaseAllWindows();
     }
@@ -177,28 +179,28 @@ TEST_F(RunnerAccess, AnOpenedQuestionAndAVerdictAreAnnouncedAndTheGridSaysTheRow
     ASSERT_TRUE(openRunner(indicatingSession()));
     startSession();
     ASSERT_TRUE(openRow(2));
-    typeInto("txtDV", "Berlin");
+    typeInto(answerBox, "Berlin");
     press(SpecialKey::Enter);
     EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Неверно"_cp1251);
-    EXPECT_EQ(testing::focusedControl(runnerWindowName), "Grid1");
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), questionGrid);
     // An empty answer is refused with a message (which its own window
     // announces): no verdict is told.
     ASSERT_TRUE(openRow(2));
     press(SpecialKey::Enter);
     EXPECT_EQ(messages.back(), ALANGMSG(6));
     EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Вопрос 2"_cp1251) << "no verdict";
-    EXPECT_EQ(testing::focusedControl(runnerWindowName), "txtDV");
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), answerBox);
 }
 
 TEST_F(RunnerAccess, EnterWithNoCurrentRowOpensTheFirstUnansweredQuestion) {
     ASSERT_TRUE(openRunner(indicatingSession()));
     startSession();
-    ASSERT_EQ(testing::focusedControl(runnerWindowName), "Grid1");
-    EXPECT_EQ(get("Grid1", "Value").integer(), 0) << "no row is marked for the mouse user";
+    ASSERT_EQ(testing::focusedControl(runnerWindowName), questionGrid);
+    EXPECT_EQ(get(questionGrid, "Value").integer(), 0) << "no row is marked for the mouse user";
     press(SpecialKey::Enter);
-    EXPECT_EQ(get("Grid1", "Value").integer(), 1);
+    EXPECT_EQ(get(questionGrid, "Value").integer(), 1);
     EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Вопрос 1"_cp1251);
-    EXPECT_EQ(testing::focusedControl(runnerWindowName), "OtR");
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), confirmButton);
     pressCharacter('2');
     pressCharacter('4');
     press(SpecialKey::Enter);
@@ -206,10 +208,10 @@ TEST_F(RunnerAccess, EnterWithNoCurrentRowOpensTheFirstUnansweredQuestion) {
 
     // The grid left without a current row again (as a session taken up
     // leaves it): Enter passes the answered question by.
-    SETPROPERTY(runnerWindowName, "Grid1", "Value", 0);
-    DOMETHOD(runnerWindowName, "Grid1", "SetFocus");
+    SETPROPERTY(runnerWindowName, questionGrid, "Value", 0);
+    DOMETHOD(runnerWindowName, questionGrid, "SetFocus");
     press(SpecialKey::Enter);
-    EXPECT_EQ(get("Grid1", "Value").integer(), 2);
+    EXPECT_EQ(get(questionGrid, "Value").integer(), 2);
     EXPECT_EQ(testing::lastAnnouncement(runnerWindowName), "Вопрос 2"_cp1251);
 }
 
@@ -286,19 +288,19 @@ TEST_F(RunnerAccess, CtrlPlusEnlargesThePageTextUpTo300PercentAndNoControlMoves)
 TEST_F(RunnerAccess, AMouseUserSeesNoTraceOfTheKeyboardsFocus) {
     ASSERT_TRUE(openRunner(indicatingSession()));
     startSession();
-    EXPECT_EQ(testing::focusedControl(runnerWindowName), "Grid1");
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), questionGrid);
     const testing::Picture onGrid = testing::windowPicture(runnerWindowName);
-    DOMETHOD(runnerWindowName, "Start", "SetFocus");
+    DOMETHOD(runnerWindowName, startButton, "SetFocus");
     EXPECT_EQ(testing::windowPicture(runnerWindowName).pixels, onGrid.pixels);
 
     ASSERT_TRUE(openRow(1));
-    EXPECT_EQ(testing::focusedControl(runnerWindowName), "OtR");
+    EXPECT_EQ(testing::focusedControl(runnerWindowName), confirmButton);
     const testing::Picture onConfirm = testing::windowPicture(runnerWindowName);
-    DOMETHOD(runnerWindowName, "Grid1", "SetFocus");
+    DOMETHOD(runnerWindowName, questionGrid, "SetFocus");
     EXPECT_EQ(testing::windowPicture(runnerWindowName).pixels, onConfirm.pixels);
 
     // With the keyboard in use the focus is marked.
-    DOMETHOD(runnerWindowName, "OtR", "SetFocus");
+    DOMETHOD(runnerWindowName, confirmButton, "SetFocus");
     press(SpecialKey::Backspace);
     EXPECT_NE(testing::windowPicture(runnerWindowName).pixels, onConfirm.pixels);
 }

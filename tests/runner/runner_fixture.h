@@ -10,10 +10,12 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/test_executable.h"
 #include "runner/test_loading.h"
+#include "shell/message_dialog.h"
 #include "shell/process_state.h"
 #include "support/environment.h"
 #include "support/scratch_directory.h"
@@ -50,10 +52,10 @@ protected:
         picture = (scratch.path() / "image001.gif").string();
         testing::writeWholeFile(picture, "GIF89a-picture-bytes");
         testing::onWindowShown([this](const std::string& window) {
-            if (window != "WinMsg")
+            if (window != messageDialogName)
                 return;
-            messages.push_back(GETPROPERTY("WinMsg", "lblMess", "Value").text());
-            testing::click("WinMsg", "But1");
+            messages.push_back(GETPROPERTY(messageDialogName, messageText, "Value").text());
+            testing::click(messageDialogName, messageFirstButton);
         });
         testing::answerMessageBoxes([this](const std::string& text, const std::string& title) {
             boxes.emplace_back(text, title);
@@ -128,17 +130,20 @@ protected:
     }
     // Types a name (UTF-8) and presses "Start".
     static void startSession(const std::string& utf8Name = "Иванов И И") {
-        typeInto("txtFio", utf8Name);
-        EXPECT_TRUE(click("Start"));
+        typeInto(nameBox, utf8Name);
+        EXPECT_TRUE(click(startButton));
     }
     // A double-click on a grid row: makes it current and opens its question.
-    static bool openRow(int row) { return testing::doubleClickRow(runnerWindowName, "Grid1", row); }
+    static bool openRow(int row) {
+        return testing::doubleClickRow(runnerWindowName, questionGrid, row);
+    }
     // The grid's labels, top to bottom.
     static std::vector<std::string> gridLabels() {
         std::vector<std::string> labels;
-        const int count = get("Grid1", "ItemCount").integer();
+        const int count = get(questionGrid, "ItemCount").integer();
         for (int row = 1; row <= count; ++row)
-            labels.push_back(GETPROPERTY(runnerWindowName, "Grid1", "Item", row).texts().at(1));
+            labels.push_back(
+                GETPROPERTY(runnerWindowName, questionGrid, "Item", row).texts().at(1));
         return labels;
     }
     // The text of the page the HTML view shows.

@@ -2,6 +2,7 @@
 // and on a full screen, how large its page text is, what it shows before the
 // first session, and how it closes.
 #include "platform/html_view_qt.h"
+#include "runner/runner_controls.h"
 #include "runner/window_layout.h"
 #include "runner_fixture.h"
 
@@ -35,11 +36,11 @@ PixelRectangle placeOf(const std::string& control) {
         return GETPROPERTY(runnerWindowName, control, property).integer();
     };
     PixelRectangle place{value("Col"), value("Row"), value("Width"), value("Height")};
-    if (control == "Grid1") {
+    if (control == questionGrid) {
         const testing::Picture picture = testing::windowPicture(runnerWindowName);
         const int column = place.column + place.width / 2;
         const Colour background = sharedSettings().ACLR.colour2;
-        place.row = placeOf("lblLine1").row + 1;
+        place.row = placeOf(headerLine).row + 1;
         while (place.row < picture.height && picture.at(column, place.row) == background)
             ++place.row;
     }
@@ -77,8 +78,8 @@ TEST_F(RunnerWindow, EveryControlStandsAtItsPlaceAt800By600) {
             EXPECT_EQ(place.width, control.place.width) << control.name;
         }
     }
-    EXPECT_EQ(placeOf("lblStat").height, 28);
-    EXPECT_GT(placeOf("lblStat").width, 20);
+    EXPECT_EQ(placeOf(statisticsHeading).height, 28);
+    EXPECT_GT(placeOf(statisticsHeading).width, 20);
 }
 
 TEST_F(RunnerWindow, FullScreenOn1024By768ScalesEveryPlaceBy128) {
@@ -86,18 +87,18 @@ TEST_F(RunnerWindow, FullScreenOn1024By768ScalesEveryPlaceBy128) {
     EXPECT_EQ(get("", "Width").integer(), 1024);
     EXPECT_EQ(get("", "Height").integer(), 768);
     struct Case {
-        const char* name;
+        std::string name;
         PixelRectangle place;
     };
     for (const Case& test : {
-             Case{"Start", {915, 44, 96, 38}},
-             Case{"txtFio", {294, 51, 358, 32}},
-             Case{"Grid1", {915, 99, 96, 512}},
-             Case{"BOt9", {960, 652, 51, 38}},
-             Case{"LOt1", {505, 657, 38, 32}},
-             Case{"lblLine1", {0, 96, 1024, 1}},
-             Case{"lblLine3", {480, 614, 1, 154}},
-             Case{"OtR", {614, 704, 281, 28}},
+             Case{startButton, {915, 44, 96, 38}},
+             Case{nameBox, {294, 51, 358, 32}},
+             Case{questionGrid, {915, 99, 96, 512}},
+             Case{choicePicture(9), {960, 652, 51, 38}},
+             Case{choiceLabel(1), {505, 657, 38, 32}},
+             Case{headerLine, {0, 96, 1024, 1}},
+             Case{answerAreaLine, {480, 614, 1, 154}},
+             Case{confirmButton, {614, 704, 281, 28}},
          }) {
         const PixelRectangle place = placeOf(test.name);
         EXPECT_EQ(place, test.place) << test.name << ": " << place.column << "," << place.row << " "
@@ -216,36 +217,36 @@ TEST_F(RunnerWindow, BetweenSessionsTheWindowShowsTheDescriptionAndWaitsForAName
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase),
               QColor(light.red, light.green, light.blue));
     EXPECT_NE(shownPage().find("Проверка знаний по физике."_cp1251), std::string::npos);
-    EXPECT_EQ(caption("Start"), "Start");
-    EXPECT_EQ(caption("LblName_"), "Zolvaro-QX");
-    EXPECT_EQ(caption("lblFio"), "Фамилия И О"_cp1251);
-    EXPECT_EQ(caption("lblQwR"), "Верно"_cp1251);
-    EXPECT_EQ(caption("lblVOt"), "Ввод ответа"_cp1251);
-    EXPECT_TRUE(testing::hasFocus(runnerWindowName, "txtFio"));
-    EXPECT_TRUE(enabled("txtFio"));
-    EXPECT_FALSE(enabled("OtR"));
-    EXPECT_FALSE(enabled("ButHint"));
-    EXPECT_FALSE(enabled("ButHint1"));
-    EXPECT_FALSE(exists("lblNoSt"));
-    EXPECT_EQ(get("Grid1", "ItemCount").integer(), 0);
-    EXPECT_EQ(get("progQwR", "RangeMax").integer(), 6);
-    for (const char* clock : {"lblTT", "lblTQ"}) {
+    EXPECT_EQ(caption(startButton), "Start");
+    EXPECT_EQ(caption(programNameLabel), "Zolvaro-QX");
+    EXPECT_EQ(caption(nameCaption), "Фамилия И О"_cp1251);
+    EXPECT_EQ(caption(rightAnswersLabel), "Верно"_cp1251);
+    EXPECT_EQ(caption(answerHeading), "Ввод ответа"_cp1251);
+    EXPECT_TRUE(testing::hasFocus(runnerWindowName, nameBox));
+    EXPECT_TRUE(enabled(nameBox));
+    EXPECT_FALSE(enabled(confirmButton));
+    EXPECT_FALSE(enabled(hintButton));
+    EXPECT_FALSE(enabled(litHintButton));
+    EXPECT_FALSE(exists(statisticsOffLabel));
+    EXPECT_EQ(get(questionGrid, "ItemCount").integer(), 0);
+    EXPECT_EQ(get(rightAnswersBar, "RangeMax").integer(), 6);
+    for (const char* clock : {testClock, questionClock}) {
         EXPECT_EQ(caption(clock), "000");
         EXPECT_EQ(get(clock, "FontColor").colour(), (Colour{0, 128, 0}));
     }
-    EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, "TmrTst"));
-    EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, "TmrQ"));
-    EXPECT_EQ(get("TmrTst", "Value").integer(), 60000); // the test clock: a minute
-    EXPECT_EQ(get("TmrQ", "Value").integer(), 1000);    // the question clock: a second
+    EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, testTimer));
+    EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, questionTimer));
+    EXPECT_EQ(get(testTimer, "Value").integer(), 60000);    // the test clock: a minute
+    EXPECT_EQ(get(questionTimer, "Value").integer(), 1000); // the question clock: a second
     for (int number = 1; number <= 9; ++number) {
         const std::string digit = std::to_string(number);
-        EXPECT_EQ(get("BOt" + digit, "Picture").text(), "1OT_0");
-        EXPECT_TRUE(visible("LOt" + digit));
+        EXPECT_EQ(get(choicePicturePrefix + digit, "Picture").text(), "1OT_0");
+        EXPECT_TRUE(visible(choiceLabelPrefix + digit));
     }
     // Typing in the group box gives capitals; a double-click on the empty
     // grid does nothing.
-    typeInto("txtGrup", "фи-21");
-    EXPECT_EQ(get("txtGrup", "Value").text(), "ФИ-21"_cp1251);
+    typeInto(groupBox, "фи-21");
+    EXPECT_EQ(get(groupBox, "Value").text(), "ФИ-21"_cp1251);
     EXPECT_FALSE(openRow(1));
     EXPECT_FALSE(runnerState().LTEMA);
 }

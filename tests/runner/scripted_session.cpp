@@ -26,13 +26,17 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
+#include "protocol/result_window.h"
+#include "runner/hint_window.h"
 #include "runner/question_selection.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/session_recording.h"
 #include "runner/test_loading.h"
 #include "shell/message_dialog.h"
 #include "shell/process_state.h"
+#include "shell/window_frames.h"
 #include "support/toolkit_testing.h"
 
 #include <csignal>
@@ -63,17 +67,17 @@ void killHere(const std::string& point) {
 }
 
 void open(int row) {
-    check(testing::doubleClickRow(window, "Grid1", row), "opening a question");
+    check(testing::doubleClickRow(window, questionGrid, row), "opening a question");
 }
-void click(const char* control) {
-    check(testing::click(window, control), control);
+void click(const std::string& control) {
+    check(testing::click(window, control), control.c_str());
 }
 void type(const char* text) {
-    check(testing::type(window, "txtDV", text), "typing");
+    check(testing::type(window, answerBox, text), "typing");
 }
 void clock(int seconds) {
     for (int second = 0; second < seconds; ++second)
-        check(testing::fireTimer(window, "TmrQ"), "the question clock");
+        check(testing::fireTimer(window, questionTimer), "the question clock");
 }
 
 // The pupil's answers: a choice refused (no answer) and then right, a text
@@ -83,50 +87,50 @@ const std::vector<std::function<void()>>& answers() {
     static const std::vector<std::function<void()>> steps = {
         [] {
             open(1);
-            click("OtR");
+            click(confirmButton);
         },
         [] {
             open(1);
             clock(4);
-            click("LOt2");
-            click("LOt4");
-            click("OtR");
+            click(choiceLabel(2));
+            click(choiceLabel(4));
+            click(confirmButton);
         },
         [] {
             open(2);
             clock(12);
             type("  moscow ");
-            click("OtR");
+            click(confirmButton);
         },
         [] {
             open(3);
             type("12");
-            click("OtR");
+            click(confirmButton);
         },
         [] {
             open(3);
             clock(30);
             type("12.5");
-            click("OtR");
+            click(confirmButton);
         },
         [] {
             open(4);
             type("06032010");
             clock(7);
-            click("OtR");
+            click(confirmButton);
         },
         [] {
             open(5);
-            click("lblAn1");
-            click("lblAn1");
-            click("OtR");
+            click(orderLabel(1));
+            click(orderLabel(1));
+            click(confirmButton);
         },
         [] {
             open(6);
-            click("ButHint");
+            click(hintButton);
             clock(3);
-            click("LOt1");
-            click("OtR");
+            click(choiceLabel(1));
+            click(confirmButton);
         },
     };
     return steps;
@@ -134,20 +138,21 @@ const std::vector<std::function<void()>>& answers() {
 
 void answerWindows(const std::string& offerAnswer) {
     testing::onWindowShown([offerAnswer](const std::string& shown) {
-        if (shown == "WinRez") {
-            testing::click("WinRez", "ButOk");
-        } else if (shown == "WinHint") {
+        if (shown == resultWindowName) {
+            testing::click(resultWindowName, resultOkButton);
+        } else if (shown == hintWindowName) {
             killHere("hint:" + std::to_string(currentAnswer));
-            testing::click("WinHint", "WinClose");
-        } else if (shown == "WinMsg") {
-            const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+            testing::click(hintWindowName, frameCloseButton);
+        } else if (shown == messageDialogName) {
+            const std::string text = GETPROPERTY(messageDialogName, messageText, "Value").text();
             if (text == "Вы закончили работу ?"_cp1251)
                 killHere("stop");
             else
                 killHere("message:" + std::to_string(currentAnswer));
             const bool offer = text.starts_with("Продолжить прерванный сеанс"_cp1251);
-            testing::fireTimer("WinMsg", messageQuietTimer); // the offer's quiet period
-            testing::click("WinMsg", offer && offerAnswer == "no" ? "But2" : "But1");
+            testing::fireTimer(messageDialogName, messageQuietTimer); // the offer's quiet period
+            testing::click(messageDialogName,
+                           offer && offerAnswer == "no" ? messageSecondButton : messageFirstButton);
         }
     });
 }
@@ -181,9 +186,9 @@ int runSession(const std::string& executable, const std::string& offerAnswer, in
         return state.LTEMA ? 1 : 0;
     }
     if (!state.LTEMA) {
-        check(testing::type(window, "txtGrup", "ФИ-11"), "the group");
-        check(testing::type(window, "txtFio", name), "the name");
-        click("Start");
+        check(testing::type(window, groupBox, "ФИ-11"), "the group");
+        check(testing::type(window, nameBox, name), "the name");
+        click(startButton);
     }
     for (currentAnswer = from; currentAnswer < until; ++currentAnswer) {
         answers()[static_cast<std::size_t>(currentAnswer)]();
@@ -192,7 +197,7 @@ int runSession(const std::string& executable, const std::string& offerAnswer, in
     if (together)
         waitForTheClass();
     if (state.LTEMA)
-        click("Start");
+        click(startButton);
     removePrivateTemporaryDirectory(process.PATHTMP);
     return failed || state.LTEMA ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // ENDTEMA's question and decision, STATIS's values and the idle statistics.
 #include "markup/windows1251.h"
+#include "runner/runner_controls.h"
 #include "runner/session_end.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +39,13 @@ TEST(Statistics, ShowsCountsOfTheAskedQuestionsAndWhetherAnyIsLeft) {
     records[0].verdict = Verdict::Right;
     StatisticsDisplay display = statisticsDisplay(records, 3);
     EXPECT_TRUE(display.questionsLeft);
-    EXPECT_EQ(display.rows[0].bar, "progQwR");
-    EXPECT_EQ(display.rows[0].label, "lblQwR");
+    EXPECT_EQ(display.rows[0].bar, rightAnswersBar);
+    EXPECT_EQ(display.rows[0].label, rightAnswersLabel);
     EXPECT_EQ(display.rows[0].value, 1);
     EXPECT_EQ(display.rows[0].text, "Верно   1 ( 33.3%)"_cp1251);
-    EXPECT_EQ(display.rows[1].label, "lblQwN");
+    EXPECT_EQ(display.rows[1].label, wrongAnswersLabel);
     EXPECT_EQ(display.rows[1].text, "Неверно   0 (  0.0%)"_cp1251);
-    EXPECT_EQ(display.rows[2].bar, "progQwO");
+    EXPECT_EQ(display.rows[2].bar, remainingQuestionsBar);
     EXPECT_EQ(display.rows[2].value, 2);
     EXPECT_EQ(display.rows[2].text, "Осталось   2 ( 66.7%)"_cp1251);
 

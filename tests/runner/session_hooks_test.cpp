@@ -9,8 +9,13 @@
 // instead of compared; read every changed one before committing it.
 #include "markup/file_system_path.h"
 #include "protocol/protocol_template.h"
+#include "protocol/result_window.h"
+#include "runner/hint_window.h"
+#include "runner/runner_controls.h"
 #include "runner/session_end.h"
 #include "runner_fixture.h"
+#include "shell/message_dialog.h"
+#include "shell/window_frames.h"
 
 #include <QTimer>
 #include <cstdlib>
@@ -66,41 +71,43 @@ protected:
     // after `duringHint` has run.
     void answerWindows() {
         testing::onWindowShown([this](const std::string& window) {
-            if (window == "WinRez") {
+            if (window == resultWindowName) {
                 ++resultWindows;
-                for (const char* label : {"lblTit", "lbl1", "lbl2", "lblRez"})
-                    resultTexts[label] = GETPROPERTY("WinRez", label, "Value").text();
+                for (const char* label :
+                     {resultTitleLabel, distributionHeadingLabel, distributionLabel, gradeLabel})
+                    resultTexts[label] = GETPROPERTY(resultWindowName, label, "Value").text();
                 if (byKeyboard)
-                    testing::pressFocusedKey("WinRez", testing::SpecialKey::Enter);
+                    testing::pressFocusedKey(resultWindowName, testing::SpecialKey::Enter);
                 else
-                    testing::click("WinRez", "ButOk");
-            } else if (window == "WinHint") {
+                    testing::click(resultWindowName, resultOkButton);
+            } else if (window == hintWindowName) {
                 if (duringHint)
                     duringHint();
                 if (byKeyboard)
-                    testing::pressFocusedKey("WinHint", testing::SpecialKey::Escape);
+                    testing::pressFocusedKey(hintWindowName, testing::SpecialKey::Escape);
                 else
-                    testing::click("WinHint", "WinClose");
+                    testing::click(hintWindowName, frameCloseButton);
             } else {
-                const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+                const std::string text =
+                    GETPROPERTY(messageDialogName, messageText, "Value").text();
                 messages.push_back(text);
-                const std::string button = text == confirmation ? stopAnswer : "But1";
+                const std::string button = text == confirmation ? stopAnswer : messageFirstButton;
                 if (text != timeRunsOutOn && byKeyboard) {
                     // Enter presses the first button, Esc the second.
-                    testing::pressFocusedKey("WinMsg", button == "But1"
-                                                           ? testing::SpecialKey::Enter
-                                                           : testing::SpecialKey::Escape);
+                    testing::pressFocusedKey(messageDialogName, button == messageFirstButton
+                                                                    ? testing::SpecialKey::Enter
+                                                                    : testing::SpecialKey::Escape);
                     return;
                 }
                 if (text != timeRunsOutOn) {
-                    testing::click("WinMsg", button);
+                    testing::click(messageDialogName, button);
                     return;
                 }
                 // The answer is queued so that it reaches this message while
                 // the clock's tick waits for it.
                 timeRunsOutOn.clear();
-                QTimer::singleShot(0, [button] { testing::click("WinMsg", button); });
-                testing::fireTimer(runnerWindowName, "TmrTst");
+                QTimer::singleShot(0, [button] { testing::click(messageDialogName, button); });
+                testing::fireTimer(runnerWindowName, testTimer);
             }
         });
     }
@@ -120,37 +127,37 @@ protected:
     // Answers the text question at `row` with `utf8`.
     void answerText(int row, const std::string& utf8) {
         ASSERT_TRUE(openRow(row));
-        typeInto("txtDV", utf8);
-        ASSERT_TRUE(click("OtR"));
+        typeInto(answerBox, utf8);
+        ASSERT_TRUE(click(confirmButton));
     }
 
     static void fireQuestionClock(int seconds) {
         for (int second = 0; second < seconds; ++second)
-            ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrQ"));
+            ASSERT_TRUE(testing::fireTimer(runnerWindowName, questionTimer));
     }
 
     // The window as it stands between sessions.
     void expectIdleWindow() {
         EXPECT_FALSE(runnerState().LTEMA);
-        EXPECT_EQ(caption("Start"), "Start");
-        EXPECT_TRUE(enabled("txtFio"));
-        EXPECT_EQ(get("txtFio", "Value").text(), std::string(100, ' '));
-        EXPECT_EQ(get("Grid1", "ItemCount").integer(), 0);
-        EXPECT_TRUE(enabled("Grid1"));
-        EXPECT_EQ(caption("lblTT"), "000");
-        EXPECT_EQ(caption("lblTQ"), "000");
-        EXPECT_FALSE(exists("txtDV"));
-        EXPECT_FALSE(exists("lblAn1"));
-        EXPECT_FALSE(enabled("OtR"));
-        EXPECT_EQ(get("progQwR", "Value").integer(), 0);
-        EXPECT_EQ(caption("lblQwO"), "Осталось"_cp1251);
-        EXPECT_TRUE(visible("BOt1"));
-        EXPECT_TRUE(enabled("LOt9"));
+        EXPECT_EQ(caption(startButton), "Start");
+        EXPECT_TRUE(enabled(nameBox));
+        EXPECT_EQ(get(nameBox, "Value").text(), std::string(100, ' '));
+        EXPECT_EQ(get(questionGrid, "ItemCount").integer(), 0);
+        EXPECT_TRUE(enabled(questionGrid));
+        EXPECT_EQ(caption(testClock), "000");
+        EXPECT_EQ(caption(questionClock), "000");
+        EXPECT_FALSE(exists(answerBox));
+        EXPECT_FALSE(exists(orderLabel(1)));
+        EXPECT_FALSE(enabled(confirmButton));
+        EXPECT_EQ(get(rightAnswersBar, "Value").integer(), 0);
+        EXPECT_EQ(caption(remainingQuestionsLabel), "Осталось"_cp1251);
+        EXPECT_TRUE(visible(choicePicture(1)));
+        EXPECT_TRUE(enabled(choiceLabel(9)));
     }
 
     // The protocol, the journal and the result window of the known session.
     void expectTheGoldenSession(const Date& dayBefore) {
-        EXPECT_EQ(resultTexts["lblRez"], " Оценка - Удовлетворительно"_cp1251)
+        EXPECT_EQ(resultTexts[gradeLabel], " Оценка - Удовлетворительно"_cp1251)
             << "3 of 6 right: 50%";
         const std::vector<fs::path> files = protocolFiles();
         ASSERT_EQ(files.size(), 1u);
@@ -172,9 +179,9 @@ protected:
                   windows1251ToUtf8(readWholeFile((golden / "protocol.rtf").string())));
         EXPECT_EQ(windows1251ToUtf8(journal),
                   windows1251ToUtf8(readWholeFile((golden / "journal.log").string())));
-        EXPECT_EQ(resultTexts["lblTit"], "Результат тестирования"_cp1251);
-        EXPECT_EQ(resultTexts["lbl1"], "Распределение ответов"_cp1251);
-        EXPECT_EQ(resultTexts["lbl2"],
+        EXPECT_EQ(resultTexts[resultTitleLabel], "Результат тестирования"_cp1251);
+        EXPECT_EQ(resultTexts[distributionHeadingLabel], "Распределение ответов"_cp1251);
+        EXPECT_EQ(resultTexts[distributionLabel],
                   " Верно - 3   Неверно - 2   Осталось - 1\r\n\r\n Процент -    50%"_cp1251);
     }
 
@@ -187,7 +194,7 @@ protected:
     }
 
     const std::string confirmation = "Вы закончили работу ?"_cp1251;
-    std::string stopAnswer = "But1";
+    std::string stopAnswer = messageFirstButton;
     bool byKeyboard = false; // the windows are answered by keys, not clicks
     int resultWindows = 0;
     std::map<std::string, std::string> resultTexts;
@@ -203,10 +210,10 @@ TEST_F(SessionEndTest, EachWayASessionEnds) {
         SCOPED_TRACE(static_cast<int>(end));
         messages.clear();
         resultWindows = 0;
-        stopAnswer = end == End::StopNo ? "But2" : "But1";
+        stopAnswer = end == End::StopNo ? messageSecondButton : messageFirstButton;
         ASSERT_TRUE(openRunner(freeSession(), twoTextQuestions()));
         const std::string description = shownPage();
-        typeInto("txtGrup", "ФИ-11");
+        typeInto(groupBox, "ФИ-11");
         startSession("Петров");
         if (end != End::StopWithoutAnswers)
             answerText(1, "moscow");
@@ -214,7 +221,7 @@ TEST_F(SessionEndTest, EachWayASessionEnds) {
         case End::StopWithoutAnswers:
         case End::StopYes:
         case End::StopNo:
-            ASSERT_TRUE(click("Start"));
+            ASSERT_TRUE(click(startButton));
             EXPECT_EQ(messages, std::vector<std::string>{confirmation});
             break;
         case End::LastAnswer:
@@ -222,16 +229,16 @@ TEST_F(SessionEndTest, EachWayASessionEnds) {
             EXPECT_TRUE(messages.empty()) << "no question asked";
             break;
         case End::TimeLimit:
-            ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
-            EXPECT_EQ(caption("lblTT"), "001");
+            ASSERT_TRUE(testing::fireTimer(runnerWindowName, testTimer));
+            EXPECT_EQ(caption(testClock), "001");
             EXPECT_TRUE(runnerState().LTEMA);
-            ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
+            ASSERT_TRUE(testing::fireTimer(runnerWindowName, testTimer));
             EXPECT_EQ(messages, std::vector<std::string>{"Время вышло !"_cp1251});
             break;
         }
         if (end == End::StopNo) {
             EXPECT_TRUE(runnerState().LTEMA);
-            EXPECT_EQ(caption("Start"), "Stop");
+            EXPECT_EQ(caption(startButton), "Stop");
             EXPECT_EQ(resultWindows, 0);
             EXPECT_TRUE(protocolFiles().empty());
             // The session goes on: the other question can still be answered.
@@ -244,12 +251,12 @@ TEST_F(SessionEndTest, EachWayASessionEnds) {
         EXPECT_EQ(fs::exists(folder / "Physics.log"), answered);
         EXPECT_EQ(shownPage(), description);
         // The end is whole: nothing follows when the stopped clock would tick.
-        EXPECT_FALSE(get("TmrTst", "Enabled").flag());
+        EXPECT_FALSE(get(testTimer, "Enabled").flag());
         // The next user must type a name; the group stays.
         messages.clear();
-        ASSERT_TRUE(click("Start"));
+        ASSERT_TRUE(click(startButton));
         EXPECT_EQ(messages, std::vector<std::string>{"Отсутствует Фамилия И О !"_cp1251});
-        EXPECT_EQ(get("txtGrup", "Value").text(), "ФИ-11"_cp1251);
+        EXPECT_EQ(get(groupBox, "Value").text(), "ФИ-11"_cp1251);
         testing::releaseAllWindows();
         fs::remove_all(folder / "STD");
         fs::remove(folder / "Physics.log");
@@ -261,9 +268,10 @@ TEST_F(SessionEndTest, TheTimeRunningOutDuringAMessageEndsTheSessionOnceAfterIt)
         const char* name;
         std::string message;
         const char* stopAnswer;
-    } cases[] = {{"the Stop question answered Да", "Вы закончили работу ?"_cp1251, "But1"},
-                 {"the Stop question answered Нет", "Вы закончили работу ?"_cp1251, "But2"},
-                 {"a missing answer", "Нет ответа !"_cp1251, "But1"}};
+    } cases[] = {
+        {"the Stop question answered Да", "Вы закончили работу ?"_cp1251, messageFirstButton},
+        {"the Stop question answered Нет", "Вы закончили работу ?"_cp1251, messageSecondButton},
+        {"a missing answer", "Нет ответа !"_cp1251, messageFirstButton}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         messages.clear();
@@ -274,7 +282,7 @@ TEST_F(SessionEndTest, TheTimeRunningOutDuringAMessageEndsTheSessionOnceAfterIt)
         startSession("Петров");
         answerText(1, "moscow");
         ASSERT_TRUE(openRow(2));
-        ASSERT_TRUE(click(test.message == confirmation ? "Start" : "OtR"));
+        ASSERT_TRUE(click(test.message == confirmation ? startButton : confirmButton));
         EXPECT_EQ(messages, (std::vector<std::string>{test.message, "Время вышло !"_cp1251}));
         EXPECT_EQ(resultWindows, 1);
         expectIdleWindow();
@@ -305,7 +313,7 @@ TEST_F(SessionEndTest, EachRepSettingAllowsItsAttempts) {
         EXPECT_TRUE(messages.empty());
         ASSERT_TRUE(openRow(2));
         EXPECT_EQ(messages, std::vector<std::string>{"Все попытки выбраны !"_cp1251});
-        EXPECT_FALSE(enabled("OtR"));
+        EXPECT_FALSE(enabled(confirmButton));
         testing::releaseAllWindows();
     }
 }
@@ -314,12 +322,12 @@ TEST_F(SessionEndTest, ARefusedConfirmationUsesAnAttemptAndTheLastJudgedAnswerDe
     ASSERT_TRUE(openRunner(freeSession()));
     startSession();
     ASSERT_TRUE(openRow(2));
-    ASSERT_TRUE(click("OtR")); // the box is empty
+    ASSERT_TRUE(click(confirmButton)); // the box is empty
     EXPECT_EQ(messages, std::vector<std::string>{"Нет ответа !"_cp1251});
-    EXPECT_TRUE(testing::hasFocus(runnerWindowName, "txtDV"));
-    EXPECT_TRUE(enabled("OtR")) << "the question stays open";
-    typeInto("txtDV", "Москва");
-    ASSERT_TRUE(click("OtR"));
+    EXPECT_TRUE(testing::hasFocus(runnerWindowName, answerBox));
+    EXPECT_TRUE(enabled(confirmButton)) << "the question stays open";
+    typeInto(answerBox, "Москва");
+    ASSERT_TRUE(click(confirmButton));
     const QuestionRecord& record = runnerState().AUSER[1];
     EXPECT_EQ(record.attempts, 2);
     EXPECT_EQ(record.verdict, Verdict::Right);
@@ -329,13 +337,13 @@ TEST_F(SessionEndTest, ARefusedConfirmationUsesAnAttemptAndTheLastJudgedAnswerDe
 
     // Wrong at the first attempt, right at the second: right.
     ASSERT_TRUE(openRow(3));
-    typeInto("txtDV", "12");
-    ASSERT_TRUE(click("OtR"));
+    typeInto(answerBox, "12");
+    ASSERT_TRUE(click(confirmButton));
     EXPECT_EQ(runnerState().AUSER[2].verdict, Verdict::Wrong);
     EXPECT_EQ(runnerState().AGRID[2].verdictDigit, "1");
     ASSERT_TRUE(openRow(3));
-    typeInto("txtDV", "12,5"); // the decimal comma of a Russian keyboard
-    ASSERT_TRUE(click("OtR"));
+    typeInto(answerBox, "12,5"); // the decimal comma of a Russian keyboard
+    ASSERT_TRUE(click(confirmButton));
     EXPECT_EQ(runnerState().AUSER[2].verdict, Verdict::Right);
     EXPECT_EQ(runnerState().AUSER[2].answer2, "12.50");
     EXPECT_EQ(runnerState().AGRID[2].verdictDigit, "2");
@@ -356,12 +364,12 @@ TEST_F(SessionEndTest, RealAnswersColourTheGridByTheIndicationSetting) {
         startSession();
         answerText(2, "Париж");
         answerText(3, "12.5");
-        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 2), test.wrong);
-        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 3), test.right);
-        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 4), test.unanswered);
-        EXPECT_EQ(get("progQwR", "Value").integer(), 1);
-        EXPECT_EQ(get("progQwN", "Value").integer(), 1);
-        EXPECT_EQ(get("progQwO", "Value").integer(), 4);
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, questionGrid, 2), test.wrong);
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, questionGrid, 3), test.right);
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, questionGrid, 4), test.unanswered);
+        EXPECT_EQ(get(rightAnswersBar, "Value").integer(), 1);
+        EXPECT_EQ(get(wrongAnswersBar, "Value").integer(), 1);
+        EXPECT_EQ(get(remainingQuestionsBar, "Value").integer(), 4);
         testing::releaseAllWindows();
     }
 }
@@ -373,8 +381,8 @@ TEST_F(SessionEndTest, TheAutomaticAdvanceOpensTheNextUnansweredQuestion) {
     startSession();
     answerText(2, "moscow");
     EXPECT_EQ(runnerState().ROWQUE, 3);
-    EXPECT_TRUE(enabled("OtR")) << "question 3 is open";
-    EXPECT_TRUE(exists("txtDV"));
+    EXPECT_TRUE(enabled(confirmButton)) << "question 3 is open";
+    EXPECT_TRUE(exists(answerBox));
 }
 
 TEST_F(SessionEndTest, TheClocksCountWhileTheHintIsOpen) {
@@ -387,25 +395,25 @@ TEST_F(SessionEndTest, TheClocksCountWhileTheHintIsOpen) {
     duringHint = [&] {
         hintShown = true;
         fireQuestionClock(3);
-        ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
-        questionClockDuringHint = caption("lblTQ");
+        ASSERT_TRUE(testing::fireTimer(runnerWindowName, testTimer));
+        questionClockDuringHint = caption(questionClock);
     };
-    ASSERT_TRUE(click("ButHint"));
+    ASSERT_TRUE(click(hintButton));
     ASSERT_TRUE(hintShown);
     EXPECT_EQ(questionClockDuringHint, "005");
     EXPECT_EQ(runnerState().AUSER[5].seconds, 5);
-    EXPECT_EQ(caption("lblTT"), "029");
+    EXPECT_EQ(caption(testClock), "029");
     EXPECT_NE(readWholeFile(scratchFile("hint.htm")).find("Подумайте о первом."_cp1251),
               std::string::npos);
-    EXPECT_TRUE(enabled("OtR")) << "the question is still open";
+    EXPECT_TRUE(enabled(confirmButton)) << "the question is still open";
     // The time running out while the hint is open ends the session over it.
     bool hintOpenAfterTheEnd = false;
     duringHint = [&] {
         for (int minute = 0; minute < 29; ++minute)
-            ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
-        hintOpenAfterTheEnd = !runnerState().LTEMA && ISWINDOWDEFINED("WinHint");
+            ASSERT_TRUE(testing::fireTimer(runnerWindowName, testTimer));
+        hintOpenAfterTheEnd = !runnerState().LTEMA && ISWINDOWDEFINED(hintWindowName);
     };
-    ASSERT_TRUE(click("ButHint1"));
+    ASSERT_TRUE(click(litHintButton));
     EXPECT_EQ(messages, std::vector<std::string>{"Время вышло !"_cp1251});
     EXPECT_TRUE(hintOpenAfterTheEnd) << "the hint stays until the user closes it";
     EXPECT_EQ(resultWindows, 0) << "nothing was answered";
@@ -419,8 +427,8 @@ TEST_F(SessionEndTest, ATimeLimitBeyondAnIntIsNeverCutToItsLowerBits) {
     // 2^32 + 1 minutes: as an int it would be a limit of one minute.
     ASSERT_TRUE(openRunnerWithTemplate(freeSession(), prepared.text, twoTextQuestions(4294967297)));
     startSession("Петров");
-    EXPECT_EQ(caption("lblTT"), "429");
-    ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
+    EXPECT_EQ(caption(testClock), "429");
+    ASSERT_TRUE(testing::fireTimer(runnerWindowName, testTimer));
     EXPECT_TRUE(runnerState().LTEMA) << "the time is not up after a minute";
     answerText(1, "moscow");
     answerText(2, "moscow");
@@ -439,35 +447,35 @@ TEST_F(SessionEndTest, AKnownSessionGivesTheGoldenProtocolJournalAndResultWindow
     ASSERT_TRUE(prepared.succeeded());
     ASSERT_TRUE(openRunnerWithTemplate(freeSession(), prepared.text));
     const Date dayBefore = todayDate();
-    typeInto("txtGrup", "ФИ-11");
+    typeInto(groupBox, "ФИ-11");
     startSession("Петров П.П.");
     // Choice, right; text, right; number, wrong and then right; date, wrong;
     // order, wrong; the last question opened and left.
     ASSERT_TRUE(openRow(1));
     fireQuestionClock(4);
-    click("LOt2");
-    click("LOt4");
-    ASSERT_TRUE(click("OtR"));
+    click(choiceLabel(2));
+    click(choiceLabel(4));
+    ASSERT_TRUE(click(confirmButton));
     ASSERT_TRUE(openRow(2));
     fireQuestionClock(12);
-    typeInto("txtDV", "  moscow ");
-    ASSERT_TRUE(click("OtR"));
+    typeInto(answerBox, "  moscow ");
+    ASSERT_TRUE(click(confirmButton));
     answerText(3, "12");
     ASSERT_TRUE(openRow(3));
     fireQuestionClock(30);
-    typeInto("txtDV", "12.5");
-    ASSERT_TRUE(click("OtR"));
+    typeInto(answerBox, "12.5");
+    ASSERT_TRUE(click(confirmButton));
     ASSERT_TRUE(openRow(4));
-    typeInto("txtDV", "06032010");
+    typeInto(answerBox, "06032010");
     fireQuestionClock(7);
-    ASSERT_TRUE(click("OtR"));
+    ASSERT_TRUE(click(confirmButton));
     ASSERT_TRUE(openRow(5));
-    click("lblAn1");
-    click("lblAn1");
-    ASSERT_TRUE(click("OtR"));
+    click(orderLabel(1));
+    click(orderLabel(1));
+    ASSERT_TRUE(click(confirmButton));
     ASSERT_TRUE(openRow(6));
     fireQuestionClock(3);
-    ASSERT_TRUE(click("Start"));
+    ASSERT_TRUE(click(startButton));
     ASSERT_EQ(resultWindows, 1);
     expectIdleWindow();
     expectTheGoldenSession(dayBefore);
@@ -494,22 +502,22 @@ TEST_F(SessionEndTest, TheKnownSessionByKeyboardAloneGivesTheSameProtocolAndJour
         ASSERT_FALSE(focused.empty());
         ASSERT_TRUE(testing::type(runnerWindowName, focused, utf8));
     };
-    const auto focusIs = [](const char* control) {
+    const auto focusIs = [](const std::string& control) {
         EXPECT_EQ(testing::focusedControl(runnerWindowName), control);
     };
-    focusIs("txtFio");
+    focusIs(nameBox);
     typeFocused("Петров П.П.");
     key(SpecialKey::Tab);
-    focusIs("txtGrup");
+    focusIs(groupBox);
     typeFocused("ФИ-11");
     key(SpecialKey::Enter);
     ASSERT_TRUE(runnerState().LTEMA);
-    focusIs("Grid1");
+    focusIs(questionGrid);
 
     // Choice, right: the digits press the buttons, Enter confirms.
     key(SpecialKey::Down);
     key(SpecialKey::Enter);
-    focusIs("OtR");
+    focusIs(confirmButton);
     fireQuestionClock(4);
     digit('2');
     digit('4');
@@ -517,11 +525,11 @@ TEST_F(SessionEndTest, TheKnownSessionByKeyboardAloneGivesTheSameProtocolAndJour
     digit('3'); // pressed and released again
     EXPECT_EQ(choiceAnswerText(runnerState().ABUTOT, 4), "0101");
     key(SpecialKey::Enter);
-    focusIs("Grid1");
+    focusIs(questionGrid);
     // Text, right: Enter in the answer box confirms.
     key(SpecialKey::Down);
     key(SpecialKey::Enter);
-    focusIs("txtDV");
+    focusIs(answerBox);
     fireQuestionClock(12);
     typeFocused("  moscow ");
     key(SpecialKey::Enter);
@@ -543,13 +551,13 @@ TEST_F(SessionEndTest, TheKnownSessionByKeyboardAloneGivesTheSameProtocolAndJour
     // Order, wrong: a step taken back with Backspace is no step.
     key(SpecialKey::Down);
     key(SpecialKey::Enter);
-    focusIs("OtR");
+    focusIs(confirmButton);
     digit('1');
     digit('3');
     key(SpecialKey::Backspace);
-    EXPECT_EQ(caption("lblAn3"), "3");
+    EXPECT_EQ(caption(orderLabel(3)), "3");
     digit('1');
-    EXPECT_EQ(caption("lblAn1"), "3");
+    EXPECT_EQ(caption(orderLabel(1)), "3");
     key(SpecialKey::Enter);
     // The last question opened, its hint read and closed by Esc, then Esc
     // asks the stop question, and Enter answers "Да".
@@ -560,7 +568,7 @@ TEST_F(SessionEndTest, TheKnownSessionByKeyboardAloneGivesTheSameProtocolAndJour
     duringHint = [&hintShown] { hintShown = true; };
     key(SpecialKey::F1);
     EXPECT_TRUE(hintShown);
-    EXPECT_FALSE(ISWINDOWDEFINED("WinHint"));
+    EXPECT_FALSE(ISWINDOWDEFINED(hintWindowName));
     key(SpecialKey::Escape);
     ASSERT_EQ(resultWindows, 1);
     EXPECT_EQ(messages, std::vector<std::string>{confirmation});

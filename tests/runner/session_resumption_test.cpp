@@ -12,6 +12,8 @@
 // killed at many more points are in session_kill_test.cpp.
 #include "markup/file_system_path.h"
 #include "protocol/protocol_template.h"
+#include "protocol/result_window.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_window.h"
 #include "runner/session_end.h"
 #include "runner/session_recording.h"
@@ -70,17 +72,18 @@ protected:
         RunnerTest::SetUp();
         stateFolder.emplace(scratch.path() / "state");
         testing::onWindowShown([this](const std::string& window) {
-            if (window == "WinRez") {
-                testing::click("WinRez", "ButOk");
+            if (window == resultWindowName) {
+                testing::click(resultWindowName, resultOkButton);
                 return;
             }
-            if (window != "WinMsg")
+            if (window != messageDialogName)
                 return;
-            const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+            const std::string text = GETPROPERTY(messageDialogName, messageText, "Value").text();
             messages.push_back(text);
             // The offer's buttons wait for a quiet moment.
-            testing::fireTimer("WinMsg", messageQuietTimer);
-            testing::click("WinMsg", text.starts_with(offerStart) ? offerAnswer : "But1");
+            testing::fireTimer(messageDialogName, messageQuietTimer);
+            testing::click(messageDialogName,
+                           text.starts_with(offerStart) ? offerAnswer : messageFirstButton);
         });
         makeTest(testing::sampleTaggedText());
     }
@@ -151,7 +154,7 @@ protected:
     // the session's own second both fire.
     static void fireQuestionClock(int seconds) {
         for (int second = 0; second < seconds; ++second) {
-            ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrQ"));
+            ASSERT_TRUE(testing::fireTimer(runnerWindowName, questionTimer));
             ASSERT_TRUE(testing::fireTimer(runnerWindowName, sessionSecondTimer));
         }
     }
@@ -160,37 +163,37 @@ protected:
     // a text right, a number wrong and then right, a date wrong, an order
     // wrong.
     std::vector<std::function<void()>> answers() {
-        const auto answerBox = [this](int row, int seconds, std::string entry) {
+        const auto typedAnswer = [this](int row, int seconds, std::string entry) {
             return [this, row, seconds, entry] {
                 ASSERT_TRUE(openRow(row));
                 fireQuestionClock(seconds);
-                typeInto("txtDV", entry);
-                ASSERT_TRUE(click("OtR"));
+                typeInto(answerBox, entry);
+                ASSERT_TRUE(click(confirmButton));
             };
         };
         return {
             [this] {
                 ASSERT_TRUE(openRow(1));
                 fireQuestionClock(4);
-                click("LOt2");
-                click("LOt4");
-                ASSERT_TRUE(click("OtR"));
+                click(choiceLabel(2));
+                click(choiceLabel(4));
+                ASSERT_TRUE(click(confirmButton));
             },
-            answerBox(2, 12, "  moscow "),
-            answerBox(3, 0, "12"),
-            answerBox(3, 30, "12.5"),
-            answerBox(4, 7, "06032010"),
+            typedAnswer(2, 12, "  moscow "),
+            typedAnswer(3, 0, "12"),
+            typedAnswer(3, 30, "12.5"),
+            typedAnswer(4, 7, "06032010"),
             [this] {
                 ASSERT_TRUE(openRow(5));
-                click("lblAn1");
-                click("lblAn1");
-                ASSERT_TRUE(click("OtR"));
+                click(orderLabel(1));
+                click(orderLabel(1));
+                ASSERT_TRUE(click(confirmButton));
             },
         };
     }
 
     void begin() {
-        typeInto("txtGrup", "ФИ-11");
+        typeInto(groupBox, "ФИ-11");
         startSession("Петров П.П.");
     }
 
@@ -200,7 +203,7 @@ protected:
             steps[step]();
     }
 
-    void stop() { ASSERT_TRUE(click("Start")); }
+    void stop() { ASSERT_TRUE(click(startButton)); }
 
     // The protocol and the journal record the session left, with its date
     // and times of day written as placeholders and its interruption note
@@ -246,14 +249,14 @@ protected:
 
     static std::vector<std::vector<std::string>> gridRows() {
         std::vector<std::vector<std::string>> rows;
-        for (int row = 1; row <= get("Grid1", "ItemCount").integer(); ++row)
-            rows.push_back(GETPROPERTY(runnerWindowName, "Grid1", "Item", row).texts());
+        for (int row = 1; row <= get(questionGrid, "ItemCount").integer(); ++row)
+            rows.push_back(GETPROPERTY(runnerWindowName, questionGrid, "Item", row).texts());
         return rows;
     }
 
     std::optional<StateFolder> stateFolder;
     const std::string offerStart = "Продолжить прерванный сеанс: "_cp1251;
-    std::string offerAnswer = "But1";
+    std::string offerAnswer = messageFirstButton;
     std::string executable;
     SeededRandomSource sessionRandom{20261222};
     int notes = 0;
@@ -285,7 +288,7 @@ TEST_F(SessionResumptionTest, ASessionTakenUpAfterAnyAnswerEndsAsIfNeverCutOff) 
         begin();
         answerFrom(0, cut);
         const auto rowsBefore = gridRows();
-        const std::string statisticsBefore = caption("lblQwR");
+        const std::string statisticsBefore = caption(rightAnswersLabel);
         killRunner();
         messages.clear();
         startRunner();
@@ -294,10 +297,10 @@ TEST_F(SessionResumptionTest, ASessionTakenUpAfterAnyAnswerEndsAsIfNeverCutOff) 
         EXPECT_TRUE(messages[0].starts_with(offerStart + "Петров П.П., ФИ-11?\r\n"_cp1251))
             << messages[0];
         EXPECT_TRUE(runnerState().LTEMA);
-        EXPECT_EQ(caption("Start"), "Stop");
-        EXPECT_FALSE(enabled("txtFio"));
+        EXPECT_EQ(caption(startButton), "Stop");
+        EXPECT_FALSE(enabled(nameBox));
         EXPECT_EQ(gridRows(), rowsBefore) << "the grid and its colours";
-        EXPECT_EQ(caption("lblQwR"), statisticsBefore);
+        EXPECT_EQ(caption(rightAnswersLabel), statisticsBefore);
         answerFrom(cut, answers().size());
         stop();
         EXPECT_TRUE(records().empty());
@@ -309,7 +312,7 @@ TEST_F(SessionResumptionTest, ASessionTakenUpAfterAnyAnswerEndsAsIfNeverCutOff) 
 }
 
 TEST_F(SessionResumptionTest, ASessionEndedAfterTheCutGivesTheResultsSoFar) {
-    offerAnswer = "But2";
+    offerAnswer = messageSecondButton;
     for (const std::size_t cut : {1u, 4u}) {
         SCOPED_TRACE("cut off after answer " + std::to_string(cut));
         startRunner();
@@ -423,9 +426,9 @@ TEST_F(SessionResumptionTest, KeysAsTheOfferAppearsAnswerNothingAndYesFocusesThe
         const char* focused;
     };
     const Case cases[] = {
-        {"an answer box open", 2, "txtDV"},
-        {"choice buttons open", 1, "OtR"},
-        {"no question open", 0, "Grid1"},
+        {"an answer box open", 2, answerBox},
+        {"choice buttons open", 1, confirmButton},
+        {"no question open", 0, questionGrid},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);
@@ -439,14 +442,14 @@ TEST_F(SessionResumptionTest, KeysAsTheOfferAppearsAnswerNothingAndYesFocusesThe
         startRunner();
         bool answeredEarly = false;
         testing::onWindowShown([&](const std::string& window) {
-            if (window != "WinMsg")
+            if (window != messageDialogName)
                 return;
-            testing::pressFocusedKey("WinMsg", testing::SpecialKey::Enter);
-            testing::pressFocusedKey("WinMsg", testing::SpecialKey::Escape);
-            testing::click("WinMsg", "But2");
-            answeredEarly = !ISWINDOWDEFINED("WinMsg");
-            testing::fireTimer("WinMsg", messageQuietTimer);
-            testing::pressFocusedKey("WinMsg", testing::SpecialKey::Enter); // "Да"
+            testing::pressFocusedKey(messageDialogName, testing::SpecialKey::Enter);
+            testing::pressFocusedKey(messageDialogName, testing::SpecialKey::Escape);
+            testing::click(messageDialogName, messageSecondButton);
+            answeredEarly = !ISWINDOWDEFINED(messageDialogName);
+            testing::fireTimer(messageDialogName, messageQuietTimer);
+            testing::pressFocusedKey(messageDialogName, testing::SpecialKey::Enter); // "Да"
         });
         offer();
         EXPECT_FALSE(answeredEarly);
@@ -472,11 +475,11 @@ TEST_F(SessionResumptionTest, EveryWayOfClosingTheOfferEndsTheSessionWithItsResu
     const std::vector<Case> cases = {
         {"Esc",
          [] {
-             testing::fireTimer("WinMsg", messageQuietTimer);
-             testing::pressFocusedKey("WinMsg", testing::SpecialKey::Escape);
+             testing::fireTimer(messageDialogName, messageQuietTimer);
+             testing::pressFocusedKey(messageDialogName, testing::SpecialKey::Escape);
          },
          false},
-        {"closed", [] { DOMETHOD("WinMsg", "", "Release"); }, false},
+        {"closed", [] { DOMETHOD(messageDialogName, "", "Release"); }, false},
         {"Alt+X", [] { testing::pressHotKey(runnerWindowName, AltModifier, letterKey('X')); },
          true},
         {"Alt+F4", [] { testing::pressHotKey(runnerWindowName, AltModifier, Key::F4); }, true},
@@ -491,10 +494,10 @@ TEST_F(SessionResumptionTest, EveryWayOfClosingTheOfferEndsTheSessionWithItsResu
         startRunner();
         bool resultShown = false;
         testing::onWindowShown([&](const std::string& window) {
-            if (window == "WinRez") {
+            if (window == resultWindowName) {
                 resultShown = true;
-                testing::click("WinRez", "ButOk");
-            } else if (window == "WinMsg") {
+                testing::click(resultWindowName, resultOkButton);
+            } else if (window == messageDialogName) {
                 one.close();
             }
         });
@@ -522,10 +525,10 @@ TEST_F(SessionResumptionTest, TheQuestionOpenAtTheCutIsOpenAgainWithItsSeconds) 
     killRunner();
     startRunner();
     offer();
-    EXPECT_EQ(get("Grid1", "Value").integer(), 2);
-    EXPECT_TRUE(enabled("OtR"));
-    EXPECT_TRUE(exists("txtDV"));
-    EXPECT_EQ(caption("lblTQ"), "061") << "the seconds of the last entry";
+    EXPECT_EQ(get(questionGrid, "Value").integer(), 2);
+    EXPECT_TRUE(enabled(confirmButton));
+    EXPECT_TRUE(exists(answerBox));
+    EXPECT_EQ(caption(questionClock), "061") << "the seconds of the last entry";
     EXPECT_EQ(runnerState().AUSER[1].seconds, 61);
     EXPECT_EQ(runnerState().workingSeconds, 65);
 }
@@ -535,31 +538,31 @@ TEST_F(SessionResumptionTest, TheTestClockGoesOnWithTheMinutesLeftAndEndsATimeTh
     startRunner();
     begin();
     answerFrom(0, 1);
-    ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
-    EXPECT_EQ(caption("lblTT"), "001");
+    ASSERT_TRUE(testing::fireTimer(runnerWindowName, testTimer));
+    EXPECT_EQ(caption(testClock), "001");
     killRunner();
     startRunner();
     offer();
-    EXPECT_EQ(caption("lblTT"), "001") << "the minute counted before the cut stays counted";
-    EXPECT_TRUE(testing::isTimerRunning(runnerWindowName, "TmrTst"));
+    EXPECT_EQ(caption(testClock), "001") << "the minute counted before the cut stays counted";
+    EXPECT_TRUE(testing::isTimerRunning(runnerWindowName, testTimer));
     // The runner is cut off again with "Время вышло !" open: the record holds
     // the last minute, and the session it gives ends as soon as it is taken up.
     const std::string timeIsUp = "Время вышло !"_cp1251;
     const fs::path record = records().at(0);
     std::string recordAtTimeUp;
     testing::onWindowShown([&](const std::string& window) {
-        if (window == "WinRez") {
-            testing::click("WinRez", "ButOk");
-        } else if (window == "WinMsg") {
-            const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+        if (window == resultWindowName) {
+            testing::click(resultWindowName, resultOkButton);
+        } else if (window == messageDialogName) {
+            const std::string text = GETPROPERTY(messageDialogName, messageText, "Value").text();
             messages.push_back(text);
             if (text == timeIsUp)
                 recordAtTimeUp = readWholeFile(record.string());
-            testing::fireTimer("WinMsg", messageQuietTimer);
-            testing::click("WinMsg", "But1");
+            testing::fireTimer(messageDialogName, messageQuietTimer);
+            testing::click(messageDialogName, messageFirstButton);
         }
     });
-    ASSERT_TRUE(testing::fireTimer(runnerWindowName, "TmrTst"));
+    ASSERT_TRUE(testing::fireTimer(runnerWindowName, testTimer));
     EXPECT_FALSE(runnerState().LTEMA);
     ASSERT_FALSE(recordAtTimeUp.empty());
     takeResults();
@@ -592,7 +595,7 @@ TEST_F(SessionResumptionTest, AFailedWriteNeverStopsTheSessionAndLeavesTheRecord
         offer();
         ASSERT_EQ(messages.size(), 1u) << "the session is offered";
         EXPECT_EQ(runnerState().AUSER[0].verdict, Verdict::Right) << "what came before is kept";
-        ASSERT_TRUE(click("Start"));
+        ASSERT_TRUE(click(startButton));
         killRunner();
         std::error_code ignored;
         fs::remove_all(folder / "STD", ignored);

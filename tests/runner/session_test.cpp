@@ -2,6 +2,7 @@
 // questions each order setting selects, opening and closing questions from
 // the grid, and entering an answer of every kind.
 #include "runner/page.h"
+#include "runner/runner_controls.h"
 #include "runner_fixture.h"
 
 #include <algorithm>
@@ -42,14 +43,14 @@ TEST_F(Session, StartWithoutANameAsksForItAndStartsNothing) {
     for (const char* name : {"", "   "}) {
         messages.clear();
         if (*name != '\0')
-            typeInto("txtFio", name);
-        ASSERT_TRUE(click("Start"));
+            typeInto(nameBox, name);
+        ASSERT_TRUE(click(startButton));
         EXPECT_EQ(messages, std::vector<std::string>{"Отсутствует Фамилия И О !"_cp1251});
         EXPECT_FALSE(runnerState().LTEMA);
-        EXPECT_EQ(caption("Start"), "Start");
-        EXPECT_EQ(get("Grid1", "ItemCount").integer(), 0);
-        EXPECT_TRUE(enabled("txtFio"));
-        EXPECT_TRUE(testing::hasFocus(runnerWindowName, "txtFio"));
+        EXPECT_EQ(caption(startButton), "Start");
+        EXPECT_EQ(get(questionGrid, "ItemCount").integer(), 0);
+        EXPECT_TRUE(enabled(nameBox));
+        EXPECT_TRUE(testing::hasFocus(runnerWindowName, nameBox));
     }
 }
 
@@ -58,8 +59,8 @@ TEST_F(Session, StartBuildsTheRecordsTheGridTheClocksAndTheStatistics) {
     startSession();
     const RunnerState& state = runnerState();
     ASSERT_TRUE(state.LTEMA);
-    EXPECT_EQ(caption("Start"), "Stop");
-    EXPECT_FALSE(enabled("txtFio"));
+    EXPECT_EQ(caption(startButton), "Stop");
+    EXPECT_FALSE(enabled(nameBox));
     EXPECT_EQ(state.TIME1.size(), 8u);
     EXPECT_EQ(gridLabels(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
     ASSERT_EQ(state.AUSER.size(), 6u);
@@ -83,17 +84,17 @@ TEST_F(Session, StartBuildsTheRecordsTheGridTheClocksAndTheStatistics) {
     EXPECT_EQ(state.AUSER[5].hintHtml, "<p>Подумайте о первом.</p>"_cp1251);
     EXPECT_TRUE(state.AUSER[0].hintHtml.empty());
     // Time limit 30 with the timer on: the test clock runs and shows 030.
-    EXPECT_EQ(caption("lblTT"), "030");
-    EXPECT_EQ(get("lblTT", "FontColor").colour(), (Colour{0, 255, 0}));
-    EXPECT_TRUE(testing::isTimerRunning(runnerWindowName, "TmrTst"));
-    EXPECT_EQ(get("lblTQ", "FontColor").colour(), (Colour{0, 255, 0}));
-    EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, "TmrQ"));
-    EXPECT_EQ(caption("lblQwR"), "Верно   0 (  0.0%)"_cp1251);
-    EXPECT_EQ(caption("lblQwO"), "Осталось   6 (100.0%)"_cp1251);
-    EXPECT_EQ(get("progQwO", "Value").integer(), 6);
+    EXPECT_EQ(caption(testClock), "030");
+    EXPECT_EQ(get(testClock, "FontColor").colour(), (Colour{0, 255, 0}));
+    EXPECT_TRUE(testing::isTimerRunning(runnerWindowName, testTimer));
+    EXPECT_EQ(get(questionClock, "FontColor").colour(), (Colour{0, 255, 0}));
+    EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, questionTimer));
+    EXPECT_EQ(caption(rightAnswersLabel), "Верно   0 (  0.0%)"_cp1251);
+    EXPECT_EQ(caption(remainingQuestionsLabel), "Осталось   6 (100.0%)"_cp1251);
+    EXPECT_EQ(get(remainingQuestionsBar, "Value").integer(), 6);
     // The description stays until a question is opened; nothing is open.
     EXPECT_NE(shownPage().find("Проверка знаний"_cp1251), std::string::npos);
-    EXPECT_FALSE(enabled("OtR"));
+    EXPECT_FALSE(enabled(confirmButton));
 }
 
 TEST_F(Session, TheGridColoursQuestionNumbersByTheIndicationSetting) {
@@ -108,13 +109,13 @@ TEST_F(Session, TheGridColoursQuestionNumbersByTheIndicationSetting) {
         settings.Ind = test.indication;
         ASSERT_TRUE(openRunner(settings));
         startSession();
-        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 2), test.unanswered);
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, questionGrid, 2), test.unanswered);
         // A judged row put back into the grid takes the colour of its verdict.
-        SETPROPERTY(runnerWindowName, "Grid1", "Item", 1, std::vector<std::string>{"1", "1"});
-        SETPROPERTY(runnerWindowName, "Grid1", "Item", 2, std::vector<std::string>{"2", "2"});
-        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 1), test.wrong);
-        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 2), test.right);
-        EXPECT_EQ(testing::gridRowColour(runnerWindowName, "Grid1", 3), test.unanswered);
+        SETPROPERTY(runnerWindowName, questionGrid, "Item", 1, std::vector<std::string>{"1", "1"});
+        SETPROPERTY(runnerWindowName, questionGrid, "Item", 2, std::vector<std::string>{"2", "2"});
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, questionGrid, 1), test.wrong);
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, questionGrid, 2), test.right);
+        EXPECT_EQ(testing::gridRowColour(runnerWindowName, questionGrid, 3), test.unanswered);
         testing::releaseAllWindows();
     }
 }
@@ -123,11 +124,11 @@ TEST_F(Session, WithStatisticsOffTheBarsStayEmptyUnderTheirNotice) {
     SettingsFields settings = freeSession();
     settings.Stat = 0;
     ASSERT_TRUE(openRunner(settings));
-    ASSERT_TRUE(exists("lblNoSt"));
-    EXPECT_EQ(caption("lblNoSt"), "О т к л ю ч е н о"_cp1251);
+    ASSERT_TRUE(exists(statisticsOffLabel));
+    EXPECT_EQ(caption(statisticsOffLabel), "О т к л ю ч е н о"_cp1251);
     startSession();
-    EXPECT_EQ(caption("lblQwO"), "Осталось"_cp1251);
-    EXPECT_EQ(get("progQwO", "Value").integer(), 0);
+    EXPECT_EQ(caption(remainingQuestionsLabel), "Осталось"_cp1251);
+    EXPECT_EQ(get(remainingQuestionsBar, "Value").integer(), 0);
 }
 
 TEST_F(Session, TheTestClockShowsWhatTheLimitAndTheTimerSettingAllow) {
@@ -143,8 +144,8 @@ TEST_F(Session, TheTestClockShowsWhatTheLimitAndTheTimerSettingAllow) {
         settings.Timer = test.timer;
         ASSERT_TRUE(openRunner(settings, testing::sampleTaggedText(test.header)));
         startSession();
-        EXPECT_EQ(caption("lblTT"), test.label) << test.header;
-        EXPECT_EQ(testing::isTimerRunning(runnerWindowName, "TmrTst"), test.runs) << test.header;
+        EXPECT_EQ(caption(testClock), test.label) << test.header;
+        EXPECT_EQ(testing::isTimerRunning(runnerWindowName, testTimer), test.runs) << test.header;
         testing::releaseAllWindows();
     }
 }
@@ -188,101 +189,103 @@ TEST_F(Session, AUserOpensEveryKindOfQuestionAndEntersAnAnswer) {
     // Question 1, a choice of four: nine buttons, the first four pressable.
     ASSERT_TRUE(openRow(1));
     EXPECT_EQ(state.ROWQUE, 1);
-    EXPECT_TRUE(enabled("OtR"));
-    EXPECT_EQ(caption("lblNQ"), "Вопрос 1"_cp1251);
+    EXPECT_TRUE(enabled(confirmButton));
+    EXPECT_EQ(caption(questionNumberLabel), "Вопрос 1"_cp1251);
     EXPECT_EQ(readWholeFile(scratchFile("que.htm")),
               std::string(CHEADHTM) + "<p>Какие из чисел чётные?</p>"_cp1251 + "</body></html>");
     EXPECT_NE(shownPage().find("Какие из чисел чётные?"_cp1251), std::string::npos);
-    EXPECT_TRUE(testing::isTimerRunning(runnerWindowName, "TmrQ"));
-    EXPECT_EQ(caption("lblTQ"), "000");
-    EXPECT_FALSE(enabled("ButHint"));
+    EXPECT_TRUE(testing::isTimerRunning(runnerWindowName, questionTimer));
+    EXPECT_EQ(caption(questionClock), "000");
+    EXPECT_FALSE(enabled(hintButton));
     for (int number = 1; number <= 9; ++number) {
         const std::string digit = std::to_string(number);
-        EXPECT_TRUE(visible("BOt" + digit));
-        EXPECT_EQ(enabled("LOt" + digit), number <= 4) << number;
+        EXPECT_TRUE(visible(choicePicturePrefix + digit));
+        EXPECT_EQ(enabled(choiceLabelPrefix + digit), number <= 4) << number;
     }
-    for (const char* label : {"LOt2", "LOt4", "LOt3", "LOt3", "LOt6"})
+    for (const std::string& label : std::vector<std::string>{
+             choiceLabel(2), choiceLabel(4), choiceLabel(3), choiceLabel(3), choiceLabel(6)})
         click(label);
     EXPECT_EQ(choiceAnswerText(state.ABUTOT, 4), "0101");
     EXPECT_EQ(state.ABUTOT[5], "0");
-    EXPECT_EQ(get("BOt2", "Picture").text(), "1OT_1");
-    EXPECT_EQ(get("LOt2", "FontColor").colour(), white);
-    EXPECT_EQ(get("BOt3", "Picture").text(), "1OT_0");
-    EXPECT_EQ(get("LOt3", "FontColor").colour(), black);
+    EXPECT_EQ(get(choicePicture(2), "Picture").text(), "1OT_1");
+    EXPECT_EQ(get(choiceLabel(2), "FontColor").colour(), white);
+    EXPECT_EQ(get(choicePicture(3), "Picture").text(), "1OT_0");
+    EXPECT_EQ(get(choiceLabel(3), "FontColor").colour(), black);
 
     // A move to the next row closes the question: blank page, no caption,
     // buttons released, clock stopped, the question still unanswered.
-    ASSERT_TRUE(testing::pressKey(runnerWindowName, "Grid1", testing::SpecialKey::Down));
+    ASSERT_TRUE(testing::pressKey(runnerWindowName, questionGrid, testing::SpecialKey::Down));
     EXPECT_EQ(state.ROWQUE, 2);
-    EXPECT_FALSE(enabled("OtR"));
-    EXPECT_EQ(caption("lblNQ"), "");
+    EXPECT_FALSE(enabled(confirmButton));
+    EXPECT_EQ(caption(questionNumberLabel), "");
     EXPECT_EQ(shownPage(), "");
     EXPECT_EQ(state.ABUTOT, releasedChoiceButtons());
-    EXPECT_EQ(get("BOt2", "Picture").text(), "1OT_0");
-    EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, "TmrQ"));
+    EXPECT_EQ(get(choicePicture(2), "Picture").text(), "1OT_0");
+    EXPECT_FALSE(testing::isTimerRunning(runnerWindowName, questionTimer));
     EXPECT_EQ(state.AUSER[0].verdict, Verdict::Unanswered);
 
     // Question 2, a typed text: the answer box instead of the buttons.
     ASSERT_TRUE(openRow(2));
-    ASSERT_TRUE(exists("txtDV"));
-    EXPECT_TRUE(testing::hasFocus(runnerWindowName, "txtDV"));
-    EXPECT_FALSE(visible("BOt1"));
-    EXPECT_FALSE(visible("LOt9"));
-    EXPECT_EQ(get("txtDV", "Col").integer(), 390);
-    EXPECT_EQ(get("txtDV", "Width").integer(), 400);
-    EXPECT_EQ(get("txtDV", "Row").integer(), 510);
-    EXPECT_EQ(get("txtDV", "BackColor").colour(), sharedSettings().ACLR.colour1);
-    typeInto("txtDV", " Moscow ");
-    EXPECT_EQ(get("txtDV", "Value").text(), " Moscow ");
+    ASSERT_TRUE(exists(answerBox));
+    EXPECT_TRUE(testing::hasFocus(runnerWindowName, answerBox));
+    EXPECT_FALSE(visible(choicePicture(1)));
+    EXPECT_FALSE(visible(choiceLabel(9)));
+    EXPECT_EQ(get(answerBox, "Col").integer(), 390);
+    EXPECT_EQ(get(answerBox, "Width").integer(), 400);
+    EXPECT_EQ(get(answerBox, "Row").integer(), 510);
+    EXPECT_EQ(get(answerBox, "BackColor").colour(), sharedSettings().ACLR.colour1);
+    typeInto(answerBox, " Moscow ");
+    EXPECT_EQ(get(answerBox, "Value").text(), " Moscow ");
 
     // Question 3, a number with two decimals: 12.5 reads as 12.50.
     ASSERT_TRUE(openRow(3));
-    EXPECT_EQ(get("txtDV", "Col").integer(), 480);
-    EXPECT_EQ(get("txtDV", "Width").integer(), 220);
-    EXPECT_EQ(get("txtDV", "Value").text(), "0.00");
-    typeInto("txtDV", "12.5x");
-    EXPECT_EQ(get("txtDV", "Value").text(), "12.50");
+    EXPECT_EQ(get(answerBox, "Col").integer(), 480);
+    EXPECT_EQ(get(answerBox, "Width").integer(), 220);
+    EXPECT_EQ(get(answerBox, "Value").text(), "0.00");
+    typeInto(answerBox, "12.5x");
+    EXPECT_EQ(get(answerBox, "Value").text(), "12.50");
 
     // Question 4, a date.
     ASSERT_TRUE(openRow(4));
-    EXPECT_TRUE(get("txtDV", "Value").date().isEmpty());
-    typeInto("txtDV", "05032010");
-    EXPECT_EQ(get("txtDV", "Value").date(), (Date{5, 3, 2010}));
+    EXPECT_TRUE(get(answerBox, "Value").date().isEmpty());
+    typeInto(answerBox, "05032010");
+    EXPECT_EQ(get(answerBox, "Value").date(), (Date{5, 3, 2010}));
 
     // Question 5, an order of four: labels step 1 to 4 and round again.
     ASSERT_TRUE(openRow(5));
-    EXPECT_FALSE(exists("txtDV"));
-    EXPECT_FALSE(visible("BOt5"));
+    EXPECT_FALSE(exists(answerBox));
+    EXPECT_FALSE(visible(choicePicture(5)));
     for (int number = 1; number <= 9; ++number) {
-        const std::string name = "lblAn" + std::to_string(number);
+        const std::string name = orderLabel(number);
         ASSERT_TRUE(exists(name));
         EXPECT_EQ(caption(name), std::to_string(number));
         EXPECT_EQ(enabled(name), number <= 4) << name;
     }
-    EXPECT_EQ(get("lblAn9", "Col").integer(), 750);
-    for (const char* label : {"lblAn2", "lblAn2", "lblAn2", "lblAn1", "lblAn5"})
+    EXPECT_EQ(get(orderLabel(9), "Col").integer(), 750);
+    for (const std::string& label : std::vector<std::string>{
+             orderLabel(2), orderLabel(2), orderLabel(2), orderLabel(1), orderLabel(5)})
         click(label);
-    EXPECT_EQ(caption("lblAn1"), "2");
-    EXPECT_EQ(caption("lblAn2"), "1");
-    EXPECT_EQ(caption("lblAn5"), "5");
+    EXPECT_EQ(caption(orderLabel(1)), "2");
+    EXPECT_EQ(caption(orderLabel(2)), "1");
+    EXPECT_EQ(caption(orderLabel(5)), "5");
 
     // Question 6, a choice with a hint: the order labels go, the buttons
     // come back, the hint labels are offered.
     ASSERT_TRUE(openRow(6));
-    EXPECT_FALSE(exists("lblAn1"));
-    EXPECT_TRUE(visible("BOt1"));
-    EXPECT_TRUE(enabled("LOt3"));
-    EXPECT_FALSE(enabled("LOt4"));
-    EXPECT_TRUE(enabled("ButHint"));
-    EXPECT_TRUE(enabled("ButHint1"));
-    EXPECT_EQ(caption("lblNQ"), "Вопрос 6"_cp1251);
+    EXPECT_FALSE(exists(orderLabel(1)));
+    EXPECT_TRUE(visible(choicePicture(1)));
+    EXPECT_TRUE(enabled(choiceLabel(3)));
+    EXPECT_FALSE(enabled(choiceLabel(4)));
+    EXPECT_TRUE(enabled(hintButton));
+    EXPECT_TRUE(enabled(litHintButton));
+    EXPECT_EQ(caption(questionNumberLabel), "Вопрос 6"_cp1251);
 
     // Reopening keeps the question's seconds on the clock; answers typed
     // but not confirmed are gone, and nothing was recorded anywhere.
     state.AUSER[3].seconds = 12;
     ASSERT_TRUE(openRow(4));
-    EXPECT_EQ(caption("lblTQ"), "012");
-    EXPECT_TRUE(get("txtDV", "Value").date().isEmpty());
+    EXPECT_EQ(caption(questionClock), "012");
+    EXPECT_TRUE(get(answerBox, "Value").date().isEmpty());
     for (const QuestionRecord& record : state.AUSER) {
         EXPECT_EQ(record.attempts, 0);
         EXPECT_TRUE(record.answer1.empty());
@@ -298,14 +301,14 @@ TEST_F(Session, AQuestionWithoutAttemptsLeftStaysClosed) {
     state.AUSER[0].verdict = Verdict::Right;
     state.AUSER[0].attempts = 1;
     ASSERT_TRUE(openRow(1));
-    EXPECT_TRUE(enabled("OtR"));
+    EXPECT_TRUE(enabled(confirmButton));
     state.AUSER[1].verdict = Verdict::Wrong;
     state.AUSER[1].attempts = 2;
     ASSERT_TRUE(openRow(2));
     EXPECT_EQ(messages, std::vector<std::string>{"Все попытки выбраны !"_cp1251});
-    EXPECT_FALSE(enabled("OtR"));
-    EXPECT_EQ(caption("lblNQ"), "");
-    EXPECT_FALSE(exists("txtDV"));
+    EXPECT_FALSE(enabled(confirmButton));
+    EXPECT_EQ(caption(questionNumberLabel), "");
+    EXPECT_FALSE(exists(answerBox));
 }
 
 TEST_F(Session, WithTheGridLockedAnOpenQuestionKeepsTheGridUntilItsAnswer) {
@@ -314,11 +317,11 @@ TEST_F(Session, WithTheGridLockedAnOpenQuestionKeepsTheGridUntilItsAnswer) {
     ASSERT_TRUE(openRunner(settings));
     startSession();
     ASSERT_TRUE(openRow(3));
-    EXPECT_FALSE(enabled("Grid1"));
+    EXPECT_FALSE(enabled(questionGrid));
     EXPECT_FALSE(openRow(1));
     EXPECT_EQ(runnerState().ROWQUE, 3);
-    EXPECT_TRUE(enabled("OtR"));
-    EXPECT_TRUE(enabled("Start"));
+    EXPECT_TRUE(enabled(confirmButton));
+    EXPECT_TRUE(enabled(startButton));
 }
 
 TEST_F(Session, HintLabelsAreOfferedOnlyWhenHintsAreAllowed) {
@@ -328,11 +331,11 @@ TEST_F(Session, HintLabelsAreOfferedOnlyWhenHintsAreAllowed) {
         ASSERT_TRUE(openRunner(settings));
         startSession();
         ASSERT_TRUE(openRow(6)); // the question with a hint
-        EXPECT_EQ(enabled("ButHint"), hints == 1);
-        EXPECT_EQ(enabled("ButHint1"), hints == 1);
+        EXPECT_EQ(enabled(hintButton), hints == 1);
+        EXPECT_EQ(enabled(litHintButton), hints == 1);
         // Closing the question takes the offer back.
-        ASSERT_TRUE(testing::pressKey(runnerWindowName, "Grid1", testing::SpecialKey::Up));
-        EXPECT_FALSE(enabled("ButHint"));
+        ASSERT_TRUE(testing::pressKey(runnerWindowName, questionGrid, testing::SpecialKey::Up));
+        EXPECT_FALSE(enabled(hintButton));
         testing::releaseAllWindows();
     }
 }
@@ -340,10 +343,10 @@ TEST_F(Session, HintLabelsAreOfferedOnlyWhenHintsAreAllowed) {
 TEST_F(Session, EnterInTheGridOpensTheCurrentQuestion) {
     ASSERT_TRUE(openRunner(freeSession()));
     startSession();
-    SETPROPERTY(runnerWindowName, "Grid1", "Value", 2);
-    ASSERT_TRUE(testing::pressKey(runnerWindowName, "Grid1", testing::SpecialKey::Enter));
-    EXPECT_TRUE(enabled("OtR"));
-    EXPECT_EQ(caption("lblNQ"), "Вопрос 2"_cp1251);
+    SETPROPERTY(runnerWindowName, questionGrid, "Value", 2);
+    ASSERT_TRUE(testing::pressKey(runnerWindowName, questionGrid, testing::SpecialKey::Enter));
+    EXPECT_TRUE(enabled(confirmButton));
+    EXPECT_EQ(caption(questionNumberLabel), "Вопрос 2"_cp1251);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "markup/file_system_path.h"
 #include "runner/assistive_texts.h"
 #include "runner/page.h"
+#include "runner/runner_controls.h"
 #include "runner_fixture.h"
 #include "storage/file.h"
 #include "storage/resource_store.h"
@@ -108,7 +109,7 @@ TEST_F(TestLoading, AQuestionPageFindsItsPictureWhenItShows) {
     ASSERT_TRUE(BUILDRUNNERWINDOW(runnerState()) && testing::showWindow(runnerWindowName));
     startSession();
     EXPECT_FALSE(std::filesystem::exists(scratchFile("image002.gif")));
-    const int rows = get("Grid1", "ItemCount").integer();
+    const int rows = get(questionGrid, "ItemCount").integer();
     ASSERT_EQ(rows, 6);
     for (int row = 1; row <= rows; ++row) {
         ASSERT_TRUE(openRow(row));

@@ -43,15 +43,15 @@ protected:
     // queued so that it reaches the dialog while the tick waits for it.
     void answerDialogs(const std::string& confirmationButton, const std::string& fireTimeUpOn) {
         testing::onWindowShown([this, confirmationButton, fireTimeUpOn](const std::string&) {
-            const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+            const std::string text = GETPROPERTY(messageDialogName, messageText, "Value").text();
             shownTexts.push_back(text);
             const std::string button =
-                text == "Вы закончили работу ?"_cp1251 ? confirmationButton : "But1";
+                text == "Вы закончили работу ?"_cp1251 ? confirmationButton : messageFirstButton;
             if (text != fireTimeUpOn) {
-                testing::click("WinMsg", button);
+                testing::click(messageDialogName, button);
                 return;
             }
-            QTimer::singleShot(0, [button] { testing::click("WinMsg", button); });
+            QTimer::singleShot(0, [button] { testing::click(messageDialogName, button); });
             testClockTick();
         });
     }
@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(TimeUpTest, DuringTheStopQuestionAnsweredYesTheSessionEndsOnce) {
-    answerDialogs("But1", "Вы закончили работу ?"_cp1251);
+    answerDialogs(messageFirstButton, "Вы закончили работу ?"_cp1251);
     endSession(stopSessionMode);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(LTEMA);
@@ -72,19 +72,19 @@ TEST_F(TimeUpTest, DuringTheStopQuestionAnsweredYesTheSessionEndsOnce) {
 }
 
 TEST_F(TimeUpTest, DuringTheStopQuestionAnsweredNoTheTimeStillEndsTheSession) {
-    answerDialogs("But2", "Вы закончили работу ?"_cp1251);
+    answerDialogs(messageSecondButton, "Вы закончили работу ?"_cp1251);
     endSession(stopSessionMode);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(LTEMA);
 }
 
 TEST_F(TimeUpTest, DuringAMissingAnswerMessageTheEndFollowsIt) {
-    answerDialogs("But1", "Нет ответа !"_cp1251);
+    answerDialogs(messageFirstButton, "Нет ответа !"_cp1251);
     MSG2("Zolvaro-QX", "Нет ответа !"_cp1251);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(shownTexts,
               (std::vector<std::string>{"Нет ответа !"_cp1251, "Время вышло !"_cp1251}));
-    EXPECT_FALSE(ISWINDOWDEFINED("WinMsg"));
+    EXPECT_FALSE(ISWINDOWDEFINED(messageDialogName));
 }
 
 } // namespace

@@ -46,20 +46,20 @@ using MessageDialogTest = ShellTest;
 // Shows MSG2 and presses the named button as soon as the dialog is shown.
 int answer(const std::vector<std::string>& captions, const std::string& button) {
     testing::onWindowShown([button](const std::string& window) {
-        if (window == "WinMsg")
-            testing::click("WinMsg", button);
+        if (window == messageDialogName)
+            testing::click(messageDialogName, button);
     });
     return MSG2("Zolvaro-QX", "Вы закончили работу ?"_cp1251, captions);
 }
 
 TEST_F(MessageDialogTest, ResultIsOneOnlyForTheFirstOfTwoButtons) {
     const std::vector<std::string> yesNo = {"Да"_cp1251, "Нет"_cp1251};
-    EXPECT_EQ(answer(yesNo, "But1"), 1);
-    EXPECT_EQ(answer(yesNo, "But2"), 2);
-    EXPECT_EQ(answer({}, "But1"), 2);
-    EXPECT_FALSE(ISWINDOWDEFINED("WinMsg"));
+    EXPECT_EQ(answer(yesNo, messageFirstButton), 1);
+    EXPECT_EQ(answer(yesNo, messageSecondButton), 2);
+    EXPECT_EQ(answer({}, messageFirstButton), 2);
+    EXPECT_FALSE(ISWINDOWDEFINED(messageDialogName));
     // Closed without any button (the window released from elsewhere).
-    testing::onWindowShown([](const std::string&) { DOMETHOD("WinMsg", "", "Release"); });
+    testing::onWindowShown([](const std::string&) { DOMETHOD(messageDialogName, "", "Release"); });
     EXPECT_EQ(MSG2("Zolvaro-QX", "x", yesNo), 2);
 }
 
@@ -85,14 +85,14 @@ TEST_F(MessageDialogTest, EnterIsTheFirstButtonAndEscTheSecondOrTheOnlyOne) {
         std::string announced;
         bool closed = true;
         testing::onWindowShown([&](const std::string& window) {
-            if (window != "WinMsg")
+            if (window != messageDialogName)
                 return;
-            announced = testing::lastAnnouncement("WinMsg");
+            announced = testing::lastAnnouncement(messageDialogName);
             for (const SpecialKey key : one.keys)
-                testing::pressFocusedKey("WinMsg", key);
-            closed = !ISWINDOWDEFINED("WinMsg");
+                testing::pressFocusedKey(messageDialogName, key);
+            closed = !ISWINDOWDEFINED(messageDialogName);
             if (!closed)
-                DOMETHOD("WinMsg", "", "Release");
+                DOMETHOD(messageDialogName, "", "Release");
         });
         EXPECT_EQ(MSG2("Zolvaro-QX", "Вы закончили работу ?"_cp1251, one.captions), one.expected);
         EXPECT_TRUE(closed) << "the keys closed the dialog";
@@ -112,30 +112,30 @@ TEST_F(MessageDialogTest, AGuardedQuestionTakesNoAnswerUntilItsQuietPeriodHasPas
         int expected;
     };
     const std::vector<Case> cases = {
-        {"Enter", [] { testing::pressFocusedKey("WinMsg", SpecialKey::Enter); }, 1},
-        {"Esc", [] { testing::pressFocusedKey("WinMsg", SpecialKey::Escape); }, 2},
-        {"But1", [] { testing::click("WinMsg", "But1"); }, 1},
-        {"But2", [] { testing::click("WinMsg", "But2"); }, 2},
+        {"Enter", [] { testing::pressFocusedKey(messageDialogName, SpecialKey::Enter); }, 1},
+        {"Esc", [] { testing::pressFocusedKey(messageDialogName, SpecialKey::Escape); }, 2},
+        {messageFirstButton, [] { testing::click(messageDialogName, messageFirstButton); }, 1},
+        {messageSecondButton, [] { testing::click(messageDialogName, messageSecondButton); }, 2},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);
         bool answeredEarly = false, buttonsWaited = false, periodWaited = false;
         testing::onWindowShown([&](const std::string& window) {
-            if (window != "WinMsg")
+            if (window != messageDialogName)
                 return;
-            buttonsWaited = !GETPROPERTY("WinMsg", "But1", "Enabled").flag() &&
-                            !GETPROPERTY("WinMsg", "But2", "Enabled").flag();
+            buttonsWaited = !GETPROPERTY(messageDialogName, messageFirstButton, "Enabled").flag() &&
+                            !GETPROPERTY(messageDialogName, messageSecondButton, "Enabled").flag();
             one.answer();
-            testing::pressFocusedCharacter("WinMsg", 'a');
-            answeredEarly = !ISWINDOWDEFINED("WinMsg");
+            testing::pressFocusedCharacter(messageDialogName, 'a');
+            answeredEarly = !ISWINDOWDEFINED(messageDialogName);
             if (answeredEarly)
                 return;
-            periodWaited = testing::isTimerRunning("WinMsg", messageQuietTimer);
-            ASSERT_TRUE(testing::fireTimer("WinMsg", messageQuietTimer));
-            testing::pressFocusedCharacter("WinMsg", 'a'); // no new period
+            periodWaited = testing::isTimerRunning(messageDialogName, messageQuietTimer);
+            ASSERT_TRUE(testing::fireTimer(messageDialogName, messageQuietTimer));
+            testing::pressFocusedCharacter(messageDialogName, 'a'); // no new period
             one.answer();
-            if (ISWINDOWDEFINED("WinMsg"))
-                DOMETHOD("WinMsg", "", "Release");
+            if (ISWINDOWDEFINED(messageDialogName))
+                DOMETHOD(messageDialogName, "", "Release");
         });
         const int result =
             MSG2("Zolvaro-QX", "Продолжить?"_cp1251, yesNo, AnswerGuard::QuietPeriod);
@@ -147,8 +147,8 @@ TEST_F(MessageDialogTest, AGuardedQuestionTakesNoAnswerUntilItsQuietPeriodHasPas
     // Unguarded, the dialog has no quiet period at all.
     bool timer = true;
     testing::onWindowShown([&](const std::string&) {
-        timer = ISCONTROLDEFINED("WinMsg", messageQuietTimer);
-        testing::pressFocusedKey("WinMsg", SpecialKey::Enter);
+        timer = ISCONTROLDEFINED(messageDialogName, messageQuietTimer);
+        testing::pressFocusedKey(messageDialogName, SpecialKey::Enter);
     });
     EXPECT_EQ(MSG2("Zolvaro-QX", "x", yesNo), 1);
     EXPECT_FALSE(timer);
@@ -163,23 +163,23 @@ TEST_F(MessageDialogTest, DialogHoldsItsControlsAtTheirPlaces) {
         std::pair<int, int> position;
     } seen;
     testing::onWindowShown([&](const std::string&) {
-        seen.caption1 = GETPROPERTY("WinMsg", "But1", "Caption").text();
-        seen.caption2 = GETPROPERTY("WinMsg", "But2", "Caption").text();
-        seen.message = GETPROPERTY("WinMsg", "lblMess", "Value").text();
-        seen.width = GETPROPERTY("WinMsg", "", "Width").integer();
-        seen.height = GETPROPERTY("WinMsg", "", "Height").integer();
-        seen.button1Column = GETPROPERTY("WinMsg", "But1", "Col").integer();
-        seen.button2Column = GETPROPERTY("WinMsg", "But2", "Col").integer();
-        seen.buttonRow = GETPROPERTY("WinMsg", "But2", "Row").integer();
-        seen.messageRow = GETPROPERTY("WinMsg", "lblMess", "Row").integer();
-        seen.messageHeight = GETPROPERTY("WinMsg", "lblMess", "Height").integer();
-        seen.rightStripColumn = GETPROPERTY("WinMsg", "lblW4", "Col").integer();
-        seen.rightStripHeight = GETPROPERTY("WinMsg", "lblW4", "Height").integer();
-        seen.background = GETPROPERTY("WinMsg", "", "BackColor").colour();
-        seen.topStrip = testing::windowPixel("WinMsg", 100, 0);
-        seen.bottomStrip = testing::windowPixel("WinMsg", 100, seen.height - 1);
-        seen.position = testing::windowPosition("WinMsg");
-        DOMETHOD("WinMsg", "", "Release");
+        seen.caption1 = GETPROPERTY(messageDialogName, messageFirstButton, "Caption").text();
+        seen.caption2 = GETPROPERTY(messageDialogName, messageSecondButton, "Caption").text();
+        seen.message = GETPROPERTY(messageDialogName, messageText, "Value").text();
+        seen.width = GETPROPERTY(messageDialogName, "", "Width").integer();
+        seen.height = GETPROPERTY(messageDialogName, "", "Height").integer();
+        seen.button1Column = GETPROPERTY(messageDialogName, messageFirstButton, "Col").integer();
+        seen.button2Column = GETPROPERTY(messageDialogName, messageSecondButton, "Col").integer();
+        seen.buttonRow = GETPROPERTY(messageDialogName, messageSecondButton, "Row").integer();
+        seen.messageRow = GETPROPERTY(messageDialogName, messageText, "Row").integer();
+        seen.messageHeight = GETPROPERTY(messageDialogName, messageText, "Height").integer();
+        seen.rightStripColumn = GETPROPERTY(messageDialogName, "lblW4", "Col").integer();
+        seen.rightStripHeight = GETPROPERTY(messageDialogName, "lblW4", "Height").integer();
+        seen.background = GETPROPERTY(messageDialogName, "", "BackColor").colour();
+        seen.topStrip = testing::windowPixel(messageDialogName, 100, 0);
+        seen.bottomStrip = testing::windowPixel(messageDialogName, 100, seen.height - 1);
+        seen.position = testing::windowPosition(messageDialogName);
+        DOMETHOD(messageDialogName, "", "Release");
     });
     MSG2("Zolvaro-QX", "first line\r\nsecond line", {"Да"_cp1251, "Нет"_cp1251});
     EXPECT_EQ(seen.caption1, "Да"_cp1251);
@@ -216,16 +216,16 @@ TEST_F(MessageDialogTest, SecondRequestIsShownAfterTheFirstClosesAndAnsweredThen
     ASSERT_TRUE(testing::showWindow("WinTest"));
     int shownCount = 0;
     testing::onWindowShown([&](const std::string& window) {
-        ASSERT_EQ(window, "WinMsg");
-        const std::string text = GETPROPERTY("WinMsg", "lblMess", "Value").text();
+        ASSERT_EQ(window, messageDialogName);
+        const std::string text = GETPROPERTY(messageDialogName, messageText, "Value").text();
         events.push_back("shown " + text);
         if (++shownCount == 1) {
             // The user presses "Да" while the second request waits for it.
-            QTimer::singleShot(0, [] { testing::click("WinMsg", "But1"); });
+            QTimer::singleShot(0, [] { testing::click(messageDialogName, messageFirstButton); });
             testing::fireTimer("WinTest", "TmrTst");
             events.push_back("timer action returned");
         } else {
-            testing::click("WinMsg", "But1"); // "Ok" of the second
+            testing::click(messageDialogName, messageFirstButton); // "Ok" of the second
         }
     });
     const int confirmResult =

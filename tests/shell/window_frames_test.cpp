@@ -21,24 +21,24 @@ TEST_F(WindowFramesTest, TitleBarBandTextLineAndCloseButton) {
     EXPECT_EQ(testing::windowPixel("WinHint", 200, 25), white);
     EXPECT_EQ(testing::windowPixel("WinHint", 498, 25), white);
     EXPECT_EQ(testing::windowPixel("WinHint", 499, 25), scheme.colour2);
-    EXPECT_EQ(GETPROPERTY("WinHint", "LblWin", "Width").integer(), 470);
-    EXPECT_EQ(GETPROPERTY("WinHint", "WinClose", "Col").integer(), 470);
-    EXPECT_EQ(GETPROPERTY("WinHint", "WinClose", "Row").integer(), 9);
-    EXPECT_TRUE(testing::hasFocus("WinHint", "LblWin"));
+    EXPECT_EQ(GETPROPERTY("WinHint", frameDragLabel, "Width").integer(), 470);
+    EXPECT_EQ(GETPROPERTY("WinHint", frameCloseButton, "Col").integer(), 470);
+    EXPECT_EQ(GETPROPERTY("WinHint", frameCloseButton, "Row").integer(), 9);
+    EXPECT_TRUE(testing::hasFocus("WinHint", frameDragLabel));
     bool dark = false; // the black title text somewhere at column 13 to 60, row 5 to 20
     for (int row = 5; row < 20 && !dark; ++row)
         for (int column = 13; column < 60 && !dark; ++column)
             dark = testing::windowPixel("WinHint", column, row).red < 60;
     EXPECT_TRUE(dark);
-    testing::click("WinHint", "WinClose");
+    testing::click("WinHint", frameCloseButton);
     EXPECT_FALSE(ISWINDOWDEFINED("WinHint"));
 }
 
 TEST_F(WindowFramesTest, WithoutCloseButtonTheDragLabelSpansTheWidth) {
     ASSERT_TRUE(DEFINEMODALWINDOW("WinMsg", Placement{0, 0, 320, 110}, {}));
     SETWINTOP("WinMsg", "Zolvaro-QX");
-    EXPECT_EQ(GETPROPERTY("WinMsg", "LblWin", "Width").integer(), 320);
-    EXPECT_FALSE(ISCONTROLDEFINED("WinMsg", "WinClose"));
+    EXPECT_EQ(GETPROPERTY("WinMsg", frameDragLabel, "Width").integer(), 320);
+    EXPECT_FALSE(ISCONTROLDEFINED("WinMsg", frameCloseButton));
 }
 
 TEST_F(WindowFramesTest, StripFrameLiesOnTheOutermostPixels) {
@@ -70,9 +70,9 @@ TEST_F(WindowFramesTest, PressingTheTitleBarDragsTheWindow) {
     ASSERT_TRUE(testing::showWindow("WinGen"));
     SETPROPERTY("WinGen", "", "Col", 10);
     SETPROPERTY("WinGen", "", "Row", 20);
-    testing::pressMouse("WinGen", "LblWin", 100, 10);
+    testing::pressMouse("WinGen", frameDragLabel, 100, 10);
     testing::dragMouseTo(10 + 100 + 55, 20 + 11 + 33);
-    testing::releaseMouse("WinGen", "LblWin", 155, 43);
+    testing::releaseMouse("WinGen", frameDragLabel, 155, 43);
     EXPECT_EQ(testing::windowPosition("WinGen"), std::make_pair(65, 53));
 }
 

@@ -4,6 +4,7 @@
 //   creator-options.png  with paths in the boxes and options changed
 // The creator's folder is a fresh temporary one, removed afterwards.
 // Usage: zolvaro_creator_gallery OUTPUT-FOLDER
+#include "creator/creator_controls.h"
 #include "creator/creator_window.h"
 #include "markup/file_system_path.h"
 #include "markup/windows1251.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zolvaro {
 namespace {
@@ -31,13 +33,15 @@ void save(const std::string& path) {
 }
 
 void changeOptions() {
-    SETPROPERTY(window, "txtFP", "Value", "/home/teacher/Тесты/Физика.doc"_cp1251);
-    SETPROPERTY(window, "txtFP1", "Value", "/home/teacher/Тесты/Протокол.rtf"_cp1251);
-    for (const char* control : {"LbMix_3", "LbInd_2", "LbRep_3", "Timer", "Hint"})
+    SETPROPERTY(window, testFileBox, "Value", "/home/teacher/Тесты/Физика.doc"_cp1251);
+    SETPROPERTY(window, protocolFileBox, "Value", "/home/teacher/Тесты/Протокол.rtf"_cp1251);
+    for (const std::string& control : std::vector<std::string>{
+             optionLabel(questionOrderGroup, 3), optionLabel(answerIndicationGroup, 2),
+             optionLabel(attemptsGroup, 3), timeLimitToggle, hintToggle})
         testing::click(window, control);
     for (int step = 0; step < 5; ++step)
-        testing::pressKey(window, "spnCLR", testing::SpecialKey::Up);
-    testing::pressKey(window, "spnOle", testing::SpecialKey::Up);
+        testing::pressKey(window, colourSchemeSpinner, testing::SpecialKey::Up);
+    testing::pressKey(window, officeSpinner, testing::SpecialKey::Up);
 }
 
 // Renders into `outputFolder`, which is made absolute first: the creator

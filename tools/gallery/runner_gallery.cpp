@@ -12,9 +12,11 @@
 #include "markup/windows1251.h"
 #include "platform/process_environment.h"
 #include "platform/toolkit.h"
+#include "runner/runner_controls.h"
 #include "runner/runner_state.h"
 #include "runner/runner_window.h"
 #include "runner/test_loading.h"
+#include "shell/message_dialog.h"
 #include "shell/process_state.h"
 #include "storage/compressed_text.h"
 #include "storage/file.h"
@@ -115,43 +117,43 @@ void closeWindow() {
 }
 
 void open(int row) {
-    testing::doubleClickRow(window, "Grid1", row);
+    testing::doubleClickRow(window, questionGrid, row);
 }
 
 void renderSession(const std::string& folder) {
-    testing::type(window, "txtFio", "Петрова А. С.");
-    testing::type(window, "txtGrup", "фи-21");
-    testing::click(window, "Start");
+    testing::type(window, nameBox, "Петрова А. С.");
+    testing::type(window, groupBox, "фи-21");
+    testing::click(window, startButton);
     open(1);
-    testing::click(window, "LOt2");
-    testing::click(window, "LOt4");
+    testing::click(window, choiceLabel(2));
+    testing::click(window, choiceLabel(4));
     save(folder + "/runner-choice.png");
     open(2);
-    testing::type(window, "txtDV", "Ампер");
+    testing::type(window, answerBox, "Ампер");
     save(folder + "/runner-text.png");
     open(3);
-    testing::type(window, "txtDV", "2.5");
+    testing::type(window, answerBox, "2.5");
     save(folder + "/runner-number.png");
     open(4);
-    testing::type(window, "txtDV", "16031789");
+    testing::type(window, answerBox, "16031789");
     save(folder + "/runner-date.png");
     open(5);
-    testing::click(window, "lblAn1");
-    testing::click(window, "lblAn2");
-    testing::click(window, "lblAn2");
+    testing::click(window, orderLabel(1));
+    testing::click(window, orderLabel(2));
+    testing::click(window, orderLabel(2));
     save(folder + "/runner-order.png");
     // Four answers confirmed, one of them wrong: the grid's colours and the
     // statistics after judging.
-    testing::click(window, "OtR");
+    testing::click(window, confirmButton);
     open(2);
-    testing::type(window, "txtDV", "Ампер");
-    testing::click(window, "OtR");
+    testing::type(window, answerBox, "Ампер");
+    testing::click(window, confirmButton);
     open(3);
-    testing::type(window, "txtDV", "2.5");
-    testing::click(window, "OtR");
+    testing::type(window, answerBox, "2.5");
+    testing::click(window, confirmButton);
     open(1);
-    testing::click(window, "LOt1");
-    testing::click(window, "OtR");
+    testing::click(window, choiceLabel(1));
+    testing::click(window, confirmButton);
     save(folder + "/runner-answered.png");
 }
 
@@ -170,8 +172,8 @@ int main(int argumentCount, char** arguments) {
     // A message (a session that finds no place for its record, say) is
     // answered, never waited for.
     testing::onWindowShown([](const std::string& shown) {
-        if (shown == "WinMsg")
-            testing::click("WinMsg", "But1");
+        if (shown == messageDialogName)
+            testing::click(messageDialogName, messageFirstButton);
     });
     const std::string executable = makeSampleExecutable(folder, 2);
     const std::string fullScreen = makeSampleExecutable(folder, 1);
