@@ -136,11 +136,6 @@ public:
         return true;
     }
 
-    Colour textColour(int row) const {
-        const QTableWidgetItem* item = grid_->item(row - 1, 1);
-        return item == nullptr ? Colour{} : fromQColor(item->foreground().color());
-    }
-
 private:
     void configure() {
         const int columns = static_cast<int>(options_.columnWidths.size());
@@ -218,11 +213,6 @@ private:
 };
 
 } // namespace
-
-Colour gridControlRowColour(Control* control, int row) {
-    auto* grid = dynamic_cast<GridControl*>(control);
-    return grid == nullptr ? Colour{} : grid->textColour(row);
-}
 
 } // namespace zolvaro::detail
 

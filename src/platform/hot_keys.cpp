@@ -94,10 +94,6 @@ bool runCloseHotKey(const WindowWidget& window) {
     return false;
 }
 
-bool pressHotKeyForTest(unsigned modifiers, Key key) {
-    return runMatching(modifiers, qtKey(key));
-}
-
 void releaseHotKeys() {
     dropReleased();
 }

@@ -1,6 +1,7 @@
 // What the hot keys share between their common part (hot_keys.cpp) and each
 // system's way of taking a key system-wide (hot_keys_x11.cpp,
-// hot_keys_windows.cpp). Used by those files only.
+// hot_keys_windows.cpp). Used by those files, and by the tests' helpers that
+// press a hot key.
 #pragma once
 
 #include "platform/internal.h"

@@ -103,11 +103,6 @@ void scaleDocumentText(QTextDocument& document, double factor) {
 
 } // namespace
 
-struct HtmlViewHandle {
-    QPointer<PageView> view;
-    double textScale = 1;
-};
-
 } // namespace zolvaro::detail
 
 namespace zolvaro {
@@ -117,7 +112,7 @@ using namespace detail;
 void HtmlBrowser::Navigate(const std::string& path) {
     if (!isAlive())
         return;
-    PageView* view = handle_->view;
+    QTextBrowser* view = handle_->view;
     const QUrl url = QUrl::fromLocalFile(toQt(path));
     view->document()->clear(); // drops the cached pictures as well
     if (view->source() == url)
@@ -160,7 +155,7 @@ void TActiveX::rescaleShownPage(double factor) {
     setTextScale(factor);
     if (handle_ == nullptr || handle_->view == nullptr || handle_->view->source().isEmpty())
         return;
-    PageView* view = handle_->view;
+    QTextBrowser* view = handle_->view;
     view->document()->clear();
     view->reload();
     if (factor != 1)
@@ -218,11 +213,3 @@ void TActiveX::Release() {
 }
 
 } // namespace zolvaro
-
-namespace zolvaro::testing {
-
-QTextBrowser* htmlViewWidget(const HtmlBrowser& browser) {
-    return browser.isAlive() ? browser.handle_->view.data() : nullptr;
-}
-
-} // namespace zolvaro::testing

@@ -1,13 +1,18 @@
-// The Qt widget behind an HTML view, for checks of what it shows.
+// The Qt side of an HTML view's handle: the page widget behind a view and
+// the text scale it draws with, shared by the view and the tests' helpers
+// that look at what the widget shows.
 #pragma once
 
 #include "platform/html_view.h"
 
-class QTextBrowser;
+#include <QPointer>
+#include <QTextBrowser>
 
-namespace zolvaro::testing {
+namespace zolvaro::detail {
 
-// The view's widget; null when the view is gone.
-QTextBrowser* htmlViewWidget(const HtmlBrowser& browser);
+struct HtmlViewHandle {
+    QPointer<QTextBrowser> view; // null once the view is gone
+    double textScale = 1;
+};
 
-} // namespace zolvaro::testing
+} // namespace zolvaro::detail

@@ -63,8 +63,6 @@ class WindowRecord;
 void installKeyboardSupport();
 void installAccessibility();
 bool keyboardCuesShown();
-// As after a press of a mouse button: no focus marks until the next key.
-void forgetKeyboardUseForTests();
 // Runs the window key of `window` that matches a key press the focused
 // control left alone; true when there was one.
 bool runWindowKey(const WindowRecord& window, int qtKeyCode, Qt::KeyboardModifiers modifiers);
@@ -223,14 +221,8 @@ TestHooks& testHooks();
 // Hot keys: runs an Alt+F4 hot key of the window (a close request from
 // outside); the hot keys matching a key, as if pressed; true when there was one.
 bool runCloseHotKey(const WindowWidget& window);
-bool pressHotKeyForTest(unsigned modifiers, Key key);
 // Forgets the hot keys of released windows and gives back their grabs.
 void releaseHotKeys();
-
-// Timers and grids as the test helpers see them.
-bool fireTimerControl(Control* control);
-bool isTimerControlRunning(Control* control);
-Colour gridControlRowColour(Control* control, int row);
 
 // Kind-specific control factories' shared step: a new widget on the window,
 // placed, with the window's or the given font.

@@ -121,10 +121,6 @@ bool keyboardCuesShown() {
     return cuesShown();
 }
 
-void forgetKeyboardUseForTests() {
-    cuesShown() = false;
-}
-
 bool runWindowKey(const WindowRecord& window, int qtKeyCode, Qt::KeyboardModifiers modifiers) {
     const std::optional<Key> key = toolkitKey(qtKeyCode);
     if (!key || window.released)

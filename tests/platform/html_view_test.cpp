@@ -3,7 +3,6 @@
 #include "fixture.h"
 #include "markup/windows1251.h"
 #include "platform/html_view.h"
-#include "platform/html_view_qt.h"
 #include "support/environment.h"
 
 #include <QImage>

@@ -1,7 +1,6 @@
 // The runner window between sessions: where its controls stand at 800 x 600
 // and on a full screen, how large its page text is, what it shows before the
 // first session, and how it closes.
-#include "platform/html_view_qt.h"
 #include "runner/runner_controls.h"
 #include "runner/window_layout.h"
 #include "runner_fixture.h"

@@ -3,7 +3,10 @@
 // tests' own library, apart from the toolkit that the programs ship.
 #include "support/toolkit_testing.h"
 
+#include "platform/hot_keys_system.h"
+#include "platform/html_view_qt.h"
 #include "platform/internal.h"
+#include "platform/timer_control.h"
 #include "platform/window_widget.h"
 
 #include <QAbstractItemView>
@@ -377,15 +380,20 @@ std::string focusedControl(const std::string& window) {
 }
 
 bool pressHotKey(const std::string& window, unsigned modifiers, Key key) {
-    return findWindow(window) != nullptr && pressHotKeyForTest(modifiers, key);
+    return findWindow(window) != nullptr && runMatching(modifiers, qtKey(key));
 }
 
 bool fireTimer(const std::string& window, const std::string& timer) {
-    return fireTimerControl(findControl(window, timer));
+    auto* found = dynamic_cast<TimerControl*>(findControl(window, timer));
+    if (found == nullptr || !found->isRunning())
+        return false;
+    found->fire();
+    return true;
 }
 
 bool isTimerRunning(const std::string& window, const std::string& timer) {
-    return isTimerControlRunning(findControl(window, timer));
+    const auto* found = dynamic_cast<TimerControl*>(findControl(window, timer));
+    return found != nullptr && found->isRunning();
 }
 
 void onWindowShown(std::function<void(const std::string&)> handler) {
@@ -435,7 +443,13 @@ std::string shownText(const std::string& window, const std::string& control) {
 }
 
 Colour gridRowColour(const std::string& window, const std::string& grid, int row) {
-    return gridControlRowColour(findControl(window, grid), row);
+    const auto* table = qobject_cast<QTableWidget*>(widgetOf(window, grid));
+    const QTableWidgetItem* item = table == nullptr ? nullptr : table->item(row - 1, 1);
+    return item == nullptr ? Colour{} : fromQColor(item->foreground().color());
+}
+
+QTextBrowser* htmlViewWidget(const HtmlBrowser& browser) {
+    return browser.isAlive() ? browser.handle_->view.data() : nullptr;
 }
 
 bool saveWindowPicture(const std::string& window, const std::string& path) {
@@ -488,7 +502,11 @@ void releaseAllWindows() {
     releaseAllForTests();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    forgetKeyboardUseForTests();
+    // As after a press of a mouse button: no focus marks until the next key.
+    if (QApplication::instance() != nullptr) {
+        QWidget bystander;
+        sendMouse(&bystander, QEvent::MouseButtonPress, QPoint(), Qt::LeftButton);
+    }
 }
 
 } // namespace zolvaro::testing

@@ -8,11 +8,14 @@
 #pragma once
 
 #include "platform/colour.h"
+#include "platform/html_view.h"
 #include "platform/toolkit.h"
 
 #include <functional>
 #include <string>
 #include <vector>
+
+class QTextBrowser;
 
 namespace zolvaro::testing {
 
@@ -121,6 +124,10 @@ AccessibleFacts accessibleFacts(const std::string& window, const std::string& co
 std::vector<AccessibleFacts> accessibleTree(const std::string& window);
 // The text of the window's last announcement (ANNOUNCE); empty before one.
 std::string lastAnnouncement(const std::string& window);
+
+// The Qt widget behind an HTML view, for checks of what it shows; null when
+// the view is gone.
+QTextBrowser* htmlViewWidget(const HtmlBrowser& browser);
 
 // The window's picture as it is shown (repainted first) into a PNG file; false
 // when there is no such window or the file cannot be written.
