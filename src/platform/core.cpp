@@ -131,6 +131,23 @@ void expectKnownName(bool known, std::string_view kind, std::string_view window,
     assert(known && "an unknown name was given to the toolkit");
 }
 
+void expectHandled(bool handled, std::string_view window, std::string_view control,
+                   std::string_view kind, std::string_view name) {
+    if (handled || !toolkitChecksNames())
+        return;
+    const auto length = [](std::string_view text) { return static_cast<int>(text.size()); };
+    if (control.empty())
+        std::fprintf(stderr, "toolkit: the window \"%.*s\" has no %.*s \"%.*s\"\n", length(window),
+                     window.data(), length(kind), kind.data(), length(name), name.data());
+    else
+        std::fprintf(stderr,
+                     "toolkit: the control \"%.*s\" of window \"%.*s\" has no %.*s \"%.*s\"\n",
+                     length(control), control.data(), length(window), window.data(), length(kind),
+                     kind.data(), length(name), name.data());
+    std::fflush(stderr);
+    assert(handled && "a control or window was asked for what its kind does not have");
+}
+
 Control::Control(WindowRecord& window, std::string name, QObject* /*owner*/)
     : window_(window), name_(std::move(name)) {}
 
@@ -141,16 +158,19 @@ void Control::runAction(const Action& action) const {
 PropertyValue Control::get(const std::string& property, int) const {
     if (property == "NAME")
         return name_;
+    expectHandled(false, window_.name(), name_, "property", property);
     return {};
 }
 
-bool Control::set(const std::string&, int, const PropertyValue&) {
+bool Control::set(const std::string& property, int, const PropertyValue&) {
+    expectHandled(false, window_.name(), name_, "property", property);
     return false;
 }
 
 bool Control::invoke(const std::string& method, const PropertyValue&) {
     if (method == "RELEASE")
         return RELEASECONTROL(window_.name(), name_);
+    expectHandled(false, window_.name(), name_, "method", method);
     return false;
 }
 

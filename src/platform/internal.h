@@ -44,6 +44,12 @@ Qt::Alignment toQtAlignment(Alignment alignment);
 // "control", "property" or "method"; `name` is unused for a window.
 void expectKnownName(bool known, std::string_view kind, std::string_view window,
                      std::string_view name);
+// The same for a known property or method (`kind`) that the control of the
+// window (`control` empty: the window itself) does not have ("Picture" of a
+// grid, a read-only property set): "toolkit: the control "Grid1" of window
+// "WinTest" has no property "PICTURE"".
+void expectHandled(bool handled, std::string_view window, std::string_view control,
+                   std::string_view kind, std::string_view name);
 
 // Makes the application object on first use.
 void ensureApplication();

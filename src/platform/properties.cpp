@@ -88,6 +88,7 @@ bool WidgetControl::invoke(const std::string& method, const PropertyValue& argum
     } else if (method == "TABAFTER") {
         // Tab goes from the named control of the same window to this one.
         const Control* before = window().find(argument.text());
+        expectKnownName(before != nullptr, "control", window().name(), argument.text());
         if (before == nullptr || before->widget() == nullptr)
             return false;
         QWidget::setTabOrder(before->widget(), widget_);
@@ -156,6 +157,7 @@ PropertyValue windowProperty(const WindowRecord& window, const std::string& prop
         return fromQt(widget->accessibleName());
     if (property == "TAKESINPUT")
         return !window.inputHeld;
+    expectHandled(false, window.name(), "", "property", property);
     return {};
 }
 
@@ -181,8 +183,10 @@ bool setWindowProperty(WindowRecord& window, const std::string& property,
         widget->move(value.integer(), widget->y());
     else if (property == "TAKESINPUT")
         window.inputHeld = !value.flag();
-    else
+    else {
+        expectHandled(false, window.name(), "", "property", property);
         return false;
+    }
     return true;
 }
 
@@ -210,8 +214,10 @@ bool windowMethod(WindowRecord& window, const std::string& method) {
         widget->setUpdatesEnabled(false);
     else if (method == "ENABLEUPDATE")
         widget->setUpdatesEnabled(true);
-    else
+    else {
+        expectHandled(false, window.name(), "", "method", method);
         return false;
+    }
     return true;
 }
 

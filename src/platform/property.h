@@ -1,6 +1,8 @@
 // The values that GETPROPERTY gives back and SETPROPERTY and DOMETHOD take: a
 // text (Windows-1251), a number, a flag, a colour, a date, a list of texts (a
-// grid row), or nothing at all (an unknown window, control or property).
+// grid row), or nothing at all (a window or control absent where the caller
+// allows it to be; in builds without assertions, any name that names
+// nothing).
 #pragma once
 
 #include "markup/text.h"

@@ -15,15 +15,17 @@
 // definition is open.
 //
 // A window, control, property or method name that names nothing, given to
-// GETPROPERTY, SETPROPERTY or DOMETHOD, is the caller's fault (a misspelt
-// name): where assertions are kept (debug builds and our CI trees) the names
-// are told on standard error and the program stops at an assertion; elsewhere
-// it reads as nothing and changes nothing. A caller that asks for a window or
-// control that may be absent (one that exists only for some questions, a
-// dialog that may be closed already) says so: it asks ISWINDOWDEFINED or
-// ISCONTROLDEFINED first, or uses the forms "if present" below. Elsewhere
-// nothing here raises an error, and the functions that can be refused say so
-// by their result.
+// GETPROPERTY, SETPROPERTY or DOMETHOD (or as the control of "TabAfter"), is
+// the caller's fault (a misspelt name), and so is a property or method that
+// the control's kind or the window does not have ("Picture" of a grid, the
+// read-only "ActiveControl" set): where assertions are kept (debug builds and
+// our CI trees) the names are told on standard error and the program stops
+// at an assertion; elsewhere it reads as nothing and changes nothing. A
+// caller that asks for a window or control that may be absent (one that
+// exists only for some questions, a dialog that may be closed already) says
+// so: it asks ISWINDOWDEFINED or ISCONTROLDEFINED first, or uses the forms
+// "if present" below. Elsewhere nothing here raises an error, and the
+// functions that can be refused say so by their result.
 #pragma once
 
 #include "platform/colour.h"

@@ -48,6 +48,12 @@ TEST_F(WindowsTest, UnknownNamesStopTheProgramWhereAssertionsAreKept) {
     EXPECT_DEATH(SETPROPERTY("WinTest", "lblName", "Captoin", "two"),
                  "unknown property \"Captoin\"");
     EXPECT_DEATH(DOMETHOD("WinTest", "lblName", "Clik"), "unknown method \"Clik\"");
+    EXPECT_DEATH(SETPROPERTY("WinTest", "lblName", "Picture", "C1"),
+                 "the control \"lblName\" of window \"WinTest\" has no property");
+    EXPECT_DEATH(SETPROPERTY("WinTest", "", "ActiveControl", "lblName"),
+                 "the window \"WinTest\" has no property");
+    EXPECT_DEATH(DOMETHOD("WinTest", "lblName", "TabAfter", std::string("lblNmae")),
+                 "unknown control \"lblNmae\"");
     EXPECT_DEATH(propertyIfPresent("WinTest", "lblName", "Vale"), "unknown property \"Vale\"")
         << "only the window and the control may be absent";
 }
