@@ -353,12 +353,6 @@ void releaseWindow(WindowRecord& window) {
     }
 }
 
-void releaseAllForTests() {
-    openDefinition() = nullptr;
-    while (!windows().empty())
-        releaseWindow(*windows().back());
-}
-
 namespace {
 
 bool defineWindow(const std::string& name, WindowKind kind, Placement placement,

@@ -205,9 +205,6 @@ bool isPaintActionRunning();
 // http address).
 QUrl addressUrl(std::string_view address);
 
-// Releases every window, the last defined first.
-void releaseAllForTests();
-
 // Runs an action with the given raiser names; a copy of the action is run, so
 // the action may release its own control or window.
 void runAction(const std::string& window, const std::string& control, const Action& action);

@@ -498,8 +498,34 @@ bool showWindow(const std::string& window) {
     return true;
 }
 
+namespace {
+
+// A window not yet released, a modal one before the main window (which would
+// release the others itself); null when there is none.
+WindowRecord* windowToRelease() {
+    WindowRecord* main = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = dynamic_cast<WindowWidget*>(widget);
+        if (window == nullptr || window->record().released)
+            continue;
+        if (window->record().kind() == WindowKind::Modal)
+            return &window->record();
+        main = &window->record();
+    }
+    return main;
+}
+
+// Releases every window, also one that a release action defines.
+void releaseEveryWindow() {
+    ENDWINDOW();
+    while (WindowRecord* window = windowToRelease())
+        releaseWindow(*window);
+}
+
+} // namespace
+
 void releaseAllWindows() {
-    releaseAllForTests();
+    releaseEveryWindow();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // As after a press of a mouse button: no focus marks until the next key.
