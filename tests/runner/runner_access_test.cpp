@@ -6,6 +6,7 @@
 #include "runner/runner_controls.h"
 #include "runner/runner_texts.h"
 #include "runner_fixture.h"
+#include "shell/message_dialog.h"
 #include "support/screen_reader_check.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ TEST_F(RunnerAccess, AReaderFindsEveryObjectOfEveryWindowNamedInRussian) {
     std::string message;
     testing::onWindowShown([&](const std::string& window) {
         message = stumbles(window);
-        testing::click(window, "But1");
+        testing::click(window, messageFirstButton);
     });
     click(startButton); // no name: a message
     EXPECT_EQ(message, "{}") << "the message";
