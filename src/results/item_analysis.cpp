@@ -7,8 +7,10 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <numeric>
+#include <string_view>
 
 namespace zolvaro::results {
 
@@ -19,39 +21,77 @@ struct Response {
     bool right = false;
     int attempts = 0;
     int seconds = 0;
-    std::string answer;
+    std::string_view answer;
 };
 
-// One session: its question responses by number and its total score.
-struct Pupil {
-    std::map<int, Response> responses;
-    std::size_t right = 0;
-    // right / asked, nothing when the row holds no question.
-    std::optional<double> score;
+// Where a pupil's response to one question stands: the pupil's row, the
+// place of the question's group in it, and whether it is right.
+struct ResponsePlace {
+    std::uint32_t pupil = 0;
+    std::uint32_t place : 31 = 0;
+    std::uint32_t right : 1 = 0;
 };
 
-int numberIn(const std::string& text) {
+// The sessions as the analysis sees them. A row that names a question twice
+// counts its last group for that question; its total counts every right
+// group.
+struct Pupils {
+    const std::vector<SessionRow>* rows = nullptr;
+    // Per row: the right groups, and the questions asked (each once).
+    std::vector<std::size_t> right;
+    std::vector<std::size_t> asked;
+    // Per row with at least one question: right / asked.
+    std::vector<std::optional<double>> scores;
+    // Per question, in the order of the numbers: the responses, in the order
+    // of the rows.
+    std::map<int, std::vector<ResponsePlace>> responses;
+    std::size_t scored = 0;
+};
+
+int numberIn(std::string_view text) {
     int value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
-std::vector<Pupil> pupilsOf(const ClassResults& results) {
+Pupils pupilsOf(const ClassResults& results) {
     const std::string right = windows1251ToUtf8("верно"_cp1251);
-    std::vector<Pupil> pupils;
-    pupils.reserve(results.rows.size());
-    for (const SessionRow& row : results.rows) {
-        Pupil pupil;
+    Pupils pupils;
+    pupils.rows = &results.rows;
+    pupils.right.assign(results.rows.size(), 0);
+    pupils.asked.assign(results.rows.size(), 0);
+    pupils.scores.assign(results.rows.size(), std::nullopt);
+    std::vector<std::string_view> fields;
+    std::vector<std::uint32_t> places;
+    // The row's groups by number, the last of a number kept.
+    std::vector<std::pair<int, std::size_t>> numbered;
+    for (std::size_t at = 0; at < results.rows.size(); ++at) {
+        const SessionRow& row = results.rows[at];
+        row.fieldsInto(fields, &places);
+        numbered.clear();
         for (std::size_t question = 0; question < row.questionCount(); ++question) {
-            const std::size_t at = sessionColumns + question * questionColumns;
-            Response response{row.fields[at + 1] == right, numberIn(row.fields[at + 2]),
-                              numberIn(row.fields[at + 3]), row.fields[at + 4]};
-            pupil.right += response.right ? 1 : 0;
-            pupil.responses[numberIn(row.fields[at])] = std::move(response);
+            const std::size_t group = sessionColumns + question * questionColumns;
+            numbered.emplace_back(numberIn(fields[group]), group);
+            pupils.right[at] += fields[group + 1] == right ? 1 : 0;
         }
-        if (!pupil.responses.empty())
-            pupil.score = double(pupil.right) / double(pupil.responses.size());
-        pupils.push_back(std::move(pupil));
+        std::stable_sort(
+            numbered.begin(), numbered.end(),
+            [](const auto& first, const auto& second) { return first.first < second.first; });
+        for (std::size_t next = 0; next < numbered.size(); ++next) {
+            if (next + 1 < numbered.size() && numbered[next + 1].first == numbered[next].first)
+                continue;
+            const std::size_t group = numbered[next].second;
+            ResponsePlace response;
+            response.pupil = std::uint32_t(at);
+            response.place = places[group];
+            response.right = fields[group + 1] == right ? 1 : 0;
+            pupils.responses[numbered[next].first].push_back(response);
+            ++pupils.asked[at];
+        }
+        if (pupils.asked[at] > 0) {
+            pupils.scores[at] = double(pupils.right[at]) / double(pupils.asked[at]);
+            ++pupils.scored;
+        }
     }
     return pupils;
 }
@@ -92,8 +132,8 @@ std::optional<double> correlation(const std::vector<std::pair<double, double>>& 
     return covariance / std::sqrt(varianceFirst * varianceSecond);
 }
 
-bool isButtonPattern(const std::string& answer) {
-    return answer.find_first_not_of("01") == std::string::npos;
+bool isButtonPattern(std::string_view answer) {
+    return answer.find_first_not_of("01") == std::string_view::npos;
 }
 
 // The distractor table of a question whose answers are all patterns of the
@@ -114,7 +154,7 @@ std::optional<DistractorTable> distractorsOf(const std::vector<const Response*>&
         return std::nullopt;
     DistractorTable table;
     table.options.resize(buttons);
-    std::map<std::string, std::size_t> rightAnswers;
+    std::map<std::string_view, std::size_t> rightAnswers;
     for (const Response* response : responses) {
         if (response->answer.empty())
             continue;
@@ -133,7 +173,7 @@ std::optional<DistractorTable> distractorsOf(const std::vector<const Response*>&
     for (const auto& [answer, times] : rightAnswers)
         if (times > mostOften) {
             mostOften = times;
-            table.key = answer;
+            table.key = std::string(answer);
         }
     for (std::size_t option = 0; option < buttons; ++option) {
         OptionFigures& figures = table.options[option];
@@ -147,31 +187,38 @@ std::optional<DistractorTable> distractorsOf(const std::vector<const Response*>&
     return table;
 }
 
-ItemFigures itemOf(int number, const std::vector<Pupil>& pupils) {
+ItemFigures itemOf(int number, const std::vector<ResponsePlace>& places, const Pupils& pupils) {
     ItemFigures item;
     item.number = number;
     // The pupils asked, strongest first (ties in the order of the rows).
-    std::vector<const Pupil*> asked;
-    for (const Pupil& pupil : pupils)
-        if (pupil.responses.contains(number))
-            asked.push_back(&pupil);
+    std::vector<ResponsePlace> asked(places);
     assert(!asked.empty());
-    std::stable_sort(asked.begin(), asked.end(), [](const Pupil* first, const Pupil* second) {
-        return *first->score > *second->score;
-    });
+    std::stable_sort(asked.begin(), asked.end(),
+                     [&](const ResponsePlace& first, const ResponsePlace& second) {
+                         return *pupils.scores[first.pupil] > *pupils.scores[second.pupil];
+                     });
+    std::vector<Response> given;
+    given.reserve(asked.size());
+    std::vector<std::string_view> group;
+    for (const ResponsePlace& place : asked) {
+        (*pupils.rows)[place.pupil].fieldsFrom(place.place, questionColumns, group);
+        given.push_back({place.right == 1, numberIn(group[2]), numberIn(group[3]), group[4]});
+    }
     std::vector<const Response*> responses;
     std::vector<double> attempts, seconds;
     std::vector<std::pair<double, double>> withRest;
-    for (const Pupil* pupil : asked) {
-        const Response& response = pupil->responses.at(number);
+    for (std::size_t at = 0; at < asked.size(); ++at) {
+        const Response& response = given[at];
+        const std::size_t pupil = asked[at].pupil;
         responses.push_back(&response);
         item.right += response.right ? 1 : 0;
         attempts.push_back(response.attempts);
         seconds.push_back(response.seconds);
-        const std::size_t others = pupil->responses.size() - 1;
+        const std::size_t others = pupils.asked[pupil] - 1;
         if (others > 0)
             withRest.emplace_back(response.right ? 1.0 : 0.0,
-                                  double(pupil->right - (response.right ? 1 : 0)) / double(others));
+                                  double(pupils.right[pupil] - (response.right ? 1 : 0)) /
+                                      double(others));
     }
     item.asked = asked.size();
     item.facility = double(item.right) / double(item.asked);
@@ -215,45 +262,54 @@ ItemFigures itemOf(int number, const std::vector<Pupil>& pupils) {
 
 // The reliability and the deviation of the total (in questions), from the
 // covariances of the questions over the pupils asked both.
-void reliabilityOf(const std::vector<int>& numbers, const std::vector<Pupil>& pupils,
-                   TestFigures& test) {
-    const std::size_t questionCount = numbers.size();
+void reliabilityOf(const Pupils& pupils, TestFigures& test) {
+    const std::size_t questionCount = pupils.responses.size();
     bool partlyAsked = false;
-    for (const Pupil& pupil : pupils)
-        partlyAsked = partlyAsked || pupil.responses.size() != questionCount;
+    for (std::size_t at = 0; at < pupils.asked.size(); ++at)
+        partlyAsked = partlyAsked || (pupils.scores[at] && pupils.asked[at] != questionCount);
     test.method =
         partlyAsked ? ReliabilityMethod::CronbachAlpha : ReliabilityMethod::KuderRichardson20;
-    if (questionCount < 2 || pupils.size() < 2)
+    if (questionCount < 2 || pupils.scored < 2)
         return;
+    std::vector<const std::vector<ResponsePlace>*> lists;
+    for (const auto& [number, responses] : pupils.responses)
+        lists.push_back(&responses);
+    // Per pupil, while the first question of the pairs is counted: 0 not
+    // asked it, 1 wrong, 2 right.
+    enum : unsigned char { notAsked, wrong, right };
+    std::vector<unsigned char> first(pupils.asked.size(), notAsked);
     double itemVariances = 0, totalVariance = 0;
-    for (std::size_t first = 0; first < questionCount; ++first)
-        for (std::size_t second = first; second < questionCount; ++second) {
-            std::size_t together = 0;
-            double sumFirst = 0, sumSecond = 0, sumProduct = 0;
-            for (const Pupil& pupil : pupils) {
-                const auto one = pupil.responses.find(numbers[first]);
-                const auto other = pupil.responses.find(numbers[second]);
-                if (one == pupil.responses.end() || other == pupil.responses.end())
+    for (std::size_t one = 0; one < questionCount; ++one) {
+        for (const ResponsePlace& response : *lists[one])
+            first[response.pupil] = response.right == 1 ? right : wrong;
+        for (std::size_t other = one; other < questionCount; ++other) {
+            // Counts of pupils, exact whatever their order.
+            std::size_t together = 0, sumFirst = 0, sumSecond = 0, sumProduct = 0;
+            for (const ResponsePlace& response : *lists[other]) {
+                const unsigned char mark = first[response.pupil];
+                if (mark == notAsked)
                     continue;
-                const double firstRight = one->second.right ? 1 : 0;
-                const double secondRight = other->second.right ? 1 : 0;
                 ++together;
-                sumFirst += firstRight;
-                sumSecond += secondRight;
-                sumProduct += firstRight * secondRight;
+                sumFirst += mark == right ? 1 : 0;
+                sumSecond += response.right;
+                sumProduct += mark == right && response.right == 1 ? 1 : 0;
             }
             if (together < 2)
                 return;
             const double pupilsTogether = double(together);
-            const double covariance = sumProduct / pupilsTogether -
-                                      (sumFirst / pupilsTogether) * (sumSecond / pupilsTogether);
-            if (first == second) {
+            const double covariance =
+                double(sumProduct) / pupilsTogether -
+                (double(sumFirst) / pupilsTogether) * (double(sumSecond) / pupilsTogether);
+            if (one == other) {
                 itemVariances += covariance;
                 totalVariance += covariance;
             } else {
                 totalVariance += 2 * covariance;
             }
         }
+        for (const ResponsePlace& response : *lists[one])
+            first[response.pupil] = notAsked;
+    }
     if (totalVariance < 1e-12)
         return;
     const double questions = double(questionCount);
@@ -286,28 +342,17 @@ ItemAnalysis itemAnalysis(const ClassResults& results) {
     test.unreadableRows = results.unreadableRows;
     test.percentageBands.assign(10, 0);
     for (const SessionRow& row : results.rows) {
-        const std::string& interruptions = row.interruptions();
+        const std::string_view interruptions = row.interruptions();
         if (!interruptions.empty() && interruptions != "0")
             ++test.interruptedSessions;
         const double percentage = std::clamp(row.percentage(), 0.0, 100.0);
         ++test.percentageBands[std::min<std::size_t>(9, std::size_t(percentage / 10))];
     }
-    const std::vector<Pupil> pupils = pupilsOf(results);
-    std::vector<int> numbers;
-    for (const Pupil& pupil : pupils)
-        for (const auto& [number, response] : pupil.responses)
-            numbers.push_back(number);
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    test.questions = numbers.size();
-    // Only the pupils asked at least one question have a total score.
-    std::vector<Pupil> scored;
-    for (const Pupil& pupil : pupils)
-        if (pupil.score)
-            scored.push_back(pupil);
-    for (const int number : numbers)
-        analysis.items.push_back(itemOf(number, scored));
-    reliabilityOf(numbers, scored, test);
+    const Pupils pupils = pupilsOf(results);
+    test.questions = pupils.responses.size();
+    for (const auto& [number, responses] : pupils.responses)
+        analysis.items.push_back(itemOf(number, responses, pupils));
+    reliabilityOf(pupils, test);
     return analysis;
 }
 
