@@ -278,16 +278,8 @@ void appendSortableDate(std::string& key, std::string_view date) {
     key += date.substr(0, 2);
 }
 
-// A field's length in front of it: seven bits a byte, lowest first, the
-// highest bit set on every byte but the last.
-void appendLength(std::string& stored, std::size_t length) {
-    while (length >= 0x80) {
-        stored += char(0x80 | (length & 0x7F));
-        length >>= 7;
-    }
-    stored += char(length);
-}
-
+// The bytes of a field's length in front of it: seven bits a byte, lowest
+// first, the highest bit set on every byte but the last.
 std::size_t lengthSize(std::size_t length) {
     std::size_t size = 1;
     for (; length >= 0x80; length >>= 7)
@@ -318,10 +310,14 @@ SessionRow::SessionRow(std::span<const std::string_view> fields) {
     std::size_t size = 0;
     for (const std::string_view field : fields)
         size += lengthSize(field.size()) + field.size();
-    stored_.reserve(size);
+    stored_.resize(size);
+    char* place = stored_.data();
     for (const std::string_view field : fields) {
-        appendLength(stored_, field.size());
-        stored_ += field;
+        std::size_t length = field.size();
+        for (; length >= 0x80; length >>= 7)
+            *place++ = char(0x80 | (length & 0x7F));
+        *place++ = char(length);
+        place = std::copy(field.begin(), field.end(), place);
     }
     count_ = std::uint32_t(fields.size());
     assert(count_ == fields.size() && stored_.size() < (std::size_t(1) << 31));
@@ -338,27 +334,11 @@ std::string_view SessionRow::field(std::size_t at) const {
     return fieldAt(stored_.data(), place);
 }
 
-void SessionRow::fieldsInto(std::vector<std::string_view>& fields,
-                            std::vector<std::uint32_t>* places) const {
+void SessionRow::fieldsInto(std::vector<std::string_view>& fields) const {
     fields.clear();
-    if (places != nullptr)
-        places->clear();
     std::size_t place = 0;
-    for (std::size_t at = 0; at < count_; ++at) {
-        if (places != nullptr)
-            places->push_back(std::uint32_t(place));
+    for (std::size_t at = 0; at < count_; ++at)
         fields.push_back(fieldAt(stored_.data(), place));
-    }
-}
-
-void SessionRow::fieldsFrom(std::uint32_t place, std::size_t count,
-                            std::vector<std::string_view>& fields) const {
-    fields.clear();
-    std::size_t at = place;
-    for (std::size_t taken = 0; taken < count; ++taken) {
-        assert(at < stored_.size());
-        fields.push_back(fieldAt(stored_.data(), at));
-    }
 }
 
 std::vector<std::string> SessionRow::fieldTexts() const {

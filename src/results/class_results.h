@@ -45,14 +45,8 @@ public:
     std::size_t fieldCount() const { return count_; }
     // Field `at`, viewing the row. Precondition: at < fieldCount().
     std::string_view field(std::size_t at) const;
-    // Every field, viewing the row, into `fields` (emptied first); with
-    // `places`, also where each field stands in the row, for fieldsFrom.
-    void fieldsInto(std::vector<std::string_view>& fields,
-                    std::vector<std::uint32_t>* places = nullptr) const;
-    // `count` fields from the one at `place` (as fieldsInto gave it) on,
-    // into `fields` (emptied first). Precondition: the row has them.
-    void fieldsFrom(std::uint32_t place, std::size_t count,
-                    std::vector<std::string_view>& fields) const;
+    // Every field, viewing the row, into `fields` (emptied first).
+    void fieldsInto(std::vector<std::string_view>& fields) const;
     // Copies of every field.
     std::vector<std::string> fieldTexts() const;
 
