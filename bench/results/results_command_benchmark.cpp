@@ -6,15 +6,18 @@
 // runner writes them (protocol/results_table.h): one test of 40 questions of
 // which each session is asked 20 at random (choice, typed text and number
 // answers, some quoted), pupils in groups of 25 spread over four computers'
-// tables, each pupil taking the test about twenty times over two years; one
-// row in ten of the earlier form without the session's identifier, one in
-// fifty collected twice (on two computers), one in fifty interrupted.
+// tables, each pupil taking the test about twenty times over two years, the
+// rows in the order the sessions ended, as the runner appends them; one row
+// in ten of the earlier form without the session's identifier, one in fifty
+// collected twice (on two computers), one in fifty interrupted.
 //
 // Each iteration runs the command on the 10^4 table and on the 10^5 table
 // one after the other, so that a change of the machine's load meets both
 // alike; its output goes to a file (--output), as a teacher writes it. The
 // time is from the spawn to the end of the wait for the child; the peak
-// memory is the child's own maximum resident set (wait4's ru_maxrss). The
+// memory is the child's maximum resident set (wait4's ru_maxrss, which
+// counts the peak of this process too, kept small: the tables are made by a
+// child of their own). The
 // counters give, for each size, the minimum, median and maximum
 // milliseconds and the median peak, the peak per byte of the tables, and the
 // ratios of the 10^5 run to the 10^4 run of the same iteration (median, and
@@ -124,18 +127,21 @@ std::string answerTo(int number, bool right, std::mt19937& random) {
     }
 }
 
-// The row of session `session` as the runner writes it, the pupil's
-// ability (0.3 to 0.95) making their answers right more often.
-std::string sessionRow(int session, int pupil, std::mt19937& random) {
+// The row of session `session` of `sessions` as the runner writes it, the
+// pupil's ability (0.3 to 0.95) making their answers right more often.
+std::string sessionRow(int session, int sessions, int pupil, std::mt19937& random) {
     static const GradingScale scale = readGradingScale("90=5:70=4:50=3:0=2");
     ProtocolFacts facts;
     facts.userName = pupilName(pupil);
     facts.group = std::to_string(5 + pupil / pupilsPerGroup % 7) +
                   own("АБВГ").substr(std::size_t(pupil / 175 % 4), 1) +
                   (pupil / 700 > 0 ? "-" + std::to_string(pupil / 700) : "");
-    const int day = int(random() % 730);
+    // The sessions one after another over two school years of 336 days,
+    // eight hours a day.
+    const double moment = double(session) / double(sessions) * 672;
+    const int day = int(moment);
     facts.date = {.day = 1 + day % 28, .month = 1 + day / 28 % 12, .year = 2025 + day / 336};
-    const int start = 8 * 3600 + int(random() % (8 * 3600));
+    const int start = 8 * 3600 + int((moment - day) * 8 * 3600);
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", start / 3600, start / 60 % 60, start % 60);
     facts.TIME1 = time;
@@ -197,20 +203,15 @@ struct ClassTables {
     std::uintmax_t bytes = 0;
 };
 
-// The four computers' tables of a class of `rows` sessions (those collected
-// twice counted once), made on the first call.
-const ClassTables& tablesOf(int rows) {
-    static std::list<std::pair<int, ClassTables>> made;
-    for (const auto& [count, tables] : made)
-        if (count == rows)
-            return tables;
-    ClassTables tables{scratch().root / ("rows-" + std::to_string(rows)), 0};
+// Writes the four computers' tables of a class of `rows` sessions into
+// `folder`.
+void writeTables(int rows, const fs::path& folder) {
     std::vector<std::string> contents(computers, resultsTableHeader(questionsAsked));
     std::mt19937 random{std::uint32_t(rows)};
     const int pupils = std::max(pupilsPerGroup, rows / sessionsPerPupil);
     for (int session = 0; session < rows; ++session) {
         const int pupil = int(random() % std::uint32_t(pupils));
-        std::string row = sessionRow(session, pupil, random);
+        std::string row = sessionRow(session, rows, pupil, random);
         if (session % 10 == 3)
             row = earlierForm(row);
         const std::size_t computer = std::size_t(pupil / pupilsPerGroup % computers);
@@ -219,10 +220,35 @@ const ClassTables& tablesOf(int rows) {
             contents[(computer + 1) % computers] += row;
     }
     for (std::size_t computer = 0; computer < contents.size(); ++computer) {
-        const fs::path folder = tables.folder / ("computer-" + std::to_string(computer + 1));
-        fs::create_directories(folder);
-        std::ofstream(folder / "physics.csv", std::ios::binary) << contents[computer];
-        tables.bytes += contents[computer].size();
+        const fs::path place = folder / ("computer-" + std::to_string(computer + 1));
+        fs::create_directories(place);
+        std::ofstream(place / "physics.csv", std::ios::binary) << contents[computer];
+    }
+}
+
+// The tables of a class of `rows` sessions (those collected twice counted
+// once), made on the first call, by a child process: the command is
+// spawned from this process, and a spawned child's peak memory counts the
+// peak of the process it was spawned from, which must stay small.
+const ClassTables& tablesOf(int rows) {
+    static std::list<std::pair<int, ClassTables>> made;
+    for (const auto& [count, tables] : made)
+        if (count == rows)
+            return tables;
+    ClassTables tables{scratch().root / ("rows-" + std::to_string(rows)), 0};
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        writeTables(rows, tables.folder);
+        ::_exit(0);
+    }
+    int status = 0;
+    while (writer > 0 && ::waitpid(writer, &status, 0) < 0 && errno == EINTR) {
+    }
+    for (int computer = 1; computer <= computers; ++computer) {
+        std::error_code missing;
+        const std::uintmax_t size = fs::file_size(
+            tables.folder / ("computer-" + std::to_string(computer)) / "physics.csv", missing);
+        tables.bytes += missing ? 0 : size;
     }
     made.emplace_back(rows, tables);
     return made.back().second;

@@ -454,6 +454,9 @@ bool TableMerging::RowKey::operator()(std::size_t first, std::size_t second) con
 void TableMerging::add(ResultsTable table) {
     if (table.header.size() > results_.header.size())
         results_.header = std::move(table.header);
+    const std::size_t needed = results_.rows.size() + table.rows.size();
+    if (needed > results_.rows.capacity())
+        results_.rows.reserve(std::max(needed, 2 * results_.rows.capacity()));
     for (SessionRow& row : table.rows) {
         // The row is kept for the look-up, and goes again when it is a
         // repeated one.
@@ -518,9 +521,14 @@ ClassResults mergeTables(const std::vector<ResultsTable>& tables) {
 std::vector<std::string> testTitles(const ClassResults& results) {
     std::vector<std::string> titles;
     std::set<std::string_view> seen;
-    for (const SessionRow& row : results.rows)
-        if (seen.insert(row.title()).second)
-            titles.emplace_back(row.title());
+    std::string_view last;
+    for (const SessionRow& row : results.rows) {
+        const std::string_view title = row.title();
+        // Rows of one test follow one another.
+        if ((title != last || titles.empty()) && seen.insert(title).second)
+            titles.emplace_back(title);
+        last = title;
+    }
     return titles;
 }
 

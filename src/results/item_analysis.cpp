@@ -220,26 +220,48 @@ struct QuestionWork {
     std::size_t next = 0;
 };
 
-// The question's order of strength and its upper and lower groups.
-void orderByStrength(QuestionWork& question, const Pupils& pupils) {
-    const std::vector<ResponsePlace>& responses = *question.responses;
-    assert(!responses.empty());
+// Each question's order of strength (QuestionWork::order): the pupils with
+// a score strongest first, ties in the order of the rows, and each pupil's
+// responses put in that order into their questions.
+void orderByStrength(std::vector<QuestionWork>& questions, const Pupils& pupils) {
+    const std::size_t pupilCount = pupils.asked.size();
     struct Strength {
         double score;
-        std::uint32_t at;
+        std::uint32_t pupil;
     };
-    std::vector<Strength> strengths;
-    strengths.reserve(responses.size());
-    for (std::size_t at = 0; at < responses.size(); ++at)
-        strengths.push_back({*pupils.scores[responses[at].pupil], std::uint32_t(at)});
-    std::sort(
-        strengths.begin(), strengths.end(), [](const Strength& first, const Strength& second) {
-            return first.score != second.score ? first.score > second.score : first.at < second.at;
-        });
-    question.order.reserve(strengths.size());
-    for (const Strength& strength : strengths)
-        question.order.push_back(strength.at);
-    const std::size_t asked = responses.size();
+    std::vector<Strength> strongest;
+    strongest.reserve(pupils.scored);
+    for (std::size_t pupil = 0; pupil < pupilCount; ++pupil)
+        if (pupils.scores[pupil])
+            strongest.push_back({*pupils.scores[pupil], std::uint32_t(pupil)});
+    std::sort(strongest.begin(), strongest.end(),
+              [](const Strength& first, const Strength& second) {
+                  return first.score != second.score ? first.score > second.score
+                                                     : first.pupil < second.pupil;
+              });
+    // Per pupil, from firstOf[pupil] on: its responses as (question, index
+    // in the question's responses).
+    std::vector<std::size_t> firstOf(pupilCount + 1, 0);
+    for (std::size_t pupil = 0; pupil < pupilCount; ++pupil)
+        firstOf[pupil + 1] = firstOf[pupil] + pupils.asked[pupil];
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byPupil(firstOf.back());
+    std::vector<std::size_t> filled(firstOf.begin(), firstOf.end() - 1);
+    for (std::size_t question = 0; question < questions.size(); ++question) {
+        const std::vector<ResponsePlace>& responses = *questions[question].responses;
+        questions[question].order.reserve(responses.size());
+        for (std::size_t at = 0; at < responses.size(); ++at)
+            byPupil[filled[responses[at].pupil]++] = {std::uint32_t(question), std::uint32_t(at)};
+    }
+    for (const auto& [score, pupil] : strongest)
+        for (std::size_t at = firstOf[pupil]; at < firstOf[pupil + 1]; ++at)
+            questions[byPupil[at].first].order.push_back(byPupil[at].second);
+}
+
+// The question's upper and lower groups, once its order is known, and room
+// for what the rows say of its responses.
+void prepare(QuestionWork& question) {
+    const std::size_t asked = question.responses->size();
+    assert(asked > 0 && question.order.size() == asked);
     question.extremes.assign(asked, 0);
     question.attempts.assign(asked, 0);
     question.seconds.assign(asked, 0);
@@ -407,8 +429,10 @@ ItemAnalysis itemAnalysis(const ClassResults& results) {
         QuestionWork& question = questions.emplace_back();
         question.number = number;
         question.responses = &responses;
-        orderByStrength(question, pupils);
     }
+    orderByStrength(questions, pupils);
+    for (QuestionWork& question : questions)
+        prepare(question);
     // What the rows say of each response, read row after row as the rows lie
     // in memory.
     const std::string& right = rightText();
