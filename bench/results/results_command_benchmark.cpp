@@ -15,9 +15,9 @@
 // one after the other, so that a change of the machine's load meets both
 // alike; its output goes to a file (--output), as a teacher writes it. The
 // time is from the spawn to the end of the wait for the child; the peak
-// memory is the child's maximum resident set (wait4's ru_maxrss, which
-// counts the peak of this process too, kept small: the tables are made by a
-// child of their own). The
+// memory is the child's maximum resident set (wait4's ru_maxrss, which also
+// counts the peak of this process, the one it is spawned from: this process
+// stays small, as the tables are made by a child of their own). The
 // counters give, for each size, the minimum, median and maximum
 // milliseconds and the median peak, the peak per byte of the tables, and the
 // ratios of the 10^5 run to the 10^4 run of the same iteration (median, and

@@ -319,8 +319,7 @@ SessionRow::SessionRow(std::span<const std::string_view> fields) {
         *place++ = char(length);
         place = std::copy(field.begin(), field.end(), place);
     }
-    count_ = std::uint32_t(fields.size());
-    assert(count_ == fields.size() && stored_.size() < (std::size_t(1) << 31));
+    count_ = fields.size();
 }
 
 SessionRow::SessionRow(const std::vector<std::string>& fields)

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -71,7 +70,7 @@ public:
 
 private:
     std::string stored_;
-    std::uint32_t count_ = 0;
+    std::size_t count_ = 0;
 };
 
 // A table as read: its header's fields and its rows.
