@@ -1,12 +1,10 @@
 // The command's arguments, the files it reads and the output it writes.
 #include "results/results_command.h"
 
-#include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "results/class_results.h"
 #include "results/results_json.h"
 #include "results/results_report.h"
-#include "storage/file.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -190,17 +188,19 @@ Sources sourcesOf(const std::vector<fs::path>& inputs) {
     return sources;
 }
 
-// The reading of the table `file`, read piece by piece through the file
-// layer; nothing when it cannot be opened or read to its end.
+// The reading of the table `file`, read piece by piece; nothing when it
+// cannot be opened or read to its end. The file is opened by its own path,
+// not by a path text of the program's: any name the system gives is read.
 std::optional<TableReading> readTableFile(const fs::path& file) {
-    File opened = File::openForReading(fromFileSystemPath(file));
-    if (!opened.isOpen())
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
         return std::nullopt;
-    std::optional<TableReading> reading = readResultsTable(
-        [&](char* into, std::size_t capacity) { return opened.readSome(into, capacity); });
-    if (!opened.close())
-        return std::nullopt;
-    return reading;
+    return readResultsTable([&](char* into, std::size_t capacity) -> long {
+        stream.read(into, std::streamsize(capacity));
+        if (stream.bad())
+            return -1;
+        return long(stream.gcount());
+    });
 }
 
 } // namespace
