@@ -333,10 +333,10 @@ std::string_view SessionRow::field(std::size_t at) const {
     return fieldAt(stored_.data(), place);
 }
 
-void SessionRow::fieldsInto(std::vector<std::string_view>& fields) const {
+void SessionRow::fieldsInto(std::vector<std::string_view>& fields, std::size_t count) const {
     fields.clear();
     std::size_t place = 0;
-    for (std::size_t at = 0; at < count_; ++at)
+    for (std::size_t at = 0; at < std::min(count, count_); ++at)
         fields.push_back(fieldAt(stored_.data(), place));
 }
 
@@ -351,7 +351,11 @@ std::size_t SessionRow::contentHash() const {
 }
 
 double SessionRow::percentage() const {
-    std::string text(field(percentageColumn));
+    return percentageIn(field(percentageColumn));
+}
+
+double percentageIn(std::string_view field) {
+    std::string text(field);
     std::replace(text.begin(), text.end(), ',', '.');
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -559,7 +563,7 @@ ClassFigures classFigures(const ClassResults& results) {
     std::vector<std::string_view> fields;
     for (const SessionRow& row : results.rows) {
         row.fieldsInto(fields);
-        const double percentage = row.percentage();
+        const double percentage = percentageIn(fields[percentageColumn]);
         percentages.push_back(percentage);
         const std::string_view gradeText = fields[10];
         auto found = grades.find(gradeText);

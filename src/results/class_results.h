@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -44,8 +45,10 @@ public:
     std::size_t fieldCount() const { return count_; }
     // Field `at`, viewing the row. Precondition: at < fieldCount().
     std::string_view field(std::size_t at) const;
-    // Every field, viewing the row, into `fields` (emptied first).
-    void fieldsInto(std::vector<std::string_view>& fields) const;
+    // Every field, viewing the row, into `fields` (emptied first); or only
+    // the first `count` (the session's columns, say) of a row that has more.
+    void fieldsInto(std::vector<std::string_view>& fields,
+                    std::size_t count = std::numeric_limits<std::size_t>::max()) const;
     // Copies of every field.
     std::vector<std::string> fieldTexts() const;
 
@@ -72,6 +75,10 @@ private:
     std::string stored_;
     std::size_t count_ = 0;
 };
+
+// The percentage of a row's percentage field (decimal comma or point), 0
+// when it is no number.
+double percentageIn(std::string_view field);
 
 // A table as read: its header's fields and its rows.
 struct ResultsTable {

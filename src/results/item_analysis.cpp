@@ -412,13 +412,6 @@ ItemAnalysis itemAnalysis(const ClassResults& results) {
     test.sessions = results.rows.size();
     test.unreadableRows = results.unreadableRows;
     test.percentageBands.assign(10, 0);
-    for (const SessionRow& row : results.rows) {
-        const std::string_view interruptions = row.interruptions();
-        if (!interruptions.empty() && interruptions != "0")
-            ++test.interruptedSessions;
-        const double percentage = std::clamp(row.percentage(), 0.0, 100.0);
-        ++test.percentageBands[std::min<std::size_t>(9, std::size_t(percentage / 10))];
-    }
     const Pupils pupils = pupilsOf(results);
     test.questions = pupils.responses.size();
     std::vector<QuestionWork> questions;
@@ -433,13 +426,18 @@ ItemAnalysis itemAnalysis(const ClassResults& results) {
     orderByStrength(questions, pupils);
     for (QuestionWork& question : questions)
         prepare(question);
-    // What the rows say of each response, read row after row as the rows lie
-    // in memory.
+    // What the rows say of each session and each response, read row after
+    // row as the rows lie in memory.
     const std::string& right = rightText();
     std::vector<std::string_view> fields;
     std::vector<std::pair<int, std::size_t>> numbered;
     for (std::size_t at = 0; at < results.rows.size(); ++at) {
         results.rows[at].fieldsInto(fields);
+        const std::string_view interruptions = fields[13];
+        if (!interruptions.empty() && interruptions != "0")
+            ++test.interruptedSessions;
+        const double percentage = std::clamp(percentageIn(fields[percentageColumn]), 0.0, 100.0);
+        ++test.percentageBands[std::min<std::size_t>(9, std::size_t(percentage / 10))];
         questionsOf(fields, numbered);
         for (const auto& [number, group] : numbered) {
             QuestionWork& question = questions[questionOf.at(number)];

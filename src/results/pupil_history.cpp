@@ -12,7 +12,7 @@ std::vector<GroupHistory> pupilHistories(const ClassResults& results) {
     std::map<std::string_view, std::map<std::string_view, PupilHistory>> groups;
     std::vector<std::string_view> fields;
     for (const SessionRow& row : results.rows) {
-        row.fieldsInto(fields);
+        row.fieldsInto(fields, sessionColumns);
         PupilHistory& pupil = groups[fields[3]][fields[2]];
         pupil.name = fields[2];
         pupil.entries.push_back({fields[0], fields[1], fields[4], row.percentage(), fields[10]});

@@ -86,7 +86,7 @@ void writeOnceLarge(std::string& text, std::ostream& output) {
 
 // One session in the list of pupils.
 std::string pupilObject(const SessionRow& row, std::vector<std::string_view>& fields) {
-    row.fieldsInto(fields);
+    row.fieldsInto(fields, sessionColumns);
     return Object()
         .add("name", jsonString(fields[2]))
         .add("group", jsonString(fields[3]))

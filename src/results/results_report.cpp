@@ -494,7 +494,7 @@ void writeResultsReport(const ClassResults& results, std::ostream& output) {
     page += "</tr></thead>\n";
     std::vector<std::string_view> fields;
     for (const SessionRow* row : pupilOrder(results)) {
-        row->fieldsInto(fields);
+        row->fieldsInto(fields, sessionColumns);
         appendPupilRow(page, fields);
         writeOnceLarge(page, output);
     }
