@@ -29,11 +29,10 @@ namespace zolvaro::results {
 //    "pupils": [{"name", "group", "date", "time", "right", "asked",
 //                "percentage", "grade", "seconds", "interruptions",
 //                "downtime"}]}
+// Each is written to `output` as it is made, or given whole.
 void writeReportJson(const ClassResults& results, std::ostream& output);
 std::string reportJson(const ClassResults& results);
 
-// Each is written to `output` as it is made, or given whole.
-//
 // The history's figures: {"groups": [{"group", "pupils": [{"name",
 // "trend", "trendText", "sessions": [{"date", "time", "test",
 // "percentage", "grade"}]}]}]}.
