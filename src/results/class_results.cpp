@@ -5,9 +5,12 @@
 #include "protocol/core/results_table.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <charconv>
 #include <map>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 namespace zolvaro::results {
@@ -16,32 +19,157 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+// The bytes a table is read in at a time.
+constexpr std::size_t pieceSize = 64 * 1024;
+
+// The bytes of a table read so far, from the oldest byte still wanted on:
+// positions count from the table's first byte.
+class TableWindow {
+public:
+    explicit TableWindow(const TableSource& source) : source_(source) {}
+
+    // Whether byte `position` is there, reading on as far as it takes; false
+    // at the end of the bytes (or when the source failed).
+    bool has(std::size_t position) {
+        while (position >= base_ + bytes_.size())
+            if (!readPiece())
+                return false;
+        return true;
+    }
+    // Precondition: has(position), and nothing before it was forgotten.
+    char at(std::size_t position) const { return bytes_[position - base_]; }
+    // The bytes from `from` up to `to`, all there.
+    std::string_view between(std::size_t from, std::size_t to) const {
+        return std::string_view(bytes_).substr(from - base_, to - from);
+    }
+    // The position of the first byte from `from` on that is one of
+    // `wanted`'s (a table of 256 flags), or the end of the bytes read so far.
+    std::size_t nextOf(std::size_t from, const bool* wanted) const {
+        const std::size_t end = base_ + bytes_.size();
+        std::size_t at = from;
+        while (at < end && !wanted[static_cast<unsigned char>(bytes_[at - base_])])
+            ++at;
+        return at;
+    }
+    // The position of the first line feed from `from` on, reading on to the
+    // end when it takes; nothing when there is none.
+    std::optional<std::size_t> lineEnd(std::size_t from) {
+        std::size_t at = from;
+        while (has(at)) {
+            const std::size_t found = bytes_.find('\n', at - base_);
+            if (found != std::string::npos)
+                return base_ + found;
+            at = base_ + bytes_.size();
+        }
+        return std::nullopt;
+    }
+    // The number of line feeds from `from` up to `to`, all there.
+    std::size_t lineBreaksBetween(std::size_t from, std::size_t to) const {
+        const std::string_view text = between(from, to);
+        return std::size_t(std::count(text.begin(), text.end(), '\n'));
+    }
+    // Nothing before `position` is wanted any more.
+    void forgetBefore(std::size_t position) {
+        assert(position >= base_);
+        const std::size_t done = std::min(position - base_, bytes_.size());
+        if (done >= pieceSize && done >= bytes_.size() / 2) {
+            bytes_.erase(0, done);
+            base_ += done;
+        }
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool readPiece() {
+        if (ended_)
+            return false;
+        const std::size_t size = bytes_.size();
+        bytes_.resize(size + pieceSize);
+        const long count = source_(bytes_.data() + size, pieceSize);
+        bytes_.resize(size + (count > 0 ? std::size_t(count) : 0));
+        if (count <= 0) {
+            ended_ = true;
+            failed_ = count < 0;
+            return false;
+        }
+        return true;
+    }
+
+    const TableSource& source_;
+    std::string bytes_;
+    std::size_t base_ = 0;
+    bool ended_ = false;
+    bool failed_ = false;
+};
+
+// The unquoted fields of one record, one after another, and where each
+// ends: the reused buffer every record is read into.
+struct RecordFields {
+    std::string bytes;
+    std::vector<std::size_t> ends;
+
+    std::size_t count() const { return ends.size(); }
+    // Views of the fields into `fields`.
+    void viewsInto(std::vector<std::string_view>& fields) const {
+        fields.clear();
+        std::size_t start = 0;
+        for (const std::size_t end : ends) {
+            fields.push_back(std::string_view(bytes).substr(start, end - start));
+            start = end;
+        }
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string_view> views;
+        viewsInto(views);
+        return {views.begin(), views.end()};
+    }
+};
+
 // One record of a table's text as RFC 4180 reads it with ";" between
-// fields: its fields, where the next record begins and the number of the
-// line it began on. `fields` is nothing when a quote is left open at the end
-// of the text; `next` is then the start of the line after the record's
-// first, where reading takes up again. A record of no bytes (an empty line)
-// has no fields.
+// fields: whether its quotes are closed, where the next record begins and
+// whether it is empty. A record whose quote is left open at the end of the
+// text has `next` at the start of the line after the record's first, where
+// reading takes up again. A record of no bytes (an empty line) is empty.
 struct RecordReading {
-    std::optional<std::vector<std::string>> fields;
+    bool closed = true;
     std::size_t next = 0;
     bool empty = false;
 };
 
-RecordReading readRecord(std::string_view text, std::size_t at) {
+// The bytes that end a run of plain bytes outside quotes, and inside.
+constexpr auto flagsOf = [](std::string_view bytes) {
+    std::array<bool, 256> flags{};
+    for (const char byte : bytes)
+        flags[static_cast<unsigned char>(byte)] = true;
+    return flags;
+};
+const std::array<bool, 256> unquotedEnds = flagsOf("\";\r\n");
+const std::array<bool, 256> quotedEnds = flagsOf("\"");
+
+// Reads the record at `at` into `fields` (filled only when its quotes are
+// closed).
+RecordReading readRecord(TableWindow& window, std::size_t at, RecordFields& fields) {
     const std::size_t start = at;
-    std::vector<std::string> fields(1);
+    fields.bytes.clear();
+    fields.ends.clear();
     bool quoted = false;
     bool lineHasContent = false;
-    for (; at < text.size(); ++at) {
-        const char byte = text[at];
+    while (window.has(at)) {
+        const char byte = window.at(at);
         if (quoted) {
-            if (byte != '"')
-                fields.back() += byte;
-            else if (at + 1 < text.size() && text[at + 1] == '"')
-                fields.back() += text[++at];
-            else
-                quoted = false;
+            if (byte != '"') {
+                const std::size_t runEnd = window.nextOf(at, quotedEnds.data());
+                fields.bytes += window.between(at, runEnd);
+                at = runEnd;
+                continue;
+            }
+            if (window.has(at + 1) && window.at(at + 1) == '"') {
+                fields.bytes += '"';
+                at += 2;
+                continue;
+            }
+            quoted = false;
+            ++at;
             continue;
         }
         switch (byte) {
@@ -50,33 +178,44 @@ RecordReading readRecord(std::string_view text, std::size_t at) {
             lineHasContent = true;
             break;
         case ';':
-            fields.emplace_back();
+            fields.ends.push_back(fields.bytes.size());
             lineHasContent = true;
             break;
         case '\r':
-            if (at + 1 < text.size() && text[at + 1] == '\n')
+            if (window.has(at + 1) && window.at(at + 1) == '\n')
                 break;
-            fields.back() += byte;
+            fields.bytes += byte;
             lineHasContent = true;
             break;
         case '\n':
-            return {std::move(fields), at + 1, !lineHasContent};
-        default:
-            fields.back() += byte;
+            fields.ends.push_back(fields.bytes.size());
+            return {true, at + 1, !lineHasContent};
+        default: {
+            const std::size_t runEnd = window.nextOf(at, unquotedEnds.data());
+            fields.bytes += window.between(at, runEnd);
             lineHasContent = true;
+            at = runEnd;
+            continue;
         }
+        }
+        ++at;
     }
     if (quoted) {
-        const std::size_t lineEnd = text.find('\n', start);
-        return {std::nullopt, lineEnd == std::string_view::npos ? text.size() : lineEnd + 1, false};
+        const std::optional<std::size_t> lineEnd = window.lineEnd(start);
+        return {false, lineEnd ? *lineEnd + 1 : at, false};
     }
-    return {std::move(fields), text.size(), !lineHasContent};
+    fields.ends.push_back(fields.bytes.size());
+    return {true, at, !lineHasContent};
 }
 
-// The number of line breaks in `text` from `from` up to `to`.
-std::size_t lineBreaksBetween(std::string_view text, std::size_t from, std::size_t to) {
-    return std::size_t(
-        std::count(text.begin() + std::ptrdiff_t(from), text.begin() + std::ptrdiff_t(to), '\n'));
+// A source handing out the bytes of `bytes`.
+TableSource sourceOf(std::string_view bytes) {
+    return [bytes, given = std::size_t(0)](char* into, std::size_t capacity) mutable {
+        const std::size_t count = std::min(capacity, bytes.size() - given);
+        std::copy_n(bytes.data() + given, count, into);
+        given += count;
+        return long(count);
+    };
 }
 
 // The first fields of every results table's header, as the runner writes
@@ -84,7 +223,11 @@ std::size_t lineBreaksBetween(std::string_view text, std::size_t from, std::size
 const std::vector<std::string>& ownHeader() {
     static const std::vector<std::string> header = [] {
         const std::string line = resultsTableHeader(0).substr(byteOrderMark.size());
-        return readRecord(line, 0).fields.value();
+        const TableSource source = sourceOf(line);
+        TableWindow window(source);
+        RecordFields fields;
+        readRecord(window, 0, fields);
+        return fields.texts();
     }();
     return header;
 }
@@ -106,7 +249,7 @@ bool takeOwnHeader(std::vector<std::string>& fields) {
 
 // Whether `fields` are a row of either form; a row of an earlier table gets
 // its three missing fields, empty.
-bool takeRow(std::vector<std::string>& fields) {
+bool takeRow(std::vector<std::string_view>& fields) {
     const auto fits = [&](std::size_t columns) {
         return fields.size() >= columns && (fields.size() - columns) % questionColumns == 0;
     };
@@ -115,7 +258,7 @@ bool takeRow(std::vector<std::string>& fields) {
     if (!fits(earlierSessionColumns))
         return false;
     fields.insert(fields.begin() + earlierSessionColumns, sessionColumns - earlierSessionColumns,
-                  std::string());
+                  std::string_view());
     return true;
 }
 
@@ -125,16 +268,94 @@ std::string lineText(std::size_t line) {
 
 // "dd.mm.yyyy" as "yyyymmdd", so that dates compare in their order; any
 // other text as it is.
-std::string sortableDate(const std::string& date) {
-    if (date.size() != 10 || date[2] != '.' || date[5] != '.')
-        return date;
-    return date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
+void appendSortableDate(std::string& key, std::string_view date) {
+    if (date.size() != 10 || date[2] != '.' || date[5] != '.') {
+        key += date;
+        return;
+    }
+    key += date.substr(6, 4);
+    key += date.substr(3, 2);
+    key += date.substr(0, 2);
+}
+
+// The bytes of a field's length in front of it: seven bits a byte, lowest
+// first, the highest bit set on every byte but the last.
+std::size_t lengthSize(std::size_t length) {
+    std::size_t size = 1;
+    for (; length >= 0x80; length >>= 7)
+        ++size;
+    return size;
+}
+
+// The field stored at `place` of `stored`, and the place after it.
+inline std::string_view fieldAt(const char* stored, std::size_t& place) {
+    std::size_t length = static_cast<unsigned char>(stored[place++]);
+    if (length >= 0x80) {
+        length &= 0x7F;
+        for (int shift = 7;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(stored[place++]);
+            length |= std::size_t(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0)
+                break;
+        }
+    }
+    const std::string_view field(stored + place, length);
+    place += length;
+    return field;
 }
 
 } // namespace
 
+SessionRow::SessionRow(std::span<const std::string_view> fields) {
+    std::size_t size = 0;
+    for (const std::string_view field : fields)
+        size += lengthSize(field.size()) + field.size();
+    stored_.resize(size);
+    char* place = stored_.data();
+    for (const std::string_view field : fields) {
+        std::size_t length = field.size();
+        for (; length >= 0x80; length >>= 7)
+            *place++ = char(0x80 | (length & 0x7F));
+        *place++ = char(length);
+        place = std::copy(field.begin(), field.end(), place);
+    }
+    count_ = fields.size();
+}
+
+SessionRow::SessionRow(const std::vector<std::string>& fields)
+    : SessionRow(std::vector<std::string_view>(fields.begin(), fields.end())) {}
+
+std::string_view SessionRow::field(std::size_t at) const {
+    assert(at < count_);
+    std::size_t place = 0;
+    for (std::size_t skipped = 0; skipped < at; ++skipped)
+        fieldAt(stored_.data(), place);
+    return fieldAt(stored_.data(), place);
+}
+
+void SessionRow::fieldsInto(std::vector<std::string_view>& fields, std::size_t count) const {
+    fields.clear();
+    std::size_t place = 0;
+    for (std::size_t at = 0; at < std::min(count, count_); ++at)
+        fields.push_back(fieldAt(stored_.data(), place));
+}
+
+std::vector<std::string> SessionRow::fieldTexts() const {
+    std::vector<std::string_view> fields;
+    fieldsInto(fields);
+    return {fields.begin(), fields.end()};
+}
+
+std::size_t SessionRow::contentHash() const {
+    return std::hash<std::string>()(stored_);
+}
+
 double SessionRow::percentage() const {
-    std::string text = fields[percentageColumn];
+    return percentageIn(field(percentageColumn));
+}
+
+double percentageIn(std::string_view field) {
+    std::string text(field);
     std::replace(text.begin(), text.end(), ',', '.');
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -142,107 +363,187 @@ double SessionRow::percentage() const {
 }
 
 TableReading readResultsTable(std::string_view bytes) {
-    const bool marked = bytes.substr(0, byteOrderMark.size()) == byteOrderMark;
-    const std::string_view text = marked ? bytes.substr(byteOrderMark.size()) : bytes;
+    return readResultsTable(sourceOf(bytes)).value();
+}
+
+std::optional<TableReading> readResultsTable(const TableSource& source) {
+    TableWindow window(source);
+    const bool marked = window.has(byteOrderMark.size() - 1) &&
+                        window.between(0, byteOrderMark.size()) == byteOrderMark;
+    const std::size_t textStart = marked ? byteOrderMark.size() : 0;
     // The header: the first record that is not empty.
+    RecordFields fields;
     RecordReading header;
-    std::size_t at = 0;
+    std::size_t at = textStart;
     do {
-        header = readRecord(text, at);
+        header = readRecord(window, at, fields);
         at = header.next;
-    } while (header.empty && at < text.size());
-    const bool ownHeaderFound = header.fields && !header.empty && takeOwnHeader(*header.fields);
+    } while (header.empty && window.has(at));
+    std::vector<std::string> headerFields = fields.texts();
+    const bool ownHeaderFound = header.closed && !header.empty && takeOwnHeader(headerFields);
+    if (window.failed())
+        return std::nullopt;
     if (!ownHeaderFound && !marked)
-        return {std::nullopt,
-                "это не таблица результатов: файл не начинается с метки UTF-8"_cp1251,
-                {}};
+        return TableReading{std::nullopt,
+                            "это не таблица результатов: файл не начинается с метки UTF-8"_cp1251,
+                            {}};
     if (!ownHeaderFound)
-        return {std::nullopt,
-                header.fields ? "это не таблица результатов: заголовок не тот"_cp1251
-                              : "это не таблица результатов: кавычка не закрыта"_cp1251,
-                {}};
+        return TableReading{std::nullopt,
+                            header.closed ? "это не таблица результатов: заголовок не тот"_cp1251
+                                          : "это не таблица результатов: кавычка не закрыта"_cp1251,
+                            {}};
     ResultsTable table;
-    table.header = std::move(*header.fields);
+    table.header = std::move(headerFields);
     std::vector<std::string> badRows;
-    std::size_t line = 1 + lineBreaksBetween(text, 0, at);
-    while (at < text.size()) {
+    std::size_t line = 1 + window.lineBreaksBetween(textStart, at);
+    std::vector<std::string_view> views;
+    while (window.has(at)) {
+        window.forgetBefore(at);
         const std::size_t recordStart = at;
         const std::size_t recordLine = line;
-        RecordReading record = readRecord(text, at);
-        line += lineBreaksBetween(text, at, record.next);
+        const RecordReading record = readRecord(window, at, fields);
+        line += window.lineBreaksBetween(at, record.next);
         at = record.next;
         if (record.empty)
             continue;
-        if (!record.fields) {
+        if (!record.closed) {
             badRows.push_back(lineText(recordLine) + "кавычка не закрыта"_cp1251);
             continue;
         }
-        std::vector<std::string>& fields = *record.fields;
-        if (!takeRow(fields)) {
+        fields.viewsInto(views);
+        if (!takeRow(views)) {
             badRows.push_back(lineText(recordLine) + "полей "_cp1251 +
-                              std::to_string(fields.size()) +
+                              std::to_string(views.size()) +
                               ", а должно быть 15 (или 12) и по 5 на каждый вопрос"_cp1251);
             // A quote opened by mistake may have swallowed the rows after
             // it: reading takes up again on the record's second line.
-            const std::size_t lineEnd = text.find('\n', recordStart);
-            if (lineEnd != std::string_view::npos && lineEnd + 1 < at) {
-                at = lineEnd + 1;
+            const std::optional<std::size_t> lineEnd = window.lineEnd(recordStart);
+            if (lineEnd && *lineEnd + 1 < at) {
+                at = *lineEnd + 1;
                 line = recordLine + 1;
             }
             continue;
         }
         // The apostrophe the runner put in front of a field a spreadsheet
         // would take for a formula comes off again.
-        for (std::string& field : fields)
-            if (field.starts_with('\'') && isTakenForAFormula(std::string_view(field).substr(1)))
-                field.erase(0, 1);
-        table.rows.push_back({std::move(fields)});
+        for (std::string_view& field : views)
+            if (field.starts_with('\'') && isTakenForAFormula(field.substr(1)))
+                field.remove_prefix(1);
+        table.rows.emplace_back(views);
     }
-    return {std::move(table), {}, std::move(badRows)};
+    if (window.failed())
+        return std::nullopt;
+    return TableReading{std::move(table), {}, std::move(badRows)};
 }
 
-ClassResults mergeTables(const std::vector<ResultsTable>& tables) {
-    ClassResults results;
-    std::set<std::vector<std::string>> seen;
-    std::set<std::string> identifiers;
-    for (const ResultsTable& table : tables) {
-        if (table.header.size() > results.header.size())
-            results.header = table.header;
-        for (const SessionRow& row : table.rows) {
-            const bool first = row.identifier().empty()
-                                   ? seen.insert(row.fields).second
-                                   : identifiers.insert(row.identifier()).second;
-            if (first)
-                results.rows.push_back(row);
-            else
-                ++results.repeatedRows;
+TableMerging::TableMerging()
+    : identifiers_(0, RowKey{&results_.rows, KnownBy::Identifier},
+                   RowKey{&results_.rows, KnownBy::Identifier}),
+      contents_(0, RowKey{&results_.rows, KnownBy::Content},
+                RowKey{&results_.rows, KnownBy::Content}) {}
+
+std::size_t TableMerging::RowKey::operator()(std::size_t row) const {
+    const SessionRow& kept = (*rows)[row];
+    return knownBy == KnownBy::Identifier ? std::hash<std::string_view>()(kept.identifier())
+                                          : kept.contentHash();
+}
+
+bool TableMerging::RowKey::operator()(std::size_t first, std::size_t second) const {
+    const SessionRow& one = (*rows)[first];
+    const SessionRow& other = (*rows)[second];
+    return knownBy == KnownBy::Identifier ? one.identifier() == other.identifier() : one == other;
+}
+
+void TableMerging::add(ResultsTable table) {
+    if (table.header.size() > results_.header.size())
+        results_.header = std::move(table.header);
+    const std::size_t needed = results_.rows.size() + table.rows.size();
+    if (needed > results_.rows.capacity())
+        results_.rows.reserve(std::max(needed, 2 * results_.rows.capacity()));
+    for (SessionRow& row : table.rows) {
+        // The row is kept for the look-up, and goes again when it is a
+        // repeated one.
+        const bool known = !row.identifier().empty();
+        results_.rows.push_back(std::move(row));
+        const std::size_t index = results_.rows.size() - 1;
+        const bool first =
+            known ? identifiers_.insert(index).second : contents_.insert(index).second;
+        if (!first) {
+            results_.rows.pop_back();
+            ++results_.repeatedRows;
         }
     }
+}
+
+ClassResults TableMerging::finish() {
+    identifiers_.clear();
+    contents_.clear();
+    ClassResults results = std::move(results_);
+    results_ = {};
     if (results.header.empty())
         results.header = ownHeader();
-    // The keys made once, not at every comparison.
-    std::vector<std::pair<std::string, std::size_t>> keys;
+    // The keys made once, not at every comparison: each row's sortable
+    // date, time and name, one after another in one text.
+    std::string keyTexts;
+    struct Key {
+        std::size_t start, size, row;
+    };
+    std::vector<Key> keys;
     keys.reserve(results.rows.size());
     for (std::size_t at = 0; at < results.rows.size(); ++at) {
         const SessionRow& row = results.rows[at];
-        keys.emplace_back(sortableDate(row.date()) + '\0' + row.time() + '\0' + row.name(), at);
+        const std::size_t start = keyTexts.size();
+        appendSortableDate(keyTexts, row.date());
+        keyTexts += '\0';
+        keyTexts += row.time();
+        keyTexts += '\0';
+        keyTexts += row.name();
+        keys.push_back({start, keyTexts.size() - start, at});
     }
-    std::sort(keys.begin(), keys.end());
+    const std::string_view texts(keyTexts);
+    std::sort(keys.begin(), keys.end(), [&](const Key& first, const Key& second) {
+        const int order =
+            texts.substr(first.start, first.size).compare(texts.substr(second.start, second.size));
+        return order != 0 ? order < 0 : first.row < second.row;
+    });
     std::vector<SessionRow> ordered;
     ordered.reserve(keys.size());
-    for (const auto& key : keys)
-        ordered.push_back(std::move(results.rows[key.second]));
+    for (const Key& key : keys)
+        ordered.push_back(std::move(results.rows[key.row]));
     results.rows = std::move(ordered);
     return results;
 }
 
+ClassResults mergeTables(const std::vector<ResultsTable>& tables) {
+    TableMerging merging;
+    for (const ResultsTable& table : tables)
+        merging.add(table);
+    return merging.finish();
+}
+
 std::vector<std::string> testTitles(const ClassResults& results) {
     std::vector<std::string> titles;
-    for (const SessionRow& row : results.rows)
-        if (std::find(titles.begin(), titles.end(), row.title()) == titles.end())
-            titles.push_back(row.title());
+    std::set<std::string_view> seen;
+    std::string_view last;
+    for (const SessionRow& row : results.rows) {
+        const std::string_view title = row.title();
+        // Rows of one test follow one another.
+        if ((title != last || titles.empty()) && seen.insert(title).second)
+            titles.emplace_back(title);
+        last = title;
+    }
     return titles;
 }
+
+namespace {
+
+int numberIn(std::string_view text) {
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+} // namespace
 
 ClassFigures classFigures(const ClassResults& results) {
     ClassFigures figures;
@@ -252,32 +553,32 @@ ClassFigures classFigures(const ClassResults& results) {
     std::vector<double> percentages;
     percentages.reserve(results.rows.size());
     // Per grade: its count and the sum of its percentages.
-    std::map<std::string, std::pair<std::size_t, double>> grades;
+    std::map<std::string, std::pair<std::size_t, double>, std::less<>> grades;
     struct Sums {
         std::size_t asked = 0, right = 0;
         double seconds = 0;
     };
     std::map<int, Sums> questions;
     const std::string right = windows1251ToUtf8("верно"_cp1251);
+    std::vector<std::string_view> fields;
     for (const SessionRow& row : results.rows) {
-        const double percentage = row.percentage();
+        row.fieldsInto(fields);
+        const double percentage = percentageIn(fields[percentageColumn]);
         percentages.push_back(percentage);
-        auto& grade = grades[row.grade()];
+        const std::string_view gradeText = fields[10];
+        auto found = grades.find(gradeText);
+        if (found == grades.end())
+            found = grades.emplace(std::string(gradeText), std::pair<std::size_t, double>()).first;
+        auto& grade = found->second;
         ++grade.first;
         grade.second += percentage;
         for (std::size_t question = 0; question < row.questionCount(); ++question) {
             const std::size_t at = sessionColumns + question * questionColumns;
-            int number = 0;
-            const std::string& numberText = row.fields[at];
-            std::from_chars(numberText.data(), numberText.data() + numberText.size(), number);
-            Sums& sums = questions[number];
+            Sums& sums = questions[numberIn(fields[at])];
             ++sums.asked;
-            if (row.fields[at + 1] == right)
+            if (fields[at + 1] == right)
                 ++sums.right;
-            int seconds = 0;
-            const std::string& secondsText = row.fields[at + 3];
-            std::from_chars(secondsText.data(), secondsText.data() + secondsText.size(), seconds);
-            sums.seconds += seconds;
+            sums.seconds += numberIn(fields[at + 3]);
         }
     }
     double total = 0;
@@ -311,41 +612,61 @@ ClassFigures classFigures(const ClassResults& results) {
 }
 
 std::vector<const SessionRow*> pupilOrder(const ClassResults& results) {
-    std::vector<const SessionRow*> order;
-    order.reserve(results.rows.size());
+    struct Key {
+        std::string_view name, group;
+        const SessionRow* row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(results.rows.size());
     for (const SessionRow& row : results.rows)
-        order.push_back(&row);
+        keys.push_back({row.name(), row.group(), &row});
     // The rows are in the order of their dates and times already.
-    std::stable_sort(order.begin(), order.end(),
-                     [](const SessionRow* first, const SessionRow* second) {
-                         return std::tie(first->name(), first->group()) <
-                                std::tie(second->name(), second->group());
-                     });
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& first, const Key& second) {
+        return std::pair(first.name, first.group) < std::pair(second.name, second.group);
+    });
+    std::vector<const SessionRow*> order;
+    order.reserve(keys.size());
+    for (const Key& key : keys)
+        order.push_back(key.row);
     return order;
 }
 
-std::string mergedTable(const ClassResults& results, TableLocale locale) {
+void writeMergedTable(const ClassResults& results, TableLocale locale, std::ostream& output) {
     const bool english = locale == TableLocale::English;
     const FieldSeparator separator = english ? FieldSeparator::Comma : FieldSeparator::Semicolon;
-    std::string table(byteOrderMark);
-    const auto appendLine = [&](const std::vector<std::string>& fields, bool isRow) {
+    // Each line is made in `line` and written as a whole.
+    std::string line;
+    std::string percentage;
+    const auto writeLine = [&](std::span<const std::string_view> fields, bool isRow) {
+        line.clear();
         for (std::size_t at = 0; at < fields.size(); ++at) {
             if (at > 0)
-                table += english ? ',' : ';';
+                line += english ? ',' : ';';
             if (isRow && english && at == percentageColumn) {
-                std::string percentage = fields[at];
+                percentage = fields[at];
                 std::replace(percentage.begin(), percentage.end(), ',', '.');
-                table += tableField(percentage, separator);
+                line += tableField(percentage, separator);
             } else {
-                table += tableField(fields[at], separator);
+                line += tableField(fields[at], separator);
             }
         }
-        table += "\r\n";
+        line += "\r\n";
+        output.write(line.data(), std::streamsize(line.size()));
     };
-    appendLine(results.header, false);
-    for (const SessionRow& row : results.rows)
-        appendLine(row.fields, true);
-    return table;
+    output << byteOrderMark;
+    const std::vector<std::string_view> header(results.header.begin(), results.header.end());
+    writeLine(header, false);
+    std::vector<std::string_view> fields;
+    for (const SessionRow& row : results.rows) {
+        row.fieldsInto(fields);
+        writeLine(fields, true);
+    }
+}
+
+std::string mergedTable(const ClassResults& results, TableLocale locale) {
+    std::ostringstream table;
+    writeMergedTable(results, locale, table);
+    return std::move(table).str();
 }
 
 } // namespace zolvaro::results

@@ -8,9 +8,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace zolvaro::results {
@@ -25,25 +30,55 @@ inline constexpr std::size_t questionColumns = 5;
 // The column of the percentage.
 inline constexpr std::size_t percentageColumn = 9;
 
-// One session's row, its fields unquoted.
-struct SessionRow {
-    std::vector<std::string> fields;
+// One session's row, its fields unquoted. The fields are kept in one piece
+// of memory, each after its length (seven bits a byte, the highest bit set
+// on every byte but the length's last), so that a row costs hardly more than
+// its bytes in the table. A field is read by counting from the row's start:
+// the session's columns are read by name, the question groups through
+// fieldsInto.
+class SessionRow {
+public:
+    SessionRow() = default;
+    explicit SessionRow(std::span<const std::string_view> fields);
+    explicit SessionRow(const std::vector<std::string>& fields);
 
-    const std::string& date() const { return fields[0]; }
-    const std::string& time() const { return fields[1]; }
-    const std::string& name() const { return fields[2]; }
-    const std::string& group() const { return fields[3]; }
-    const std::string& title() const { return fields[4]; }
-    const std::string& grade() const { return fields[10]; }
+    std::size_t fieldCount() const { return count_; }
+    // Field `at`, viewing the row. Precondition: at < fieldCount().
+    std::string_view field(std::size_t at) const;
+    // Every field, viewing the row, into `fields` (emptied first); or only
+    // the first `count` (the session's columns, say) of a row that has more.
+    void fieldsInto(std::vector<std::string_view>& fields,
+                    std::size_t count = std::numeric_limits<std::size_t>::max()) const;
+    // Copies of every field.
+    std::vector<std::string> fieldTexts() const;
+
+    std::string_view date() const { return field(0); }
+    std::string_view time() const { return field(1); }
+    std::string_view name() const { return field(2); }
+    std::string_view group() const { return field(3); }
+    std::string_view title() const { return field(4); }
+    std::string_view grade() const { return field(10); }
     // The session's identifier (empty in an earlier table's row), how often
     // it was interrupted and the runner's downtime in seconds.
-    const std::string& identifier() const { return fields[12]; }
-    const std::string& interruptions() const { return fields[13]; }
-    const std::string& downtime() const { return fields[14]; }
+    std::string_view identifier() const { return field(12); }
+    std::string_view interruptions() const { return field(13); }
+    std::string_view downtime() const { return field(14); }
     // The percentage (decimal comma or point), 0 when it is no number.
     double percentage() const;
-    std::size_t questionCount() const { return (fields.size() - sessionColumns) / questionColumns; }
+    std::size_t questionCount() const { return (count_ - sessionColumns) / questionColumns; }
+
+    // Rows are equal when their fields are; the hash is of the fields.
+    friend bool operator==(const SessionRow&, const SessionRow&) = default;
+    std::size_t contentHash() const;
+
+private:
+    std::string stored_;
+    std::size_t count_ = 0;
 };
+
+// The percentage of a row's percentage field (decimal comma or point), 0
+// when it is no number.
+double percentageIn(std::string_view field);
 
 // A table as read: its header's fields and its rows.
 struct ResultsTable {
@@ -76,6 +111,16 @@ struct TableReading {
 // row after it).
 TableReading readResultsTable(std::string_view bytes);
 
+// Where a table's bytes come from, piece by piece: up to `capacity` bytes
+// into `into`, and their number; 0 at the end, -1 when they cannot be read.
+using TableSource = std::function<long(char* into, std::size_t capacity)>;
+
+// The same reading of the bytes `source` gives, holding no more of them at
+// a time than the record being read needs (a quote left open holds the rest
+// of the table until its end shows that it is never closed). Nothing when
+// the source fails.
+std::optional<TableReading> readResultsTable(const TableSource& source);
+
 // The rows of several tables as one class: every session once (a session
 // collected twice, from the same table copied twice or from two computers
 // holding the same journal's copy, is kept once: by its identifier, or, in a
@@ -91,6 +136,35 @@ struct ClassResults {
     std::size_t unreadableRows = 0;
 };
 ClassResults mergeTables(const std::vector<ResultsTable>& tables);
+
+// The same merging, one table after another as they are read, so that each
+// row is held once: a repeated row goes when its table is added.
+class TableMerging {
+public:
+    TableMerging();
+    TableMerging(const TableMerging&) = delete;
+    TableMerging& operator=(const TableMerging&) = delete;
+
+    void add(ResultsTable table);
+    // The class, its rows in order. The merging is empty afterwards.
+    ClassResults finish();
+
+private:
+    // The rows kept so far are known by their indices in results_.rows, by
+    // the identifier or (a row without one) by the whole row.
+    enum class KnownBy { Identifier, Content };
+    struct RowKey {
+        const std::vector<SessionRow>* rows;
+        KnownBy knownBy;
+        std::size_t operator()(std::size_t row) const;
+        bool operator()(std::size_t first, std::size_t second) const;
+    };
+    using RowSet = std::unordered_set<std::size_t, RowKey, RowKey>;
+
+    ClassResults results_;
+    RowSet identifiers_;
+    RowSet contents_;
+};
 
 // The test titles the rows name, each once, in the order they first come.
 std::vector<std::string> testTitles(const ClassResults& results);
@@ -136,5 +210,7 @@ enum class TableLocale {
 // rows, CR LF), quoted as the runner quotes it. Only the percentage is a
 // number the program wrote: the answers stay as the pupils typed them.
 std::string mergedTable(const ClassResults& results, TableLocale locale = TableLocale::Russian);
+// The same bytes written to `output` as they are made.
+void writeMergedTable(const ClassResults& results, TableLocale locale, std::ostream& output);
 
 } // namespace zolvaro::results

@@ -9,16 +9,17 @@ namespace zolvaro::results {
 
 std::vector<GroupHistory> pupilHistories(const ClassResults& results) {
     // The rows are in order of date and time already (mergeTables).
-    std::map<std::string, std::map<std::string, PupilHistory>> groups;
+    std::map<std::string_view, std::map<std::string_view, PupilHistory>> groups;
+    std::vector<std::string_view> fields;
     for (const SessionRow& row : results.rows) {
-        PupilHistory& pupil = groups[row.group()][row.name()];
-        pupil.name = row.name();
-        pupil.entries.push_back(
-            {row.date(), row.time(), row.title(), row.percentage(), row.grade()});
+        row.fieldsInto(fields, sessionColumns);
+        PupilHistory& pupil = groups[fields[3]][fields[2]];
+        pupil.name = fields[2];
+        pupil.entries.push_back({fields[0], fields[1], fields[4], row.percentage(), fields[10]});
     }
     std::vector<GroupHistory> histories;
     for (auto& [group, pupils] : groups) {
-        GroupHistory history{group, {}};
+        GroupHistory history{std::string(group), {}};
         for (auto& [name, pupil] : pupils) {
             const std::size_t count = pupil.entries.size();
             if (count >= 2) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zolvaro::results {
@@ -15,12 +16,14 @@ namespace zolvaro::results {
 // is named a rise or a fall; the page states it.
 inline constexpr double trendThreshold = 2.0;
 
+// One session of a pupil, its texts viewing the row of the results it was
+// gathered from.
 struct HistoryEntry {
-    std::string date;
-    std::string time;
-    std::string title;
+    std::string_view date;
+    std::string_view time;
+    std::string_view title;
     double percentage = 0;
-    std::string grade;
+    std::string_view grade;
 };
 
 struct PupilHistory {
@@ -39,7 +42,8 @@ struct GroupHistory {
 };
 
 // The histories of the pupils of `results`, their groups in order of names;
-// a pupil is their name within their group.
+// a pupil is their name within their group. The entries view the rows of
+// `results`, which must outlive them.
 std::vector<GroupHistory> pupilHistories(const ClassResults& results);
 
 // The trend in words: "растёт", "падает" or "ровно" (Windows-1251).

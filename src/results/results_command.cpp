@@ -1,15 +1,18 @@
 // The command's arguments, the files it reads and the output it writes.
 #include "results/results_command.h"
 
+#include "markup/file_system_path.h"
 #include "markup/windows1251.h"
 #include "results/class_results.h"
 #include "results/results_json.h"
 #include "results/results_report.h"
-#include "storage/file_replacement.h"
+#include "storage/file.h"
+#include "storage/file_output.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <system_error>
 
 namespace zolvaro::results {
@@ -188,6 +191,18 @@ Sources sourcesOf(const std::vector<fs::path>& inputs) {
     return sources;
 }
 
+// The reading of the table `file`, read piece by piece through the file
+// layer; nothing when it cannot be opened or read to its end. The file is
+// opened by its own path, not by a path text of the program's: any name the
+// system gives is read.
+std::optional<TableReading> readTableFile(const fs::path& file) {
+    File opened = File::openSystemPathForReading(file);
+    if (!opened.isOpen())
+        return std::nullopt;
+    return readResultsTable(
+        [&](char* into, std::size_t capacity) { return opened.readSome(into, capacity); });
+}
+
 } // namespace
 
 int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& output,
@@ -215,21 +230,23 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
         failed = failed || named;
     }
     const bool showProgress = sources.size() >= filesWithProgress;
-    std::vector<ResultsTable> tables;
+    // Each table goes into the class as soon as it is read.
+    TableMerging merging;
+    std::size_t tables = 0;
     std::size_t unreadableRows = 0;
     for (std::size_t at = 0; at < sources.size(); ++at) {
         const Source& source = sources[at];
         if (showProgress)
             errors << "\r" << own("Прочитано таблиц: "_cp1251) << at << own(" из "_cp1251)
                    << sources.size() << std::flush;
-        const std::optional<std::string> content = readFileContent(source.file);
-        if (!content) {
+        std::optional<TableReading> fileReading = readTableFile(source.file);
+        if (!fileReading) {
             errors << (showProgress ? "\n" : "") << shown(source.file) << ": "
                    << own("не удалось прочитать файл\n"_cp1251);
             failed = true;
             continue;
         }
-        TableReading reading = readResultsTable(*content);
+        TableReading& reading = *fileReading;
         if (!reading.table) {
             errors << (showProgress ? "\n" : "") << shown(source.file) << ": " << own(reading.error)
                    << (source.origin == Origin::FoundInFolder ? own(" (пропущен)"_cp1251) : "")
@@ -241,19 +258,20 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
         for (const std::string& badRow : reading.badRows)
             errors << (showProgress ? "\n" : "") << shown(source.file) << ": " << own(badRow)
                    << own(" (строка пропущена)\n"_cp1251);
-        tables.push_back(std::move(*reading.table));
+        merging.add(std::move(*reading.table));
+        ++tables;
     }
     if (showProgress)
         errors << "\r" << own("Прочитано таблиц: "_cp1251) << sources.size() << own(" из "_cp1251)
                << sources.size() << "\n";
     if (failed)
         return 1;
-    if (tables.empty()) {
+    if (tables == 0) {
         errors << own("zolvaro-results: не найдено ни одной таблицы результатов\n"_cp1251);
         return 1;
     }
 
-    ClassResults results = mergeTables(tables);
+    ClassResults results = merging.finish();
     results.unreadableRows = unreadableRows;
     const std::vector<std::string> titles = testTitles(results);
     const bool history = read->contents == Contents::History;
@@ -265,18 +283,27 @@ int runResultsCommand(const std::vector<std::string>& arguments, std::ostream& o
                       "тестам: --history)\n"_cp1251);
         return 1;
     }
-    std::string written;
-    if (read->form == OutputForm::Table)
-        written = mergedTable(results, read->locale);
-    else if (read->notation == Notation::Json)
-        written = history ? historyJson(results) : reportJson(results);
-    else
-        written = history ? historyReport(results) : resultsReport(results);
+    // The output is written as it is made.
+    const auto write = [&](std::ostream& to) {
+        if (read->form == OutputForm::Table)
+            writeMergedTable(results, read->locale, to);
+        else if (read->notation == Notation::Json)
+            history ? writeHistoryJson(results, to) : writeReportJson(results, to);
+        else
+            history ? writeHistoryReport(results, to) : writeResultsReport(results, to);
+    };
     if (!read->outputFile) {
-        output << written << std::flush;
+        write(output);
+        output << std::flush;
         return output ? 0 : 1;
     }
-    if (!writeFileContent(*read->outputFile, written)) {
+    File file = File::createOrTruncate(fromFileSystemPath(*read->outputFile));
+    FileOutputBuffer buffer(file);
+    std::ostream into(&buffer);
+    if (file.isOpen())
+        write(into);
+    const bool written = file.isOpen() && buffer.finish();
+    if (!file.close() || !written) {
         errors << shown(*read->outputFile) << ": " << own("не удалось записать файл\n"_cp1251);
         return 1;
     }

@@ -5,9 +5,12 @@
 #include "results/item_analysis.h"
 #include "results/pupil_history.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <sstream>
+#include <vector>
 
 namespace zolvaro::results {
 
@@ -31,11 +34,11 @@ std::string truth(bool value) {
 
 // A field of a row that holds a whole number, as a number; any other text
 // as null.
-std::string wholeNumber(const std::string& field) {
+std::string wholeNumber(std::string_view field) {
     if (field.empty() || field.size() > 15 ||
-        field.find_first_not_of("0123456789") != std::string::npos)
+        field.find_first_not_of("0123456789") != std::string_view::npos)
         return "null";
-    return field;
+    return std::string(field);
 }
 
 // "name": value pairs joined into an object.
@@ -49,6 +52,12 @@ public:
         return *this;
     }
     std::string done() const { return text.empty() ? "{}" : text + "}"; }
+    // The object so far without its closing brace, for members written
+    // after it by hand. Precondition: it has a member.
+    const std::string& unclosed() const {
+        assert(!text.empty());
+        return text;
+    }
 
 private:
     std::string text;
@@ -65,6 +74,32 @@ std::string array(const Items& items, Write write) {
         text += write(item);
     }
     return text + "]";
+}
+
+// Writes `text` to `output` once it is large, and empties it.
+void writeOnceLarge(std::string& text, std::ostream& output) {
+    if (text.size() < 64 * 1024)
+        return;
+    output.write(text.data(), std::streamsize(text.size()));
+    text.clear();
+}
+
+// One session in the list of pupils.
+std::string pupilObject(const SessionRow& row, std::vector<std::string_view>& fields) {
+    row.fieldsInto(fields, sessionColumns);
+    return Object()
+        .add("name", jsonString(fields[2]))
+        .add("group", jsonString(fields[3]))
+        .add("date", jsonString(fields[0]))
+        .add("time", jsonString(fields[1]))
+        .add("right", wholeNumber(fields[6]))
+        .add("asked", wholeNumber(fields[5]))
+        .add("percentage", number(row.percentage()))
+        .add("grade", jsonString(fields[10]))
+        .add("seconds", wholeNumber(fields[11]))
+        .add("interruptions", wholeNumber(fields[13]))
+        .add("downtime", wholeNumber(fields[14]))
+        .done();
 }
 
 } // namespace
@@ -101,7 +136,7 @@ std::string jsonString(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string reportJson(const ClassResults& results) {
+void writeReportJson(const ClassResults& results, std::ostream& output) {
     const ClassFigures figures = classFigures(results);
     const ItemAnalysis analysis = itemAnalysis(results);
     const std::vector<std::string> titles = testTitles(results);
@@ -178,65 +213,77 @@ std::string reportJson(const ClassResults& results) {
                      .add("distractors", distractors)
                      .done();
              }));
-    page.add("pupils", array(pupilOrder(results), [](const SessionRow* row) {
-                 return Object()
-                     .add("name", jsonString(row->name()))
-                     .add("group", jsonString(row->group()))
-                     .add("date", jsonString(row->date()))
-                     .add("time", jsonString(row->time()))
-                     .add("right", wholeNumber(row->fields[6]))
-                     .add("asked", wholeNumber(row->fields[5]))
-                     .add("percentage", number(row->percentage()))
-                     .add("grade", jsonString(row->grade()))
-                     .add("seconds", wholeNumber(row->fields[11]))
-                     .add("interruptions", wholeNumber(row->interruptions()))
-                     .add("downtime", wholeNumber(row->downtime()))
-                     .done();
-             }));
-    return page.done() + "\n";
+    // The pupils, written as they are made.
+    std::string text = page.unclosed();
+    text += ",";
+    text += jsonString("pupils");
+    text += ":[";
+    std::vector<std::string_view> fields;
+    bool first = true;
+    for (const SessionRow* row : pupilOrder(results)) {
+        if (!first)
+            text += ",";
+        first = false;
+        text += pupilObject(*row, fields);
+        writeOnceLarge(text, output);
+    }
+    text += "]}\n";
+    output.write(text.data(), std::streamsize(text.size()));
+}
+
+std::string reportJson(const ClassResults& results) {
+    std::ostringstream page;
+    writeReportJson(results, page);
+    return std::move(page).str();
+}
+
+void writeHistoryJson(const ClassResults& results, std::ostream& output) {
+    // The groups, written as they are made.
+    std::string text = "{";
+    text += jsonString("groups");
+    text += ":[";
+    bool first = true;
+    for (const GroupHistory& group : pupilHistories(results)) {
+        if (!first)
+            text += ",";
+        first = false;
+        text +=
+            Object()
+                .add("group", jsonString(group.group))
+                .add("pupils",
+                     array(group.pupils,
+                           [](const PupilHistory& pupil) {
+                               return Object()
+                                   .add("name", jsonString(pupil.name))
+                                   .add("trend", number(pupil.trend))
+                                   .add("trendText",
+                                        pupil.trend
+                                            ? jsonString(windows1251ToUtf8(trendText(*pupil.trend)))
+                                            : "null")
+                                   .add("sessions",
+                                        array(pupil.entries,
+                                              [](const HistoryEntry& entry) {
+                                                  return Object()
+                                                      .add("date", jsonString(entry.date))
+                                                      .add("time", jsonString(entry.time))
+                                                      .add("test", jsonString(entry.title))
+                                                      .add("percentage", number(entry.percentage))
+                                                      .add("grade", jsonString(entry.grade))
+                                                      .done();
+                                              }))
+                                   .done();
+                           }))
+                .done();
+        writeOnceLarge(text, output);
+    }
+    text += "]}\n";
+    output.write(text.data(), std::streamsize(text.size()));
 }
 
 std::string historyJson(const ClassResults& results) {
-    const std::vector<GroupHistory> groups = pupilHistories(results);
-    return Object()
-               .add("groups",
-                    array(groups,
-                          [](const GroupHistory& group) {
-                              return Object()
-                                  .add("group", jsonString(group.group))
-                                  .add("pupils",
-                                       array(
-                                           group.pupils,
-                                           [](const PupilHistory& pupil) {
-                                               return Object()
-                                                   .add("name", jsonString(pupil.name))
-                                                   .add("trend", number(pupil.trend))
-                                                   .add("trendText",
-                                                        pupil.trend ? jsonString(windows1251ToUtf8(
-                                                                          trendText(*pupil.trend)))
-                                                                    : "null")
-                                                   .add("sessions",
-                                                        array(pupil.entries,
-                                                              [](const HistoryEntry& entry) {
-                                                                  return Object()
-                                                                      .add("date",
-                                                                           jsonString(entry.date))
-                                                                      .add("time",
-                                                                           jsonString(entry.time))
-                                                                      .add("test",
-                                                                           jsonString(entry.title))
-                                                                      .add("percentage",
-                                                                           number(entry.percentage))
-                                                                      .add("grade",
-                                                                           jsonString(entry.grade))
-                                                                      .done();
-                                                              }))
-                                                   .done();
-                                           }))
-                                  .done();
-                          }))
-               .done() +
-           "\n";
+    std::ostringstream page;
+    writeHistoryJson(results, page);
+    return std::move(page).str();
 }
 
 } // namespace zolvaro::results

@@ -6,6 +6,7 @@
 
 #include "results/class_results.h"
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -28,11 +29,14 @@ namespace zolvaro::results {
 //    "pupils": [{"name", "group", "date", "time", "right", "asked",
 //                "percentage", "grade", "seconds", "interruptions",
 //                "downtime"}]}
+// Each is written to `output` as it is made, or given whole.
+void writeReportJson(const ClassResults& results, std::ostream& output);
 std::string reportJson(const ClassResults& results);
 
 // The history's figures: {"groups": [{"group", "pupils": [{"name",
 // "trend", "trendText", "sessions": [{"date", "time", "test",
 // "percentage", "grade"}]}]}]}.
+void writeHistoryJson(const ClassResults& results, std::ostream& output);
 std::string historyJson(const ClassResults& results);
 
 // `text` (UTF-8) as a JSON string, quotes included.

@@ -6,9 +6,14 @@
 #include "results/pupil_history.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <span>
+#include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace zolvaro::results {
 
@@ -47,12 +52,13 @@ std::string whole(double value) {
 }
 
 // Seconds as "m:ss".
-std::string minutesAndSeconds(const std::string& secondsText) {
+std::string minutesAndSeconds(std::string_view secondsText) {
     int seconds = 0;
-    if (secondsText.empty() || secondsText.find_first_not_of("0123456789") != std::string::npos ||
+    if (secondsText.empty() ||
+        secondsText.find_first_not_of("0123456789") != std::string_view::npos ||
         secondsText.size() > 9)
-        return secondsText;
-    seconds = std::stoi(secondsText);
+        return std::string(secondsText);
+    std::from_chars(secondsText.data(), secondsText.data() + secondsText.size(), seconds);
     char text[32];
     std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
     return text;
@@ -215,46 +221,82 @@ thead { display: table-header-group; }
 }
 )";
 
-} // namespace
-
-std::string escapedForHtml(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
+// Appends `text` to `page` with the five characters HTML gives a meaning
+// escaped.
+void appendEscaped(std::string& page, std::string_view text) {
     for (const char byte : text) {
         switch (byte) {
         case '&':
-            escaped += "&amp;";
+            page += "&amp;";
             break;
         case '<':
-            escaped += "&lt;";
+            page += "&lt;";
             break;
         case '>':
-            escaped += "&gt;";
+            page += "&gt;";
             break;
         case '"':
-            escaped += "&quot;";
+            page += "&quot;";
             break;
         case '\'':
-            escaped += "&#39;";
+            page += "&#39;";
             break;
         default:
-            escaped += byte;
+            page += byte;
         }
     }
-    return escaped;
 }
 
-// A session's interruptions and the runner's downtime, marked so that the
-// teacher sees them ("2, простой 0:45"); empty for a session in one go.
-std::string interruptionCell(const SessionRow& row) {
-    const std::string& times = row.interruptions();
-    if (times.empty() || times == "0")
-        return "<td></td>";
-    return "<td class=\"interrupted\">" + escapedForHtml(times) + own(", простой "_cp1251) +
-           escapedForHtml(minutesAndSeconds(row.downtime())) + "</td>";
+// Appends the table row of one session in the list of pupils to `page`:
+// name, group, date, start, right of asked, percentage, grade, time, and
+// the interruptions with the runner's downtime, marked so that the teacher
+// sees them ("2, простой 0:45"; empty for a session in one go).
+void appendPupilRow(std::string& page, std::span<const std::string_view> fields) {
+    page += "<tr><td>";
+    appendEscaped(page, fields[2]);
+    page += "</td><td>";
+    appendEscaped(page, fields[3]);
+    page += "</td><td>";
+    appendEscaped(page, fields[0]);
+    page += "</td><td>";
+    appendEscaped(page, fields[1]);
+    page += "</td><td class=\"number\">";
+    appendEscaped(page, fields[6]);
+    page += " / ";
+    appendEscaped(page, fields[5]);
+    page += "</td><td class=\"number\">";
+    appendEscaped(page, fields[9]);
+    page += "</td><td>";
+    appendEscaped(page, fields[10]);
+    page += "</td><td class=\"number\">";
+    appendEscaped(page, minutesAndSeconds(fields[11]));
+    page += "</td>";
+    const std::string_view times = fields[13];
+    if (times.empty() || times == "0") {
+        page += "<td></td>";
+    } else {
+        page += "<td class=\"interrupted\">";
+        appendEscaped(page, times);
+        static const std::string downtime = own(", простой "_cp1251);
+        page += downtime;
+        appendEscaped(page, minutesAndSeconds(fields[14]));
+        page += "</td>";
+    }
+    page += "</tr>\n";
 }
 
-namespace {
+// Writes `page` to `output` once it is large, and empties it.
+void writeOnceLarge(std::string& page, std::ostream& output) {
+    if (page.size() < 64 * 1024)
+        return;
+    output.write(page.data(), std::streamsize(page.size()));
+    page.clear();
+}
+
+void writeAll(std::string& page, std::ostream& output) {
+    output.write(page.data(), std::streamsize(page.size()));
+    page.clear();
+}
 
 // The page's head and its first heading.
 std::string pageStart(const std::string& pageTitle, const std::string& heading) {
@@ -406,7 +448,14 @@ std::string notesSection() {
 
 } // namespace
 
-std::string resultsReport(const ClassResults& results) {
+std::string escapedForHtml(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    appendEscaped(escaped, text);
+    return escaped;
+}
+
+void writeResultsReport(const ClassResults& results, std::ostream& output) {
     const ClassFigures figures = classFigures(results);
     const ItemAnalysis analysis = itemAnalysis(results);
     const std::vector<std::string> titles = testTitles(results);
@@ -443,15 +492,11 @@ std::string resultsReport(const ClassResults& results) {
           "Процент"_cp1251, "Оценка"_cp1251, "Время"_cp1251, "Перерывы"_cp1251})
         page += "<th>" + own(caption) + "</th>";
     page += "</tr></thead>\n";
+    std::vector<std::string_view> fields;
     for (const SessionRow* row : pupilOrder(results)) {
-        page += "<tr><td>" + escapedForHtml(row->name()) + "</td><td>" +
-                escapedForHtml(row->group()) + "</td><td>" + escapedForHtml(row->date()) +
-                "</td><td>" + escapedForHtml(row->time()) + "</td><td class=\"number\">" +
-                escapedForHtml(row->fields[6]) + " / " + escapedForHtml(row->fields[5]) +
-                "</td><td class=\"number\">" + escapedForHtml(row->fields[9]) + "</td><td>" +
-                escapedForHtml(row->grade()) + "</td><td class=\"number\">" +
-                escapedForHtml(minutesAndSeconds(row->fields[11])) + "</td>" +
-                interruptionCell(*row) + "</tr>\n";
+        row->fieldsInto(fields, sessionColumns);
+        appendPupilRow(page, fields);
+        writeOnceLarge(page, output);
     }
     page += "</table>\n";
     if (results.repeatedRows > 0)
@@ -460,10 +505,16 @@ std::string resultsReport(const ClassResults& results) {
     page += "</section>\n";
     page += notesSection();
     page += "</body>\n</html>\n";
-    return page;
+    writeAll(page, output);
 }
 
-std::string historyReport(const ClassResults& results) {
+std::string resultsReport(const ClassResults& results) {
+    std::ostringstream page;
+    writeResultsReport(results, page);
+    return std::move(page).str();
+}
+
+void writeHistoryReport(const ClassResults& results, std::ostream& output) {
     std::string page = pageStart(own("История учеников"_cp1251), own("История учеников"_cp1251));
     for (const GroupHistory& group : pupilHistories(results)) {
         page += "<section class=\"group\">\n<h2>" + own("Группа "_cp1251) +
@@ -480,12 +531,19 @@ std::string historyReport(const ClassResults& results) {
                  {"Дата"_cp1251, "Тест"_cp1251, "Процент"_cp1251, "Оценка"_cp1251})
                 page += "<th>" + own(caption) + "</th>";
             page += "</tr></thead>\n<tbody>\n";
-            for (const HistoryEntry& entry : pupil.entries)
-                page += "<tr><td>" + escapedForHtml(entry.date) + "</td><td>" +
-                        escapedForHtml(entry.title) + "</td><td class=\"number\">" +
-                        oneDecimal(entry.percentage) + "</td><td>" + escapedForHtml(entry.grade) +
-                        "</td></tr>\n";
+            for (const HistoryEntry& entry : pupil.entries) {
+                page += "<tr><td>";
+                appendEscaped(page, entry.date);
+                page += "</td><td>";
+                appendEscaped(page, entry.title);
+                page += "</td><td class=\"number\">";
+                page += oneDecimal(entry.percentage);
+                page += "</td><td>";
+                appendEscaped(page, entry.grade);
+                page += "</td></tr>\n";
+            }
             page += "</tbody>\n</table>\n</div>\n";
+            writeOnceLarge(page, output);
         }
         page += "</section>\n";
     }
@@ -496,7 +554,13 @@ std::string historyReport(const ClassResults& results) {
             oneDecimal(trendThreshold) + own(", «падает» — не больше -"_cp1251) +
             oneDecimal(trendThreshold) + own(", иначе «ровно»."_cp1251) +
             "</p>\n</section>\n</body>\n</html>\n";
-    return page;
+    writeAll(page, output);
+}
+
+std::string historyReport(const ClassResults& results) {
+    std::ostringstream page;
+    writeHistoryReport(results, page);
+    return std::move(page).str();
 }
 
 } // namespace zolvaro::results

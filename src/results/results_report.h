@@ -19,15 +19,20 @@
 
 #include "results/class_results.h"
 
+#include <ostream>
 #include <string>
+#include <string_view>
 
 namespace zolvaro::results {
 
-// The report of `results`, whose rows all come from one test.
+// The report of `results`, whose rows all come from one test; written to
+// `output` as it is made, or given whole.
+void writeResultsReport(const ClassResults& results, std::ostream& output);
 std::string resultsReport(const ClassResults& results);
 
 // The history of the pupils of `results` (the sessions of any tests): per
 // group, each pupil's sessions (date, test, percentage, grade) and trend.
+void writeHistoryReport(const ClassResults& results, std::ostream& output);
 std::string historyReport(const ClassResults& results);
 
 // `text` (UTF-8) with the five characters HTML gives a meaning escaped.

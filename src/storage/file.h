@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,10 @@ public:
 
     // An existing file, for reading only.
     static File openForReading(const std::string& path);
+    // The same for a path as the system names it, so that a name no path
+    // text of the program's spells faithfully (one holding "&#916;", say)
+    // is opened too.
+    static File openSystemPathForReading(const std::filesystem::path& path);
     // An existing file, for writing, left as it is. Fails for an executable
     // that is running (ETXTBSY).
     static File openForUpdate(const std::string& path);

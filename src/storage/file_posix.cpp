@@ -38,13 +38,16 @@ struct flock recordLock(short type) {
     return lock;
 }
 
-File::NativeHandle openDescriptor(const std::string& path, int flags, unsigned mode) {
+File::NativeHandle openDescriptor(const std::filesystem::path& path, int flags, unsigned mode) {
     int descriptor;
     do {
-        descriptor =
-            ::open(toFileSystemPath(path).c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+        descriptor = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
     } while (descriptor < 0 && errno == EINTR);
     return descriptor;
+}
+
+File::NativeHandle openDescriptor(const std::string& path, int flags, unsigned mode) {
+    return openDescriptor(toFileSystemPath(path), flags, mode);
 }
 
 } // namespace
@@ -54,6 +57,12 @@ bool File::closeHandle(NativeHandle handle) {
 }
 
 File File::openForReading(const std::string& path) {
+    if (path.empty() || FileFaults::shouldFail())
+        return File();
+    return File(openDescriptor(path, O_RDONLY, 0));
+}
+
+File File::openSystemPathForReading(const std::filesystem::path& path) {
     if (path.empty() || FileFaults::shouldFail())
         return File();
     return File(openDescriptor(path, O_RDONLY, 0));

@@ -23,7 +23,7 @@ unsigned permissionsFor(const std::string& target) {
 } // namespace
 
 std::optional<std::string> readFileContent(const std::filesystem::path& path) {
-    File file = File::openForReading(fromFileSystemPath(path));
+    File file = File::openSystemPathForReading(path);
     if (!file.isOpen())
         return std::nullopt;
     std::string content;

@@ -65,6 +65,12 @@ File File::openForReading(const std::string& path) {
     return File(openHandle(wideName(path), GENERIC_READ, OPEN_EXISTING));
 }
 
+File File::openSystemPathForReading(const std::filesystem::path& path) {
+    if (path.empty() || FileFaults::shouldFail())
+        return File();
+    return File(openHandle(path.wstring(), GENERIC_READ, OPEN_EXISTING));
+}
+
 File File::openForUpdate(const std::string& path) {
     if (path.empty() || FileFaults::shouldFail())
         return File();

@@ -4,7 +4,9 @@
 #include "results/class_results.h"
 #include "results_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace zolvaro::results {
@@ -53,7 +55,7 @@ TEST(ReadResultsTable, KeepsEverySoundRowAndNamesEachBadOneByItsLine) {
     ASSERT_TRUE(reading.table) << windows1251ToUtf8(reading.error);
     std::vector<std::string> names;
     for (const SessionRow& kept : reading.table->rows)
-        names.push_back(kept.name());
+        names.emplace_back(kept.name());
     EXPECT_EQ(names, (std::vector<std::string>{"A", "D", "E", "F", "Last"}));
     std::vector<std::string> badRows;
     for (const std::string& bad : reading.badRows)
@@ -90,22 +92,22 @@ TEST(ReadResultsTable, ReadsBackEveryFieldTheRunnerWrote) {
     ASSERT_TRUE(reading.table) << windows1251ToUtf8(reading.error);
     ASSERT_EQ(reading.table->rows.size(), 2u);
     const SessionRow& row = reading.table->rows[0];
-    EXPECT_EQ(row.fields.size(), sessionColumns + 3 * questionColumns);
+    EXPECT_EQ(row.fieldCount(), sessionColumns + 3 * questionColumns);
     EXPECT_EQ(row.name(), "Иванов; \"Ваня\" И.");
     EXPECT_EQ(row.group(), "7 \"Б\"");
     EXPECT_DOUBLE_EQ(row.percentage(), 33.3);
     EXPECT_EQ(row.identifier(), "5eed1e55c0ffee01");
     EXPECT_EQ(row.interruptions(), "1");
     EXPECT_EQ(row.downtime(), "45");
-    EXPECT_EQ(row.fields[sessionColumns + 4], "Δx = 12,5");
+    EXPECT_EQ(row.field(sessionColumns + 4), "Δx = 12,5");
     // A row of an earlier table, without the session's columns, in the same
     // table: read with them empty.
     const SessionRow& earlier = reading.table->rows[1];
-    EXPECT_EQ(earlier.fields.size(), sessionColumns + questionColumns);
+    EXPECT_EQ(earlier.fieldCount(), sessionColumns + questionColumns);
     EXPECT_EQ(earlier.identifier(), "");
-    EXPECT_EQ(earlier.fields[11], "60");
-    EXPECT_EQ(earlier.fields[sessionColumns + 4], "two\r\nlines");
-    EXPECT_EQ(reading.table->header.size(), row.fields.size());
+    EXPECT_EQ(earlier.field(11), "60");
+    EXPECT_EQ(earlier.field(sessionColumns + 4), "two\r\nlines");
+    EXPECT_EQ(reading.table->header.size(), row.fieldCount());
 }
 
 TEST(ReadResultsTable, TakesOffTheApostropheThatKeptAFieldFromBeingAFormula) {
@@ -118,8 +120,61 @@ TEST(ReadResultsTable, TakesOffTheApostropheThatKeptAFieldFromBeingAFormula) {
         const TableReading reading = readResultsTable(header + row);
         ASSERT_TRUE(reading.table) << answer;
         EXPECT_EQ(reading.table->rows.at(0).name(), answer);
-        EXPECT_EQ(reading.table->rows.at(0).fields.at(sessionColumns + 4), answer);
+        EXPECT_EQ(reading.table->rows.at(0).field(sessionColumns + 4), answer);
     }
+}
+
+// A source handing out `bytes` in pieces of `size`, failing after `failAfter`
+// pieces when it is given.
+TableSource piecesOf(const std::string& bytes, std::size_t size,
+                     std::optional<std::size_t> failAfter = std::nullopt) {
+    return [&bytes, size, failAfter, given = std::size_t(0),
+            pieces = std::size_t(0)](char* into, std::size_t capacity) mutable -> long {
+        if (failAfter && pieces == *failAfter)
+            return -1;
+        ++pieces;
+        const std::size_t count = std::min({size, capacity, bytes.size() - given});
+        std::copy_n(bytes.data() + given, count, into);
+        given += count;
+        return long(count);
+    };
+}
+
+TEST(ReadResultsTable, ReadsTheSameInPiecesOfAnySize) {
+    const std::string header = ownHeaderLine();
+    const std::string row = "05.03.2010;10:00:00;A;B;T;1;1;0;0;100,0;5;60;1;верно;1;60;x\r\n";
+    const std::string quoted =
+        "05.03.2010;10:00:00;\"A;\"\"B\"\"\";B;T;1;1;0;0;100,0;5;60;;;;1;верно;1;60;\"a\r\nb\"\r\n";
+    // Sound rows, bad rows, a stray quote that swallows the rest, and
+    // tables that are none of ours.
+    const std::vector<std::string> tables = {
+        header + row + quoted + "\r\n\r\n" + row,
+        header + row + "05.03.2010;10:00:00;Torn\r\n" + row + "05.03.2010;\"Stray;B\r\n" + row,
+        header + row + "05.03.2010;\"Stray;B\r\n" + row + row.substr(0, 30),
+        testing::fileContent(testing::computerTable(1)),
+        testing::fileContent(std::filesystem::path(ZOLVARO_SOURCE_DIR) /
+                             "tests/protocol/table_golden/expected.csv"),
+        "\xEF\xBB\xBF\"Дата;Время\r\n",
+        "Фамилия;Оценка\r\n",
+        "",
+    };
+    for (const std::string& bytes : tables) {
+        const TableReading whole = readResultsTable(bytes);
+        for (const std::size_t size : {1, 2, 3, 7, 64}) {
+            const std::optional<TableReading> pieces = readResultsTable(piecesOf(bytes, size));
+            ASSERT_TRUE(pieces);
+            EXPECT_EQ(pieces->error, whole.error) << size;
+            EXPECT_EQ(pieces->badRows, whole.badRows) << size;
+            ASSERT_EQ(pieces->table.has_value(), whole.table.has_value()) << size;
+            if (!whole.table)
+                continue;
+            EXPECT_EQ(pieces->table->header, whole.table->header) << size;
+            EXPECT_EQ(pieces->table->rows, whole.table->rows) << size;
+        }
+    }
+    // A table that cannot be read to its end is no reading at all.
+    EXPECT_FALSE(readResultsTable(piecesOf(tables[0], 3, 5)));
+    EXPECT_FALSE(readResultsTable(piecesOf(tables[0], 3, 0)));
 }
 
 TEST(MergeTables, KeepsARowCollectedTwiceOnceAndOrdersByTime) {
@@ -127,7 +182,7 @@ TEST(MergeTables, KeepsARowCollectedTwiceOnceAndOrdersByTime) {
     EXPECT_EQ(results.repeatedRows, 1u);
     std::vector<std::string> names;
     for (const SessionRow& row : results.rows)
-        names.push_back(row.name());
+        names.emplace_back(row.name());
     EXPECT_EQ(names, (std::vector<std::string>{"Иванов И.И.", "Кузнецова Е.", "Петрова А.В.",
                                                "Сидоров; \"Малой\" П.", "Алексеев Д."}));
     // The merged table reads back as the same class.
@@ -154,6 +209,21 @@ TEST(MergeTables, KeepsASessionOnceByItsIdentifier) {
     const ClassResults results = mergeTables({*first.table, *second.table});
     EXPECT_EQ(results.rows.size(), 2u);
     EXPECT_EQ(results.repeatedRows, 1u);
+}
+
+TEST(MergeTables, TellsRowsWithoutIdentifierApartByEveryField) {
+    // The same bytes split into fields differently are different rows; the
+    // same fields in another table are one.
+    const auto row = [](const std::string& name, const std::string& group) {
+        return SessionRow(std::vector<std::string>{"05.03.2010", "10:00:00", name, group, "T", "1",
+                                                   "1", "0", "0", "100,0", "5", "60", "", "0",
+                                                   "0"});
+    };
+    ResultsTable first{{}, {row("AB", "C"), row("A", "BC"), row("ABC", "")}};
+    ResultsTable second{{}, {row("A", "BC"), row("AB", "C")}};
+    const ClassResults results = mergeTables({first, second});
+    EXPECT_EQ(results.rows.size(), 3u);
+    EXPECT_EQ(results.repeatedRows, 2u);
 }
 
 TEST(ClassFigures, SumUpTheClassAndPutTheHardestQuestionFirst) {

@@ -49,7 +49,7 @@ SessionRow session(const std::vector<Asked>& questions, const std::string& inter
         fields.push_back("10");
         fields.push_back(question.answer);
     }
-    return {fields};
+    return SessionRow(fields);
 }
 
 ClassResults classOf(std::vector<SessionRow> rows) {

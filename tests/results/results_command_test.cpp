@@ -69,6 +69,21 @@ TEST(ResultsCommand, WritesTheReportOrTheMergedTableOfFilesAndFolders) {
     EXPECT_NE(english.output.find(",75.0,"), std::string::npos);
 }
 
+TEST(ResultsCommand, ReadsATableUnderAnyNameTheSystemGives) {
+    // A name holding what looks like a character reference, and one with a
+    // character Windows-1251 lacks, in a folder and named.
+    const zolvaro::testing::ScratchDirectory scratch;
+    fs::copy_file(testing::computerTable(1), scratch.path() / "a&#916;b.csv");
+    fs::copy_file(testing::computerTable(2), scratch.path() / u8"\u0394x.csv");
+    const CommandRun fromFolder = run({"--csv", argument(scratch.path())});
+    EXPECT_EQ(fromFolder.exitCode, 0) << fromFolder.errors;
+    const CommandRun fromFiles = run({"--csv", argument(scratch.path() / "a&#916;b.csv"),
+                                      argument(scratch.path() / u8"\u0394x.csv")});
+    EXPECT_EQ(fromFiles.exitCode, 0) << fromFiles.errors;
+    EXPECT_EQ(fromFiles.output, run({"--csv", table(1), table(2)}).output);
+    EXPECT_EQ(fromFolder.output, fromFiles.output);
+}
+
 TEST(ResultsCommand, SaysWhatCannotBeDone) {
     const zolvaro::testing::ScratchDirectory scratch;
     const fs::path other = scratch.path() / u8"Химия.csv";

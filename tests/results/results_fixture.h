@@ -34,4 +34,11 @@ inline ClassResults fixtureClass() {
     return mergeTables(tables);
 }
 
+// `row` with field `at` replaced by `text`.
+inline SessionRow withField(const SessionRow& row, std::size_t at, const std::string& text) {
+    std::vector<std::string> fields = row.fieldTexts();
+    fields.at(at) = text;
+    return SessionRow(fields);
+}
+
 } // namespace zolvaro::results::testing

@@ -34,7 +34,8 @@ TEST(ResultsReport, PartsMatchTheGoldenFiles) {
     ClassResults results = testing::fixtureClass();
     // One session was interrupted twice, the runner down for 75 s in all.
     const std::vector<std::string> interrupted = {"00000000000000a1", "2", "75"};
-    std::copy(interrupted.begin(), interrupted.end(), results.rows[1].fields.begin() + 12);
+    for (std::size_t at = 0; at < interrupted.size(); ++at)
+        results.rows[1] = testing::withField(results.rows[1], 12 + at, interrupted[at]);
     const std::string page = resultsReport(results);
     const bool updating = std::getenv("ZOLVARO_UPDATE_GOLDEN") != nullptr;
     for (const std::string name : {"summary", "test", "questions", "analysis", "pupils", "notes"}) {
@@ -49,10 +50,10 @@ TEST(ResultsReport, PartsMatchTheGoldenFiles) {
 
 TEST(ResultsReport, IsAPageOfItsOwnWithEveryTextEscaped) {
     ClassResults results = testing::fixtureClass();
-    results.rows[0].fields[2] = "<b>&'\"";
-    results.rows[0].fields[10] = "<script>";
+    results.rows[0] = testing::withField(results.rows[0], 2, "<b>&'\"");
+    results.rows[0] = testing::withField(results.rows[0], 10, "<script>");
     for (SessionRow& row : results.rows)
-        row.fields[4] = "Физика & <химия>";
+        row = testing::withField(row, 4, "Физика & <химия>");
     const std::string page = resultsReport(results);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("src="), std::string::npos);
