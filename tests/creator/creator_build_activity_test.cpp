@@ -14,6 +14,7 @@
 #include "platform/warm_office_suite.h"
 #include "shell/process_state.h"
 #include "shell/shell_fixture.h"
+#include "support/process_sockets_posix.h"
 #include "support/scratch_directory.h"
 
 #include <chrono>
@@ -181,7 +182,7 @@ TEST_F(CreatorBuildActivityTest, TheWindowBuildsThroughItsWarmSuiteAndEndsItWhen
     EXPECT_FALSE(creatorState().office.warmSuite);
     bool suiteRuns = true;
     for (int look = 0; look < 100 && suiteRuns; ++look) {
-        suiteRuns = ::kill(static_cast<pid_t>(-group), 0) == 0;
+        suiteRuns = testing::groupHasRunningProcesses(group);
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_FALSE(suiteRuns) << "the suite ends with the window";

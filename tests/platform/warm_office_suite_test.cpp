@@ -54,10 +54,10 @@ std::map<std::string, std::string> filesIn(const fs::path& folder) {
     return files;
 }
 
-// Whether any process of the group still runs.
+// Whether any process of the group still runs (two seconds after the call).
 bool groupRuns(long group) {
     for (int look = 0; look < 100; ++look) {
-        if (::kill(static_cast<pid_t>(-group), 0) != 0)
+        if (!testing::groupHasRunningProcesses(group))
             return false;
         std::this_thread::sleep_for(20ms);
     }

@@ -1,5 +1,6 @@
 // What the tests of the office suite's processes read from /proc: the
-// processes of a process group, and the Unix sockets processes listen on.
+// processes of a process group, whether any of them still runs, and the Unix
+// sockets processes listen on.
 // POSIX (Linux) only.
 #pragma once
 
@@ -33,6 +34,19 @@ inline std::vector<pid_t> processesOfGroup(long group) {
             found.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;
+}
+
+// Whether a process of the group `group` still runs: a zombie does not (one
+// orphaned to a first process that never reaps, as in some containers,
+// stays in the group as a zombie).
+inline bool groupHasRunningProcesses(long group) {
+    for (const pid_t process : processesOfGroup(group)) {
+        const std::string stat = readFileIfPresent("/proc/" + std::to_string(process) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close != std::string::npos && stat.substr(close + 2, 1) != "Z")
+            return true;
+    }
+    return false;
 }
 
 // The paths of the Unix sockets that the processes `processes` hold (their
