@@ -2,7 +2,8 @@
 // program (office_driver.py, embedded at build time) with one end of a socket
 // pair as its standard input and output, in a process group of its own; see
 // office_driver.h. A socket rather than two pipes: a write to a driver that
-// has gone fails with an error instead of raising SIGPIPE.
+// has gone fails with an error instead of raising SIGPIPE. The driver's end is
+// awaited through child_end_watch_posix.h, without polling.
 #include "platform/child_end_watch_posix.h"
 #include "platform/child_process.h"
 #include "platform/office_driver.h"
@@ -218,6 +219,7 @@ std::unique_ptr<OfficeDriver> startOfficeDriver(const fs::path& soffice, const f
     SpawnSetup setup;
     std::vector<std::string> arguments{
         python.string(),
+        "-S", // the site's folders are added once the suite has started (office_driver.py)
         "-c",
         std::string(reinterpret_cast<const char*>(officeDriverScript), officeDriverScript_size),
         soffice.string(),
