@@ -73,12 +73,14 @@ def say(line):
 
 def load_bridge():
     """The suite's bridge: its module and the two names the driver takes,
-    from the site's folders."""
+    from the site's folders; and what the suite's end takes, so that it is
+    ready by then."""
     global uno, PropertyValue, NoConnectException
     if sys.flags.no_site:
         import site
 
         site.main()
+    import shutil  # noqa: F401
     import uno
     from com.sun.star.beans import PropertyValue
     from com.sun.star.connection import NoConnectException

@@ -86,10 +86,15 @@ public:
 
     std::optional<long> suiteGroup() const override { return suiteGroup_; }
 
+    void askToEnd() override {
+        if (driver_ && !askedToEnd_)
+            askedToEnd_ = send("quit");
+    }
+
     void endPolitely() override {
         if (!driver_)
             return;
-        send("quit");
+        askToEnd();
         const auto deadline = std::chrono::steady_clock::now() + politeEndPatience;
         for (;;) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(
@@ -192,6 +197,7 @@ private:
     int connection_;
     std::string buffer_;
     bool ended_ = false;
+    bool askedToEnd_ = false;
     std::optional<long> suiteGroup_;
     std::vector<fs::path> pipeFolders_;
 };

@@ -209,6 +209,23 @@ TEST_F(WarmSuiteTest, ACancelledConversionEndsTheSuiteAndTheNextOneStartsIt) {
     EXPECT_EQ(suite->starts(), 2);
 }
 
+TEST_F(WarmSuiteTest, ASuiteEndedInTheBackgroundEndsAndTheNextConversionStartsItAgain) {
+    REQUIRE_WARM_SUITE();
+    suite->endInBackground(); // nothing runs yet: nothing to end
+    ASSERT_EQ(convert(fixtures / "test.doc").status, OfficeConversionStatus::Converted);
+    const long group = suite->suiteProcessGroup().value_or(0);
+    ASSERT_GT(group, 1);
+    suite->endInBackground();
+    EXPECT_FALSE(groupRuns(group)) << "it ends without being waited for";
+    EXPECT_EQ(convert(fixtures / "test.doc").status, OfficeConversionStatus::Converted);
+    EXPECT_EQ(suite->starts(), 2);
+    EXPECT_EQ(suite->form(), WarmSuiteForm::Warm);
+    suite->endInBackground();
+    suite.reset(); // waits for the end begun
+    EXPECT_EQ(processesMentioning((scratch.path() / "profile").string()), 0);
+    EXPECT_TRUE(fs::is_empty(scratch.temporary()));
+}
+
 TEST_F(WarmSuiteTest, ASessionEndedWhileTheSuiteStartsEndsItAtOnce) {
     REQUIRE_WARM_SUITE();
     suite->startInBackground();
