@@ -141,7 +141,7 @@ BENCHMARK(BM_BuildCommandAgainstTheBareConversion)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(15)
+    ->Repetitions(20)
     ->ComputeStatistics("min", smallest)
     ->ComputeStatistics("max", largest)
     ->ReportAggregatesOnly(true);
