@@ -222,13 +222,18 @@ class SuiteProcess:
 
     def kill_group(self):
         """Kills the process's group (the suite and what it started) and
-        reaps the process."""
+        reaps the process; the process itself as well, in case it has not
+        made its group yet."""
         try:
             os.killpg(self.pid, SIGKILL)
         except OSError:
             pass
-        while self.wait(END_PATIENCE_SECONDS) is None:
-            pass
+        while self.poll() is None:
+            try:
+                os.kill(self.pid, SIGKILL)
+            except OSError:
+                pass
+            self.wait(END_PATIENCE_SECONDS)
 
 
 class Suite:
