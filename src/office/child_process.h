@@ -60,9 +60,10 @@ struct ChildRunOptions {
     // until it ends, with the time elapsed since it started.
     std::chrono::milliseconds progressInterval{1000};
     std::function<void(std::chrono::milliseconds elapsed)> progress;
-    // Asked after every progress report and every look at the child; true
-    // ends the run as a timeout does (the group killed and reaped), but with
-    // the ending Cancelled. None: the run is never cancelled.
+    // Asked after every progress report and every 20 ms while the child
+    // runs; true ends the run as a timeout does (the group killed and
+    // reaped), but with the ending Cancelled. None: the run is never
+    // cancelled.
     std::function<bool()> cancelRequested;
     // "NAME=value" entries that the child gets in place of (or besides) the
     // variables of the calling process's environment (names compared without
@@ -72,7 +73,8 @@ struct ChildRunOptions {
 
 // Runs `program` with `arguments` (argv[1] onwards; argv[0] is the program
 // path) in the calling process's environment, changed as `options` says, and
-// waits until it ends or its time is up. On a timeout the child's process
+// waits until it ends or its time is up; the call returns as soon as the
+// child ends (its end is awaited, not looked for at intervals). On a timeout the child's process
 // group gets SIGKILL and is reaped before the call returns, and so on a
 // cancellation (options.cancelRequested). Returns NotStarted
 // when the program could not be started (it does not exist, is not

@@ -1,4 +1,5 @@
 // Child processes through posix_spawn; see child_process.h.
+#include "office/child_end_watch_posix.h"
 #include "office/child_process.h"
 #include "office/child_waiting.h"
 #include "office/spawn_setup_posix.h"
@@ -11,7 +12,6 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -71,24 +71,19 @@ ChildOutcome outcomeOf(int status) {
 }
 
 // Waits for `child` until it ends or the time is up, reporting progress.
-ChildOutcome waitForChild(pid_t child, const ChildRunOptions& options) {
-    const auto lookAtChild = [child]() -> std::optional<ChildOutcome> {
-        int status = 0;
-        const pid_t ended = ::waitpid(child, &status, WNOHANG);
-        if (ended == child)
-            return outcomeOf(status);
-        if (ended < 0 && errno != EINTR)
+ChildOutcome waitForChild(pid_t child, detail::ChildWatching watching,
+                          const ChildRunOptions& options) {
+    detail::ChildEndWatch watch(child, watching);
+    const auto lookAtChild =
+        [&watch](std::chrono::milliseconds patience) -> std::optional<ChildOutcome> {
+        const std::optional<int> status = watch.waitForEnd(patience);
+        if (!status)
+            return std::nullopt;
+        if (*status < 0)
             return ChildOutcome{ChildEnding::Signalled, -1}; // reaped elsewhere: unknown ending
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return std::nullopt;
+        return outcomeOf(*status);
     };
-    const auto killGroup = [child] {
-        ::kill(-child, SIGKILL);
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    };
-    return detail::waitForChildEnding(options, lookAtChild, killGroup);
+    return detail::waitForChildEnding(options, lookAtChild, [&watch] { watch.killGroupAndReap(); });
 }
 
 } // namespace
@@ -120,6 +115,14 @@ std::filesystem::path findExecutableProgram(std::string_view name) {
 ChildOutcome runChildProcess(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments,
                              const ChildRunOptions& options) {
+    return detail::runChildProcessWatched(detail::ChildWatching::ProcessDescriptor, program,
+                                          arguments, options);
+}
+
+ChildOutcome detail::runChildProcessWatched(ChildWatching preferred,
+                                            const std::filesystem::path& program,
+                                            const std::vector<std::string>& arguments,
+                                            const ChildRunOptions& options) {
     assert(!program.empty());
     assert(options.progressInterval.count() > 0);
     SpawnSetup setup;
@@ -134,7 +137,7 @@ ChildOutcome runChildProcess(const std::filesystem::path& program,
     if (::posix_spawn(&child, argv[0], &setup.actions, &setup.attributes, argv.data(),
                       environment.data()) != 0)
         return {};
-    return waitForChild(child, options);
+    return waitForChild(child, preferred, options);
 }
 
 } // namespace zolvaro

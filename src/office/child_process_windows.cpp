@@ -255,8 +255,10 @@ ChildOutcome runChildProcess(const std::filesystem::path& program,
     if (process == nullptr)
         return {};
     handles = {}; // the child has its own copies; ours would hold the output file open
-    const auto lookAtChild = [&process]() -> std::optional<ChildOutcome> {
-        if (::WaitForSingleObject(process.get(), 20) != WAIT_OBJECT_0)
+    const auto lookAtChild =
+        [&process](std::chrono::milliseconds patience) -> std::optional<ChildOutcome> {
+        if (::WaitForSingleObject(process.get(), static_cast<DWORD>(patience.count())) !=
+            WAIT_OBJECT_0)
             return std::nullopt;
         return outcomeOf(process.get());
     };

@@ -30,8 +30,11 @@ public:
     // The suite's process group, as the driver last reported it ("started",
     // taken in by the reading and never handed on); an end by force kills it.
     virtual std::optional<long> suiteGroup() const = 0;
-    // Asks the driver to end the suite and itself and waits a few seconds for
-    // that; what still runs then is killed as endByForce kills it.
+    // Asks the driver to end the suite and itself ("quit"), once, and returns
+    // at once.
+    virtual void askToEnd() = 0;
+    // Asks the driver to end (askToEnd) and waits a few seconds for that;
+    // what still runs then is killed as endByForce kills it.
     virtual void endPolitely() = 0;
     // Kills the suite's process group and the driver's at once and reaps the
     // driver. Safe to call again.

@@ -2,7 +2,9 @@
 // program (office_driver.py, embedded at build time) with one end of a socket
 // pair as its standard input and output, in a process group of its own; see
 // office_driver.h. A socket rather than two pipes: a write to a driver that
-// has gone fails with an error instead of raising SIGPIPE.
+// has gone fails with an error instead of raising SIGPIPE. The driver's end is
+// awaited through child_end_watch_posix.h, without polling.
+#include "office/child_end_watch_posix.h"
 #include "office/child_process.h"
 #include "office/office_driver.h"
 #include "office/office_program.h"
@@ -16,8 +18,6 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -49,7 +49,8 @@ fs::path driverPython() {
 class PosixOfficeDriver : public OfficeDriver {
 public:
     PosixOfficeDriver(std::unique_ptr<PrivateWorkDirectory> work, pid_t driver, int connection)
-        : work_(std::move(work)), driver_(driver), connection_(connection) {}
+        : work_(std::move(work)), driver_(std::make_unique<ChildEndWatch>(driver)),
+          connection_(connection) {}
     // The suite ends before its work folder goes.
     ~PosixOfficeDriver() override { endByForce(); }
 
@@ -85,19 +86,21 @@ public:
 
     std::optional<long> suiteGroup() const override { return suiteGroup_; }
 
+    void askToEnd() override {
+        if (driver_ && !askedToEnd_)
+            askedToEnd_ = send("quit");
+    }
+
     void endPolitely() override {
-        if (driver_ < 0)
+        if (!driver_)
             return;
-        send("quit");
+        askToEnd();
         const auto deadline = std::chrono::steady_clock::now() + politeEndPatience;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            const pid_t ended = ::waitpid(driver_, &status, WNOHANG);
-            if (ended == driver_ || (ended < 0 && errno != EINTR)) {
-                driver_ = -1;
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || driver_->waitForEnd(left))
                 break;
-            }
-            std::this_thread::sleep_for(20ms);
         }
         endByForce();
     }
@@ -112,12 +115,9 @@ public:
         if (suiteGroup_ && *suiteGroup_ > 1)
             ::kill(static_cast<pid_t>(-*suiteGroup_), SIGKILL);
         suiteGroup_.reset();
-        if (driver_ > 0) {
-            ::kill(-driver_, SIGKILL);
-            int status = 0;
-            while (::waitpid(driver_, &status, 0) < 0 && errno == EINTR) {
-            }
-            driver_ = -1;
+        if (driver_) {
+            driver_->killGroupAndReap();
+            driver_.reset();
         }
         // The pipe's folders, which a driver killed could not remove.
         for (const fs::path& folder : pipeFolders_)
@@ -192,10 +192,12 @@ private:
     // The suite's temporary files, and its profile when another creator of
     // the user holds the reused one; removed after the suite has ended.
     std::unique_ptr<PrivateWorkDirectory> work_;
-    pid_t driver_;
+    // The driver's process, reaped once it has ended or been killed.
+    std::unique_ptr<ChildEndWatch> driver_;
     int connection_;
     std::string buffer_;
     bool ended_ = false;
+    bool askedToEnd_ = false;
     std::optional<long> suiteGroup_;
     std::vector<fs::path> pipeFolders_;
 };
@@ -223,6 +225,7 @@ std::unique_ptr<OfficeDriver> startOfficeDriver(const fs::path& soffice, const f
     SpawnSetup setup;
     std::vector<std::string> arguments{
         python.string(),
+        "-S", // the site's folders are added once the suite has started (office_driver.py)
         "-c",
         std::string(reinterpret_cast<const char*>(officeDriverScript), officeDriverScript_size),
         soffice.string(),

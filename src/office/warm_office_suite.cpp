@@ -62,12 +62,24 @@ WarmOfficeSuite::WarmOfficeSuite(fs::path profileFolder)
 // A suite that has answered is asked to end; one still starting is killed at
 // once, so that closing the window never waits for a start.
 WarmOfficeSuite::~WarmOfficeSuite() {
-    if (driver_ && ready_)
+    if (driver_ && (ready_ || ending_))
         driver_->endPolitely();
     end();
 }
 
+void WarmOfficeSuite::endInBackground() {
+    if (!driver_ || !ready_)
+        return;
+    driver_->askToEnd();
+    ready_ = false;
+    ending_ = true;
+}
+
 void WarmOfficeSuite::startInBackground(const LibreOfficeSettings& settings) {
+    if (ending_) {
+        driver_->endPolitely();
+        end();
+    }
     if (driver_ || form_ == WarmSuiteForm::OneShot)
         return;
     const fs::path program = detail::libreOfficeProgram(settings);
@@ -92,6 +104,7 @@ void WarmOfficeSuite::end() {
         driver_->endByForce();
     driver_.reset();
     ready_ = false;
+    ending_ = false;
 }
 
 WarmOfficeSuite::Attempt WarmOfficeSuite::convertOnce(const fs::path& copy, const fs::path& html,

@@ -49,8 +49,15 @@ public:
     ~WarmOfficeSuite();
 
     // Starts the driver and the suite with the program `settings` names and
-    // returns at once; does nothing when they run or cannot run here.
+    // returns at once; does nothing when they run or cannot run here. A suite
+    // ending in the background (endInBackground) is awaited first.
     void startInBackground(const LibreOfficeSettings& settings = {});
+
+    // Asks a suite that has answered to end, and returns at once: its end
+    // goes on while the caller works (a command past its last conversion),
+    // and the destructor, or the next start, waits for it. A suite still
+    // starting is left alone. A later conversion starts the suite again.
+    void endInBackground();
 
     // convertWithLibreOffice through the running suite, started first when it
     // does not run. Waits for the suite (its start included) at most
@@ -93,7 +100,8 @@ private:
     std::filesystem::path profileFolder_;
     std::unique_ptr<detail::OfficeDriver> driver_;
     WarmSuiteForm form_ = WarmSuiteForm::NotKnownYet;
-    bool ready_ = false; // the running driver has said "ready"
+    bool ready_ = false;  // the running driver has said "ready"
+    bool ending_ = false; // the driver has been asked to end and may still run
     int starts_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/state/process_state.h"
 #include "shell/window_frames.h"
+#include "support/process_sockets_posix.h"
 #include "support/scratch_directory.h"
 #include "support/toolkit_testing.h"
 #include "toolkit/toolkit.h"
@@ -184,7 +185,7 @@ TEST_F(CreatorBuildActivityTest, TheWindowBuildsThroughItsWarmSuiteAndEndsItWhen
     EXPECT_FALSE(creatorState().office.warmSuite);
     bool suiteRuns = true;
     for (int look = 0; look < 100 && suiteRuns; ++look) {
-        suiteRuns = ::kill(static_cast<pid_t>(-group), 0) == 0;
+        suiteRuns = testing::groupHasRunningProcesses(group);
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_FALSE(suiteRuns) << "the suite ends with the window";

@@ -1,6 +1,7 @@
 // Starting outside programs: arguments reach them untouched, endings are told
 // apart, and a program that overruns its time or whose run is cancelled is
-// killed with what it started.
+// killed with what it started; so in each form of waiting for a child's end.
+#include "office/child_end_watch_posix.h"
 #include "office/child_process.h"
 #include "support/scratch_directory.h"
 
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -128,6 +130,119 @@ TEST(ChildProcess, ACancellationKillsTheWholeGroupLongBeforeTheTimeout) {
     EXPECT_EQ(reports, 3);
     EXPECT_GT(questions, 3) << "asked between the reports too";
     expectEndedSoon(std::stoi(readWholeFile(options.outputFile)));
+}
+
+// Each form of waiting for the child's end, taken whether or not the system
+// would choose it.
+class ChildWatchingForm : public ::testing::TestWithParam<detail::ChildWatching> {
+protected:
+    ChildOutcome run(const std::string& program, const std::vector<std::string>& arguments,
+                     const ChildRunOptions& options) {
+        return detail::runChildProcessWatched(GetParam(), program, arguments, options);
+    }
+};
+
+TEST_P(ChildWatchingForm, TellsEndingsAndExitCodes) {
+    const ChildRunOptions options;
+    const struct {
+        const char* script;
+        ChildEnding ending;
+        int exitCode;
+    } cases[] = {
+        {"exit 0", ChildEnding::Exited, 0},
+        {"exit 3", ChildEnding::Exited, 3},
+        {"sleep 0.2; exit 4", ChildEnding::Exited, 4}, // still running at the first look
+        {"kill -TERM $$", ChildEnding::Signalled, -1},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.script);
+        const ChildOutcome outcome = run("/bin/sh", {"-c", expected.script}, options);
+        EXPECT_EQ(outcome.ending, expected.ending);
+        EXPECT_EQ(outcome.exitCode, expected.exitCode);
+    }
+}
+
+TEST_P(ChildWatchingForm, KillsTheGroupOnAnOverrunAndOnACancellation) {
+    ScratchDirectory scratch{testing::TemporaryFolder::Private};
+    ChildRunOptions options;
+    options.outputFile = scratch.path() / "out";
+    options.timeout = 300ms;
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<std::string> arguments = {"-c", "sleep 30 & echo $!; sleep 30; wait"};
+    EXPECT_EQ(run("/bin/sh", arguments, options).ending, ChildEnding::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    expectEndedSoon(std::stoi(readWholeFile(options.outputFile)));
+
+    options.timeout = 60s;
+    int questions = 0;
+    options.cancelRequested = [&questions] { return ++questions == 5; };
+    EXPECT_EQ(run("/bin/sh", arguments, options).ending, ChildEnding::Cancelled);
+    EXPECT_EQ(questions, 5);
+    expectEndedSoon(std::stoi(readWholeFile(options.outputFile)));
+}
+
+// A parent that ignores SIGCHLD has its children reaped by the system: the
+// ending is not known, but the wait still ends with the child.
+TEST_P(ChildWatchingForm, AChildReapedByTheSystemEndsTheWait) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction saved {};
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &saved), 0);
+    ChildRunOptions options;
+    options.timeout = 30s;
+    const ChildOutcome outcome = run("/bin/sh", {"-c", "sleep 0.1"}, options);
+    ::sigaction(SIGCHLD, &saved, nullptr);
+    EXPECT_EQ(outcome.ending, ChildEnding::Signalled);
+}
+
+// A watch given up before the child ended (an exception in a caller's
+// progress report) does not leave it running, nor a zombie, nor hang.
+TEST_P(ChildWatchingForm, AWatchGivenUpKillsAndReapsTheChild) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setpgid(0, 0);
+        ::pause();
+        ::_exit(0);
+    }
+    ::setpgid(child, child);
+    {
+        detail::ChildEndWatch watch(child, GetParam());
+        EXPECT_FALSE(watch.waitForEnd(0ms));
+        EXPECT_FALSE(watch.waitForEnd(50ms));
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, WNOHANG), -1) << "reaped already";
+    EXPECT_EQ(errno, ECHILD);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachForm, ChildWatchingForm,
+                         ::testing::Values(detail::ChildWatching::ProcessDescriptor,
+                                           detail::ChildWatching::WaitingThread,
+                                           detail::ChildWatching::Looking),
+                         [](const auto& form) -> std::string {
+                             switch (form.param) {
+                             case detail::ChildWatching::ProcessDescriptor:
+                                 return "ProcessDescriptor";
+                             case detail::ChildWatching::WaitingThread:
+                                 return "WaitingThread";
+                             case detail::ChildWatching::Looking:
+                                 return "Looking";
+                             }
+                             return "";
+                         });
+
+TEST(ChildEndWatch, TakesAProcessDescriptorWhereTheKernelGivesOne) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(7);
+    detail::ChildEndWatch watch(child);
+    const std::optional<int> status = watch.waitForEnd(10s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 7);
+    // Linux 5.3 and later give one; the build machines run newer kernels.
+    EXPECT_EQ(watch.form(), detail::ChildWatching::ProcessDescriptor);
 }
 
 TEST(FindExecutableProgram, LooksUpNamesOnThePathAndTakesPathsAsTheyAre) {

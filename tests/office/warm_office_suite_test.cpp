@@ -54,10 +54,10 @@ std::map<std::string, std::string> filesIn(const fs::path& folder) {
     return files;
 }
 
-// Whether any process of the group still runs.
+// Whether any process of the group still runs (two seconds after the call).
 bool groupRuns(long group) {
     for (int look = 0; look < 100; ++look) {
-        if (::kill(static_cast<pid_t>(-group), 0) != 0)
+        if (!testing::groupHasRunningProcesses(group))
             return false;
         std::this_thread::sleep_for(20ms);
     }
@@ -192,6 +192,23 @@ TEST_F(WarmSuiteTest, ACancelledConversionEndsTheSuiteAndTheNextOneStartsIt) {
     EXPECT_EQ(suite->starts(), 2);
 }
 
+TEST_F(WarmSuiteTest, ASuiteEndedInTheBackgroundEndsAndTheNextConversionStartsItAgain) {
+    REQUIRE_WARM_SUITE();
+    suite->endInBackground(); // nothing runs yet: nothing to end
+    ASSERT_EQ(convert(fixtures / "test.doc").status, OfficeConversionStatus::Converted);
+    const long group = suite->suiteProcessGroup().value_or(0);
+    ASSERT_GT(group, 1);
+    suite->endInBackground();
+    EXPECT_FALSE(groupRuns(group)) << "it ends without being waited for";
+    EXPECT_EQ(convert(fixtures / "test.doc").status, OfficeConversionStatus::Converted);
+    EXPECT_EQ(suite->starts(), 2);
+    EXPECT_EQ(suite->form(), WarmSuiteForm::Warm);
+    suite->endInBackground();
+    suite.reset(); // waits for the end begun
+    EXPECT_EQ(testing::processesLeftMentioning((scratch.path() / "profile").string()), 0);
+    EXPECT_TRUE(fs::is_empty(scratch.temporary()));
+}
+
 TEST_F(WarmSuiteTest, ASessionEndedWhileTheSuiteStartsEndsItAtOnce) {
     REQUIRE_WARM_SUITE();
     suite->startInBackground();
@@ -272,18 +289,35 @@ TEST_F(WarmSuiteTest, AnotherUserOfTheTeachersGroupCannotReachTheSuite) {
 TEST_F(WarmSuiteTest, WithoutTheSuitesBridgeEveryConversionIsTheOneShotOne) {
     if (findExecutableProgram("soffice").empty())
         GTEST_SKIP() << "soffice is not installed";
-    // A Python that has no bridge: the driver says so at once.
-    const fs::path python = scratch.path() / "python3";
-    writeWholeFile(python, "#!/bin/sh\necho 'unavailable no-bridge ModuleNotFoundError'\n");
-    fs::permissions(python, fs::perms::owner_all);
-    testing::setEnvironmentVariable("ZOLVARO_PYTHON", python.string());
-    const auto result = convert(fixtures / "test.odt");
-    testing::removeEnvironmentVariable("ZOLVARO_PYTHON");
-    EXPECT_EQ(result.status, OfficeConversionStatus::Converted) << result.suiteOutput;
-    EXPECT_EQ(suite->form(), WarmSuiteForm::OneShot);
-    EXPECT_GE(namesIn(output).size(), 2u);
-    EXPECT_EQ(convert(fixtures / "test.doc").status, OfficeConversionStatus::Converted);
-    EXPECT_EQ(suite->starts(), 1);
+    // A Python that has no bridge and says so at once, and the real driver on
+    // a Python whose bridge fails to load: it has started the suite by then,
+    // and must end it.
+    const fs::path silent = scratch.path() / "python3";
+    writeWholeFile(silent, "#!/bin/sh\necho 'unavailable no-bridge ModuleNotFoundError'\n");
+    fs::permissions(silent, fs::perms::owner_all);
+    const fs::path broken = scratch.path() / "broken-bridge";
+    fs::create_directory(broken);
+    writeWholeFile(broken / "uno.py", "raise ImportError('no bridge here')\n");
+    const fs::path failing = scratch.path() / "python3-failing";
+    writeWholeFile(failing, "#!/bin/sh\nPYTHONPATH='" + broken.string() +
+                                "' exec /usr/bin/python3 \"$@\"\n");
+    fs::permissions(failing, fs::perms::owner_all);
+    for (const fs::path& python : {silent, failing}) {
+        SCOPED_TRACE(python.string());
+        suite = std::make_unique<WarmOfficeSuite>(scratch.path() / "profile");
+        testing::setEnvironmentVariable("ZOLVARO_PYTHON", python.string());
+        const auto result = convert(fixtures / "test.odt");
+        testing::removeEnvironmentVariable("ZOLVARO_PYTHON");
+        EXPECT_EQ(result.status, OfficeConversionStatus::Converted) << result.suiteOutput;
+        EXPECT_EQ(suite->form(), WarmSuiteForm::OneShot);
+        EXPECT_GE(namesIn(output).size(), 2u);
+        EXPECT_EQ(testing::processesLeftMentioning((scratch.path() / "profile").string()), 0)
+            << "no suite of the driver's left";
+        EXPECT_EQ(convert(fixtures / "test.doc").status, OfficeConversionStatus::Converted);
+        EXPECT_EQ(suite->starts(), 1);
+        suite.reset();
+        EXPECT_TRUE(fs::is_empty(scratch.temporary()));
+    }
 }
 
 } // namespace

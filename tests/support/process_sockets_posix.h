@@ -1,6 +1,7 @@
 // What the tests of the office suite's processes read from /proc: the
-// processes of a process group or that mention a text in their command line,
-// and the Unix sockets processes listen on. POSIX (Linux) only.
+// processes of a process group and whether any of them still runs, those
+// that mention a text in their command line, and the Unix sockets processes
+// listen on. POSIX (Linux) only.
 #pragma once
 
 #include "support/scratch_directory.h"
@@ -65,6 +66,19 @@ inline int processesLeftMentioning(const std::string& text) {
         left = processesMentioning(text).size();
     }
     return static_cast<int>(left);
+}
+
+// Whether a process of the group `group` still runs: a zombie does not (one
+// orphaned to a first process that never reaps, as in some containers,
+// stays in the group as a zombie).
+inline bool groupHasRunningProcesses(long group) {
+    for (const pid_t process : processesOfGroup(group)) {
+        const std::string stat = readFileIfPresent("/proc/" + std::to_string(process) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close != std::string::npos && stat.substr(close + 2, 1) != "Z")
+            return true;
+    }
+    return false;
 }
 
 // The paths of the Unix sockets that the processes `processes` hold (their

@@ -257,12 +257,34 @@ void TerminalBuildFrontEnd::conversionRunning(std::chrono::milliseconds) {}
 
 namespace {
 
+// What becomes of the command's warm suite once a document is converted.
+enum class SuiteAfterConversion {
+    Kept,  // more documents follow
+    Ended, // the last document: the suite ends while the build goes on
+};
+
+// The conversion of `office` and `reading`, after which the warm suite of
+// `office` (when there is one) begins to end, as `after` says.
+DocumentConverter commandConverter(const LibreOfficeSettings& office, DocumentReading reading,
+                                   SuiteAfterConversion after) {
+    DocumentConverter convert = officeConverter(office, reading);
+    if (after == SuiteAfterConversion::Kept || !office.warmSuite)
+        return convert;
+    return [convert, suite = office.warmSuite](
+               OfficeSuite officeSuite, const std::string& CFILETEST,
+               const ConversionDirectories& directories, const ConversionProgress& progress) {
+        ConvertedDocument document = convert(officeSuite, CFILETEST, directories, progress);
+        suite->endInBackground();
+        return document;
+    };
+}
+
 // Builds one document of the command into `outputDirectory` (ending with "/")
 // through `office`; true when its executable was written.
 bool buildDocument(const BuildCommandLine& line, const std::string& document,
                    const std::string& outputDirectory, const std::string& masterExecutable,
-                   const LibreOfficeSettings& office, TerminalBuildFrontEnd& frontEnd,
-                   std::ostream& errors) {
+                   const LibreOfficeSettings& office, SuiteAfterConversion after,
+                   TerminalBuildFrontEnd& frontEnd, std::ostream& errors) {
     namespace fs = std::filesystem;
     const std::string workDirectory = createPrivateTemporaryDirectory();
     if (workDirectory.empty()) {
@@ -277,7 +299,7 @@ bool buildDocument(const BuildCommandLine& line, const std::string& document,
     request.directories = {workDirectory, outputDirectory};
     request.bracketTagsCopy = BracketTagsCopy::NotWritten;
     request.reading = line.reading;
-    request.convert = officeConverter(office, line.reading);
+    request.convert = commandConverter(office, line.reading, after);
     const BuildResult result = runBuild(request, frontEnd);
     removePrivateTemporaryDirectory(workDirectory);
     // A build that stopped leaves the conversion's bundle behind for the
@@ -318,7 +340,8 @@ int runBuildCommand(const std::vector<std::string>& arguments, const std::string
         outputDirectory += '/';
     // One suite for every document of the command, started by the first
     // conversion (a command whose documents all fail their checks starts
-    // none) and ended when the command ends.
+    // none), asked to end once the last document is converted, while its
+    // build goes on, and waited for when the command ends.
     LibreOfficeSettings office;
     office.timeout = line.timeout;
     office.cancelRequested = terminationRequested;
@@ -335,8 +358,11 @@ int runBuildCommand(const std::vector<std::string>& arguments, const std::string
                    << count << ": " << name << '\n'
                    << std::flush;
         TerminalBuildFrontEnd frontEnd(output, errors, input, line.confirmation, name);
-        if (!buildDocument(line, document, outputDirectory, masterExecutable, office, frontEnd,
-                           errors))
+        const SuiteAfterConversion after = at + 1 == line.documents.size()
+                                               ? SuiteAfterConversion::Ended
+                                               : SuiteAfterConversion::Kept;
+        if (!buildDocument(line, document, outputDirectory, masterExecutable, office, after,
+                           frontEnd, errors))
             notBuilt.push_back(name);
     }
     if (batch) {
