@@ -18,6 +18,7 @@
 #include "creator/build_bench_support.h"
 #include "creator/long_document.h"
 #include "storage/image_bundle.h"
+#include "support/bench_files.h"
 #include "system/process_environment.h"
 
 #include <benchmark/benchmark.h>
@@ -33,17 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator());
-    return bytes;
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using benchmarking::randomBytes;
+using benchmarking::writeFile;
 
 // The scratch tree with the masters and the bundle made once; each packing
 // takes a fresh copy of the bundle, which CREATEEXE deletes.

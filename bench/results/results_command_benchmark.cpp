@@ -28,6 +28,7 @@
 #include "markup/windows1251.h"
 #include "protocol/core/results_table.h"
 #include "protocol/core/results_writing.h"
+#include "support/bench_files.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -67,21 +68,8 @@ constexpr int computers = 4;
 constexpr int pupilsPerGroup = 25;
 constexpr int sessionsPerPupil = 20;
 
-struct Scratch {
-    Scratch() {
-        root = fs::temp_directory_path() / ("zolvaro-results-bench-" + std::to_string(::getpid()));
-        fs::create_directories(root);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        if (!std::getenv("KEEPIT"))
-            fs::remove_all(root, ignored);
-    }
-    fs::path root;
-};
-
-const Scratch& scratch() {
-    static const Scratch made;
+const benchmarking::ScratchFolder& scratch() {
+    static const benchmarking::ScratchFolder made("zolvaro-results-bench-");
     return made;
 }
 

@@ -22,6 +22,7 @@
 // first frame (and the median to the map), and the ratio of the runner's
 // median to the bare window's in each size and build.
 #include "office/child_process.h"
+#include "support/bench_files.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -51,20 +52,8 @@ using Clock = std::chrono::steady_clock;
 const fs::path binaries = fs::path(ZOLVARO_BINARY_DIR) / "bin";
 const fs::path examples = fs::path(ZOLVARO_SOURCE_DIR) / "examples";
 
-struct Scratch {
-    Scratch() {
-        root = fs::temp_directory_path() / ("zolvaro-first-frame-" + std::to_string(::getpid()));
-        fs::create_directories(root);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    fs::path root;
-};
-
-const Scratch& scratch() {
-    static const Scratch made;
+const benchmarking::ScratchFolder& scratch() {
+    static const benchmarking::ScratchFolder made("zolvaro-first-frame-");
     return made;
 }
 

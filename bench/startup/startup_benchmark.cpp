@@ -7,6 +7,7 @@
 // gives the ratio of the two: what a change costs at start. Runs on the display the environment
 // gives: under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include "office/child_process.h"
+#include "support/bench_files.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -29,20 +30,8 @@ namespace fs = std::filesystem;
 const fs::path binaries = fs::path(ZOLVARO_BINARY_DIR) / "bin";
 const fs::path examples = fs::path(ZOLVARO_SOURCE_DIR) / "examples";
 
-struct Scratch {
-    Scratch() {
-        root = fs::temp_directory_path() / ("zolvaro-startup-bench-" + std::to_string(::getpid()));
-        fs::create_directories(root);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    fs::path root;
-};
-
-const Scratch& scratch() {
-    static const Scratch made;
+const benchmarking::ScratchFolder& scratch() {
+    static const benchmarking::ScratchFolder made("zolvaro-startup-bench-");
     return made;
 }
 

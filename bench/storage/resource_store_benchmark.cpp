@@ -4,6 +4,7 @@
 // Linux tree's) and 20 MB (a self-contained one). The test text and template
 // are as large as a big test's, the bundle as a few pictures.
 #include "storage/resource_store.h"
+#include "support/bench_files.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -17,17 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator());
-    return bytes;
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using benchmarking::randomBytes;
+using benchmarking::writeFile;
 
 struct StorePlaces {
     explicit StorePlaces(std::size_t masterSize) {

@@ -17,41 +17,52 @@
 
 namespace zolvaro::testing {
 
-// The processes of the process group `group` (from /proc/PID/stat).
-inline std::vector<pid_t> processesOfGroup(long group) {
+// A process as /proc tells of it: its number and the fields of its stat
+// file after the command's name (the state first, then the parent, the
+// group...).
+struct ListedProcess {
+    pid_t number;
+    std::string fields;
+    bool isZombie() const { return fields.starts_with("Z"); }
+};
+
+// The processes that run now; one that ends meanwhile may be missing.
+inline std::vector<ListedProcess> listedProcesses() {
     namespace fs = std::filesystem;
-    std::vector<pid_t> found;
+    std::vector<ListedProcess> listed;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         const std::string stat = readFileIfPresent(entry.path() / "stat");
         const auto close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream fields(stat.substr(close + 2));
+        if (close != std::string::npos && close + 2 <= stat.size())
+            listed.push_back({static_cast<pid_t>(std::stol(name)), stat.substr(close + 2)});
+    }
+    return listed;
+}
+
+// The processes of the process group `group` (from /proc/PID/stat).
+inline std::vector<pid_t> processesOfGroup(long group) {
+    std::vector<pid_t> found;
+    for (const ListedProcess& process : listedProcesses()) {
+        std::istringstream fields(process.fields);
         std::string state, parent, processGroup;
         fields >> state >> parent >> processGroup;
         if (processGroup == std::to_string(group))
-            found.push_back(static_cast<pid_t>(std::stol(name)));
+            found.push_back(process.number);
     }
     return found;
 }
 
 // The processes (zombies aside) whose command line mentions `text`.
 inline std::vector<pid_t> processesMentioning(const std::string& text) {
-    namespace fs = std::filesystem;
     std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = readFileIfPresent(entry.path() / "stat");
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos || stat.substr(close + 2, 1) == "Z")
-            continue;
-        if (readFileIfPresent(entry.path() / "cmdline").find(text) != std::string::npos)
-            found.push_back(static_cast<pid_t>(std::stol(name)));
+    for (const ListedProcess& process : listedProcesses()) {
+        const std::string commandLine =
+            readFileIfPresent("/proc/" + std::to_string(process.number) + "/cmdline");
+        if (!process.isZombie() && commandLine.find(text) != std::string::npos)
+            found.push_back(process.number);
     }
     return found;
 }
@@ -72,10 +83,11 @@ inline int processesLeftMentioning(const std::string& text) {
 // orphaned to a first process that never reaps, as in some containers,
 // stays in the group as a zombie).
 inline bool groupHasRunningProcesses(long group) {
-    for (const pid_t process : processesOfGroup(group)) {
-        const std::string stat = readFileIfPresent("/proc/" + std::to_string(process) + "/stat");
-        const auto close = stat.rfind(')');
-        if (close != std::string::npos && stat.substr(close + 2, 1) != "Z")
+    for (const ListedProcess& process : listedProcesses()) {
+        std::istringstream fields(process.fields);
+        std::string state, parent, processGroup;
+        fields >> state >> parent >> processGroup;
+        if (processGroup == std::to_string(group) && !process.isZombie())
             return true;
     }
     return false;
