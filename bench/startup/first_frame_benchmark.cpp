@@ -23,6 +23,7 @@
 // median to the bare window's in each size and build.
 #include "office/child_process.h"
 #include "support/bench_files.h"
+#include "support/bench_processes.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -57,32 +58,7 @@ const benchmarking::ScratchFolder& scratch() {
     return made;
 }
 
-// Starts `arguments[0]` with `environment`; the process's id, or nothing
-// when it cannot be started. Its output goes to `output`.
-std::optional<pid_t> spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
-                           const fs::path& output) {
-    const auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> result;
-        for (std::string& text : strings)
-            result.push_back(text.data());
-        result.push_back(nullptr);
-        return result;
-    };
-    std::vector<char*> argumentPointers = pointers(arguments);
-    std::vector<char*> environmentPointers = pointers(environment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    const int started = ::posix_spawnp(&child, arguments[0].c_str(), &actions, nullptr,
-                                       argumentPointers.data(), environmentPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return std::nullopt;
-    return child;
-}
+using benchmarking::spawnWithOutput;
 
 // Kills `child` and waits for its end (blocking, not polling).
 void killAndWait(pid_t child) {
@@ -113,9 +89,10 @@ public:
         int numberPipe[2];
         if (::pipe(numberPipe) != 0)
             return;
-        const auto child = spawn({"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-br",
-                                  "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                                 environmentWith({}), scratch().root / "xvfb.log");
+        const auto child =
+            spawnWithOutput({"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-br", "-screen",
+                             "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                            environmentWith({}), scratch().root / "xvfb.log");
         ::close(numberPipe[1]);
         if (!child) {
             ::close(numberPipe[0]);
@@ -222,7 +199,7 @@ std::optional<Seen> startOnce(Display& display, const std::vector<std::string>& 
     const std::vector<std::string> environment = environmentWith(
         {"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb", "TMPDIR=" + temporary.string()});
     const Clock::time_point began = Clock::now();
-    const auto child = spawn(arguments, environment, scratch().root / "output.txt");
+    const auto child = spawnWithOutput(arguments, environment, scratch().root / "output.txt");
     if (!child)
         return std::nullopt;
     const Clock::time_point deadline = began + std::chrono::seconds(20);

@@ -8,6 +8,7 @@
 // gives: under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
 #include "office/child_process.h"
 #include "support/bench_files.h"
+#include "support/bench_processes.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -54,27 +55,11 @@ bool startOnce(const fs::path& program, const std::vector<std::string>& argument
         if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("TMPDIR="))
             environment.emplace_back(text);
     }
-    const auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> result;
-        for (std::string& text : strings)
-            result.push_back(text.data());
-        result.push_back(nullptr);
-        return result;
-    };
-    std::vector<char*> argumentPointers = pointers(texts);
-    std::vector<char*> environmentPointers = pointers(environment);
-    const std::string output = (scratch().root / "output.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    const int started = ::posix_spawn(&child, texts[0].c_str(), &actions, nullptr,
-                                      argumentPointers.data(), environmentPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
+    const std::optional<pid_t> started =
+        benchmarking::spawnWithOutput(texts, environment, scratch().root / "output.txt");
+    if (!started)
         return false;
+    const pid_t child = *started;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR)
