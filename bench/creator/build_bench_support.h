@@ -6,6 +6,7 @@
 #include "creator/build/build_pipeline.h"
 #include "markup/file_system_path.h"
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -47,5 +48,19 @@ public:
 
     std::filesystem::path root;
 };
+
+// Times `request`'s build once an iteration, the output folder of `places`
+// emptied (untimed) before each.
+inline void timedBuilds(benchmark::State& state, const ScratchBuildTree& places,
+                        const BuildRequest& request) {
+    SilentFrontEnd frontEnd;
+    for (auto _ : state) {
+        state.PauseTiming();
+        places.emptyOutput();
+        state.ResumeTiming();
+        if (!runBuild(request, frontEnd).succeeded())
+            state.SkipWithError("the build failed");
+    }
+}
 
 } // namespace zolvaro

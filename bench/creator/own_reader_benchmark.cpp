@@ -44,20 +44,9 @@ struct BuildPlaces : ScratchBuildTree {
     }
 };
 
-void timedBuilds(benchmark::State& state, const BuildRequest& request, const BuildPlaces& places) {
-    SilentFrontEnd frontEnd;
-    for (auto _ : state) {
-        state.PauseTiming();
-        places.emptyOutput();
-        state.ResumeTiming();
-        if (!runBuild(request, frontEnd).succeeded())
-            state.SkipWithError("the build failed");
-    }
-}
-
 void ownReaderBuild(benchmark::State& state, const fs::path& document) {
     const BuildPlaces places;
-    timedBuilds(state, places.request(document, DocumentReading::OwnReaderOnly), places);
+    timedBuilds(state, places, places.request(document, DocumentReading::OwnReaderOnly));
 }
 
 void warmSuiteBuild(benchmark::State& state, const fs::path& document) {
@@ -75,7 +64,7 @@ void warmSuiteBuild(benchmark::State& state, const fs::path& document) {
         state.SkipWithError("the first build failed");
         return;
     }
-    timedBuilds(state, request, places);
+    timedBuilds(state, places, request);
 }
 
 void ownReading(benchmark::State& state, const fs::path& document) {

@@ -49,17 +49,6 @@ bool suiteMissing(benchmark::State& state) {
     return true;
 }
 
-void timedBuilds(benchmark::State& state, const BuildPlaces& places, const BuildRequest& request) {
-    SilentFrontEnd frontEnd;
-    for (auto _ : state) {
-        state.PauseTiming();
-        places.emptyOutput();
-        state.ResumeTiming();
-        if (!runBuild(request, frontEnd).succeeded())
-            state.SkipWithError("the build failed");
-    }
-}
-
 // Today's build: LibreOffice started for the conversion.
 void BM_BuildWithTheSuiteStartedForIt(benchmark::State& state) {
     if (suiteMissing(state))
